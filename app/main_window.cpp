@@ -1,6 +1,9 @@
 #include "app/main_window.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -65,6 +68,18 @@ constexpr std::array<ChartPlace, 5> kChartPlaces = {{
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
+// The chart area's commands: its context menu and the window's keys.
+struct ChartCommand {
+    QStringView text;
+    QKeyCombination key;
+    void (MainWindow::*run)();
+};
+
+// The chart area and the hint it shows under the pointer.
+constexpr QStringView kChartArea = u"外形框1";
+constexpr QStringView kChartHint =
+    u"双击卦图查看卦象详解；右键可复制报告、保存卦图、查看起卦记录和设置";
+
 // The next smaller unit of each item of 组合框_长度单位1, by item index.
 constexpr std::array<QStringView, 5> kSubUnits = {u"尺", u"寸", u"分米", u"厘米", u"毫米"};
 
@@ -104,9 +119,66 @@ MainWindow::MainWindow(TrigramTable& table, MainWindowHooks hooks)
     m_form.Bind(u"按钮_当前时间", [this] { OnCurrentTimeClicked(); });
     m_form.Bind(u"按钮_软件说明", [] { OpenAboutWindow(); });
     m_form.RequireAllBound();
+    InstallChartActions();
 
     OnMainWindowCreated();
 }
+
+void MainWindow::InstallChartActions() {
+    const std::array<ChartCommand, 5> commands = {{
+        {u"卦象详解", Qt::CTRL | Qt::Key_I, &MainWindow::OpenReportWindow},
+        {u"复制报告", Qt::CTRL | Qt::Key_C, &MainWindow::CopyReport},
+        {u"保存卦图…", Qt::CTRL | Qt::Key_S, &MainWindow::SaveChartImage},
+        {u"起卦记录", Qt::CTRL | Qt::Key_H, &MainWindow::OpenJournalWindow},
+        {u"设置…", Qt::CTRL | Qt::Key_Comma, &MainWindow::OpenSettingsWindow},
+    }};
+    QWidget& area = m_form.Get<QWidget>(kChartArea);
+    area.setContextMenuPolicy(Qt::ActionsContextMenu);
+    area.setToolTip(kChartHint.toString());
+    for (const ChartCommand& command : commands) {
+        auto* action = new QAction(command.text.toString(), this);
+        action->setShortcut(QKeySequence(command.key));
+        // A focused edit box keeps Ctrl+C for its own selection.
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, run = command.run] { (this->*run)(); });
+        addAction(action);  // the keys work anywhere in the window
+        area.addAction(action);
+    }
+    for (const ChartPlace& place : kChartPlaces) {
+        QWidget& panel = m_form.Get<QWidget>(place.panel);
+        panel.installEventFilter(this);
+        panel.setToolTip(kChartHint.toString());
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        OpenReportWindow();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void MainWindow::ShowCase(const CastRecord& record) {
+    const HexagramPanels panels = Panels();
+    ClearHexagramPanels(panels);
+    WriteHexagramNames(record.chart);
+    DrawHexagramPanels(panels, record.chart);
+    m_lastCast = record;
+    AfterChartShown();
+}
+
+void MainWindow::AfterChartShown() {}
+
+void MainWindow::OpenReportWindow() {}
+
+void MainWindow::CopyReport() {}
+
+void MainWindow::SaveChartImage() {}
+
+void MainWindow::OpenJournalWindow() {}
+
+void MainWindow::OpenSettingsWindow() {}
 
 void MainWindow::OnMainWindowCreated() {
     SetTimeInputsToNow();
@@ -180,27 +252,33 @@ void MainWindow::CastCommand() {
 
     // Read every input afresh; the core takes both branch numbers, applies the method's
     // rule and normalises.
-    const std::string hour = Utf8(m_form.Get<QComboBox>(u"组合框2").currentText());
-    const std::string minute = Utf8(m_form.Get<QComboBox>(u"组合框3").currentText());
-    const std::string second = Utf8(m_form.Get<QComboBox>(u"组合框4").currentText());
-    const std::string count = Utf8(m_form.Get<QLineEdit>(u"编辑框_物数").text());
-    const std::string firstLength = Utf8(m_form.Get<QLineEdit>(u"编辑框_长度1").text());
-    const std::string secondLength = Utf8(m_form.Get<QLineEdit>(u"编辑框_长度2").text());
-    const CastNumbers numbers =
-        ComputeCastNumbers({.method = ReadCastMethod(),
-                            .date = m_form.Get<CnCalendar>(u"农历日期框1").Date(),
-                            .hourText = hour,
-                            .minuteText = minute,
-                            .secondText = second,
-                            .countText = count,
-                            .firstLengthText = firstLength,
-                            .secondLengthText = secondLength})
-            .numbers;
-
-    const CastResult result =
-        DeriveHexagrams(m_table, numbers.upper, numbers.lower, numbers.movingLine);
-    WriteHexagramNames(result);
-    DrawHexagramPanels(panels, result);
+    CastRecord record;
+    record.method = ReadCastMethod();
+    record.date = m_form.Get<CnCalendar>(u"农历日期框1").Date();
+    record.hourText = Utf8(m_form.Get<QComboBox>(u"组合框2").currentText());
+    record.minuteText = Utf8(m_form.Get<QComboBox>(u"组合框3").currentText());
+    record.secondText = Utf8(m_form.Get<QComboBox>(u"组合框4").currentText());
+    record.countText = Utf8(m_form.Get<QLineEdit>(u"编辑框_物数").text());
+    record.charactersText = Utf8(m_form.Get<QLineEdit>(u"编辑框_汉字").text());
+    record.firstLengthText = Utf8(m_form.Get<QLineEdit>(u"编辑框_长度1").text());
+    record.secondLengthText = Utf8(m_form.Get<QLineEdit>(u"编辑框_长度2").text());
+    record.lengthUnit = Utf8(m_form.Get<QComboBox>(u"组合框_长度单位1").currentText());
+    record.reason = Utf8(m_form.Get<QLineEdit>(u"编辑框_占测缘由").text());
+    record.castAt = m_hooks.now();
+    record.computation = ComputeCastNumbers({.method = record.method,
+                                             .date = record.date,
+                                             .hourText = record.hourText,
+                                             .minuteText = record.minuteText,
+                                             .secondText = record.secondText,
+                                             .countText = record.countText,
+                                             .firstLengthText = record.firstLengthText,
+                                             .secondLengthText = record.secondLengthText});
+    const CastNumbers& numbers = record.computation.numbers;
+    record.chart = DeriveHexagrams(m_table, numbers.upper, numbers.lower, numbers.movingLine);
+    WriteHexagramNames(record.chart);
+    DrawHexagramPanels(panels, record.chart);
+    m_lastCast = std::move(record);
+    AfterChartShown();
 }
 
 }  // namespace meihua

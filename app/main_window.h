@@ -2,8 +2,11 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QString>
 #include <functional>
+#include <optional>
 
+#include "app/cast_record.h"
 #include "app/form_builder.h"
 #include "casting/casting_rules.h"
 #include "engine/cast_result.h"
@@ -21,6 +24,8 @@ struct MainWindowHooks {
     std::function<QDateTime()> now{};
     /// Asked when a cast starts with an empty reason: true to go on, false to stop.
     std::function<bool()> confirmEmptyReason{};
+    /// Asked where to save the chart as an image: a path, or an empty text to cancel.
+    std::function<QString()> chooseImagePath{};
 };
 
 /// The clock's local date and time, without milliseconds.
@@ -40,7 +45,22 @@ public:
 
     const BuiltForm& form() const { return m_form; }
 
+    /// The chart drawn now, from the last cast or the case last shown; nothing before that.
+    const std::optional<CastRecord>& LastCast() const { return m_lastCast; }
+
+    /// Draws a recorded case in the panels and names it, as if it had just been cast, and
+    /// makes it the chart the other windows follow.
+    void ShowCase(const CastRecord& record);
+
 private:
+    void InstallChartActions();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void AfterChartShown();
+    void OpenReportWindow();
+    void CopyReport();
+    void SaveChartImage();
+    void OpenJournalWindow();
+    void OpenSettingsWindow();
     void OnMainWindowCreated();
     void SetTimeInputsToNow();
     void EnableMethodInputs(CastMethod method);
@@ -55,6 +75,7 @@ private:
     TrigramTable& m_table;
     MainWindowHooks m_hooks;
     BuiltForm m_form;
+    std::optional<CastRecord> m_lastCast;
 };
 
 }  // namespace meihua

@@ -1,4 +1,5 @@
 #include <QAbstractItemView>
+#include <QAction>
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QComboBox>
@@ -228,6 +229,19 @@ TEST(AppMainWindowTest, AboutWindowIsModalAndClosesByOkEscOrCloseBox) {
     // Back in the main window, clicks work again.
     f.Click(u"单选框_物数");
     EXPECT_TRUE(f.Get<QRadioButton>(u"单选框_物数").isChecked());
+}
+
+TEST(AppMainWindowTest, TheChartAreaOffersItsCommandsByMenuAndKey) {
+    WindowFixture f;
+    QWidget& area = f.Get<QWidget>(u"外形框1");
+    EXPECT_EQ(area.contextMenuPolicy(), Qt::ActionsContextMenu);
+    EXPECT_FALSE(area.toolTip().isEmpty());
+    QStringList menu;
+    for (const QAction* action : area.actions()) {
+        menu << action->text() + " " + action->shortcut().toString(QKeySequence::PortableText);
+    }
+    EXPECT_EQ(menu, QStringList({"卦象详解 Ctrl+I", "复制报告 Ctrl+C", "保存卦图… Ctrl+S",
+                                 "起卦记录 Ctrl+H", "设置… Ctrl+,"}));
 }
 
 TEST(AppMainWindowTest, QtsOwnTextsAreChinese) {
