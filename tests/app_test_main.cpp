@@ -1,15 +1,20 @@
 // The window tests run on Qt's offscreen platform, in Chinese, whatever the machine's
 // display and locale. The platform is chosen here rather than in CTest, because test
-// discovery runs this binary at build time too.
+// discovery runs this binary at build time too. Settings and the journal go to a folder of
+// the run's own, never to the user's.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include "app/application.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("LANG", "zh_CN.UTF-8");
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     meihua::SetUpApplication(app);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+namespace meihua {
+
+/// The user's choices that shape a cast and what is kept of it. Every default is the
+/// program's classical behaviour, so a missing or unreadable settings file changes nothing.
+struct AppSettings {
+    bool lateZiNextDay = false;            ///< 23:00-23:59 counts as the next day (晚子时换日)
+    bool trueSolarTime = false;            ///< cast at local apparent solar time (真太阳时)
+    double longitude = 116.4;              ///< degrees, east positive; used with trueSolarTime
+    QString city;                          ///< the city the longitude was picked from, or empty
+    bool monthByLunarMonth = false;        ///< 月令 by the lunar month instead of the solar terms
+    bool qianKunMutual = false;            ///< 乾坤无互，互其变卦
+    bool strokesAsWritten = false;         ///< characters counted as written, not traditional
+    bool fourCharactersByStrokes = false;  ///< four characters by strokes, not tones
+    bool addHourToCharacters = false;      ///< the hour number joins the characters' moving line
+    bool recordCasts = true;               ///< every cast of the window goes into the journal
+
+    friend bool operator==(const AppSettings&, const AppSettings&) = default;
+};
+
+/// The settings file: settings.ini in $XDG_CONFIG_HOME/meihua (~/.config/meihua).
+QString SettingsPath();
+
+/// The settings kept in SettingsPath(). A file that is missing, damaged or foreign, or a
+/// value that is not of its kind or out of range, gives that value's default.
+AppSettings LoadSettings();
+
+/// Keeps `settings` in SettingsPath(); false when the file cannot be written.
+bool SaveSettings(const AppSettings& settings);
+
+}  // namespace meihua
