@@ -46,7 +46,12 @@ public:
             Add(i == 0 ? label : std::string_view{}, texts[i]);
         }
     }
-    void AddRaw(const std::string& text) { m_text += text + "\n"; }
+    void AddRaw(const std::string& text, bool newLine = true) {
+        m_text += text;
+        if (newLine) {
+            m_text += "\n";
+        }
+    }
     std::string Take() { return std::move(m_text); }
 
 private:
@@ -92,6 +97,27 @@ std::string MomentLine(const ReportMoment& m) {
 std::vector<std::string> ReadingConventions(const ReadingOptions& options) {
     return {options.monthBasis == MonthBasis::SolarTerm ? "月令以节气" : "月令以农历月",
             options.qianKunMutual ? "乾坤无互：用" : "乾坤无互：不用"};
+}
+
+std::string ReadingText(const Reading& r) {
+    Lines out;
+    out.AddAll("体用",
+               {Phrase(Role::Yong, r.yong), Phrase(Role::MutualTi, r.mutualTi),
+                Phrase(Role::MutualYong, r.mutualYong), Phrase(Role::ChangedYong, r.changedYong)});
+    out.Add(
+        "旺衰",
+        PadTo("体 " + TrigramText(r.ti) + " " + std::string(StateName(r.ti.state)), 14, 2) +
+            PadTo("用 " + TrigramText(r.yong) + " " + std::string(StateName(r.yong.state)), 16, 2) +
+            "体党 " + std::to_string(r.tiParty) + "  用党 " + std::to_string(r.yongParty));
+    if (r.qianKunAlternative) {
+        const MutualReading& alt = *r.qianKunAlternative;
+        out.Add("乾坤无互",
+                "若互其变卦 " + HexagramName(alt.hexagram) + "：" + MutualFacts(alt.ti, alt.yong) +
+                    "   体党 " + std::to_string(alt.tiParty) + "  用党 " +
+                    std::to_string(alt.yongParty) +
+                    (alt.ti == r.mutualTi && alt.yong == r.mutualYong ? "（结果相同）" : ""));
+    }
+    return out.Take();
 }
 
 std::string BuildReport(const ReportFacts& facts) {
@@ -146,22 +172,7 @@ std::string BuildReport(const ReportFacts& facts) {
                std::string(RelationName(r.changedYong.relation)));
     out.AddRaw(HexagramHead("错卦", chart.opposite) + "综卦 " + HexagramName(chart.reversed));
 
-    out.AddAll("体用",
-               {Phrase(Role::Yong, r.yong), Phrase(Role::MutualTi, r.mutualTi),
-                Phrase(Role::MutualYong, r.mutualYong), Phrase(Role::ChangedYong, r.changedYong)});
-    out.Add(
-        "旺衰",
-        PadTo("体 " + TrigramText(r.ti) + " " + std::string(StateName(r.ti.state)), 14, 2) +
-            PadTo("用 " + TrigramText(r.yong) + " " + std::string(StateName(r.yong.state)), 16, 2) +
-            "体党 " + std::to_string(r.tiParty) + "  用党 " + std::to_string(r.yongParty));
-    if (r.qianKunAlternative) {
-        const MutualReading& alt = *r.qianKunAlternative;
-        out.Add("乾坤无互",
-                "若互其变卦 " + HexagramName(alt.hexagram) + "：" + MutualFacts(alt.ti, alt.yong) +
-                    "   体党 " + std::to_string(alt.tiParty) + "  用党 " +
-                    std::to_string(alt.yongParty) +
-                    (alt.ti == r.mutualTi && alt.yong == r.mutualYong ? "（结果相同）" : ""));
-    }
+    out.AddRaw(ReadingText(r), false);
     out.AddAll("提示", facts.warnings);
     if (!facts.conventions.empty()) {
         std::string text = facts.conventions[0];

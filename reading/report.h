@@ -33,6 +33,12 @@ struct ReportFacts {
 /// "乾坤无互：不用" or "乾坤无互：用".
 std::vector<std::string> ReadingConventions(const ReadingOptions& options);
 
+/// The reading alone, as the report shows it under the chart: 体用 (each relation named for
+/// its role with the book's phrase, one line each), 旺衰 of 体 and 用 with 体党 and 用党,
+/// and for a pure 乾 or 坤 chart read without 乾坤无互 what that rule would give. Each line
+/// ends with a newline.
+std::string ReadingText(const Reading& reading);
+
 /// The plain-text report in the order practitioners read: 起卦时间, 四柱 / 旬空 / 月令,
 /// 起卦 (the steps), 本卦 / 互卦 / 变卦 / 错卦 and 综卦, 体用 (each relation with the book's
 /// phrase), 旺衰 with 体党 and 用党, 提示, 约定. Each line starts with its label padded to
