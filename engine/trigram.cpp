@@ -19,6 +19,9 @@ constexpr std::array<TrigramRecord, kTrigramCount> kTrigramLines{{
     {0, 0, 0},  // 坤
 }};
 
+constexpr std::array<std::string_view, kTrigramCount> kTrigramNames{"乾", "兑", "离", "震",
+                                                                    "巽", "坎", "艮", "坤"};
+
 std::size_t RecordIndex(int number) {
     if (!IsTrigramNumber(number)) {
         throw std::out_of_range("trigram number " + std::to_string(number) + " is outside 1..8");
@@ -27,6 +30,11 @@ std::size_t RecordIndex(int number) {
 }
 
 }  // namespace
+
+std::string_view TrigramName(int number) {
+    return IsTrigramNumber(number) ? kTrigramNames[static_cast<std::size_t>(number - 1)]
+                                   : std::string_view{};
+}
 
 const TrigramRecord& TrigramTable::Record(int number) const {
     return m_records[RecordIndex(number)];

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace meihua {
 
@@ -30,6 +31,9 @@ inline constexpr int kTrigramCount = 8;
 
 /// True for the Former Heaven numbers 1..8.
 constexpr bool IsTrigramNumber(int number) { return number >= 1 && number <= kTrigramCount; }
+
+/// The one-character name of trigram `number` (乾 1 .. 坤 8), or an empty text outside 1..8.
+std::string_view TrigramName(int number);
 
 /// The three lines of one trigram, top line first.
 struct TrigramRecord {

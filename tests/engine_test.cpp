@@ -41,6 +41,16 @@ TEST(TrigramTable, StartsAllYinAndIsFilledWithTheFormerHeavenLines) {
     EXPECT_THROW(table.Record(9), std::out_of_range);
 }
 
+TEST(TrigramName, NamesTheEightByFormerHeavenNumberAndNothingElse) {
+    std::string names;
+    for (int n = 1; n <= 8; ++n) {
+        names += TrigramName(n);
+    }
+    EXPECT_EQ(names, "乾兑离震巽坎艮坤");
+    EXPECT_EQ(TrigramName(0), "");
+    EXPECT_EQ(TrigramName(9), "");
+}
+
 TEST(Hexagram, LinesCountFromTheBottomAndOnlyOneToSixExist) {
     Hexagram h;
     EXPECT_EQ(h.Pattern(), "000000");

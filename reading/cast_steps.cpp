@@ -1,0 +1,120 @@
+#include "reading/cast_steps.h"
+
+#include <array>
+#include <cstdint>
+
+#include "casting/casting_rules.h"
+#include "casting/text_to_integer.h"
+#include "engine/trigram.h"
+
+namespace meihua {
+
+namespace {
+
+// Beyond this a number is written by its remainder by 24, so that no sum can overflow.
+constexpr std::int64_t kLargestWritten = 1'000'000'000'000'000;
+
+// A number as it enters the sums: its value, or its remainder by 24 when too long.
+struct Operand {
+    std::int64_t value = 0;
+    std::string shown;
+};
+
+Operand OperandOf(std::string_view text) {
+    const TextNumber n = TextToInteger(text);
+    if (n.value && *n.value<kLargestWritten&& * n.value> - kLargestWritten) {
+        return {*n.value, std::to_string(*n.value)};
+    }
+    return {n.residue24, std::to_string(n.residue24) + "（长数，以除以 24 之余计）"};
+}
+
+// A value as an addend after "+": negatives in brackets, "15 + (-3)".
+std::string Addend(std::int64_t value) {
+    return value < 0 ? "(" + std::to_string(value) + ")" : std::to_string(value);
+}
+
+std::int64_t Remainder(std::int64_t value, std::int64_t k) { return ((value % k) + k) % k; }
+
+// "34 ÷ 8 余 2 兑 (上)"
+std::string TrigramDivision(std::int64_t value, std::string_view side) {
+    const auto r = static_cast<int>(Remainder(value, 8));
+    std::string text = std::to_string(value) + " ÷ 8 余 " + std::to_string(r) + " ";
+    if (r == 0) {
+        text += "作 8 ";
+    }
+    return text + std::string(TrigramName(r == 0 ? 8 : r)) + " (" + std::string(side) + ")";
+}
+
+// "43 ÷ 6 余 1 → 初爻动"
+std::string LineDivision(std::int64_t value) {
+    const auto r = static_cast<int>(Remainder(value, 6));
+    std::string text = std::to_string(value) + " ÷ 6 余 " + std::to_string(r);
+    if (r == 0) {
+        text += " 作 6";
+    }
+    return text + " → " + MovingLineStep(r == 0 ? 6 : r);
+}
+
+// "申9"
+std::string Branch(int ordinal) {
+    return std::string(BranchText(ordinal)) + std::to_string(ordinal);
+}
+
+bool IsBranch(int ordinal) { return ordinal >= 1 && ordinal <= 12; }
+
+}  // namespace
+
+std::string MovingLineStep(int movingLine) {
+    static constexpr std::array<std::string_view, 6> kPlaces{"初", "二", "三", "四", "五", "上"};
+    if (movingLine < 1 || movingLine > 6) {
+        return {};
+    }
+    return std::string(kPlaces[static_cast<std::size_t>(movingLine - 1)]) + "爻动";
+}
+
+std::vector<std::string> TimeCastSteps(int yearBranch, int lunarMonth, int lunarDay,
+                                       int hourBranch) {
+    if (!IsBranch(yearBranch) || !IsBranch(hourBranch) || lunarMonth < 1 || lunarMonth > 12 ||
+        lunarDay < 1 || lunarDay > 30) {
+        return {};
+    }
+    const int s = yearBranch + lunarMonth + lunarDay;
+    const int withHour = s + hourBranch;
+    return {"年支 " + Branch(yearBranch) + " + 月 " + std::to_string(lunarMonth) + " + 日 " +
+                std::to_string(lunarDay) + " = " + std::to_string(s) + " → " +
+                TrigramDivision(s, "上"),
+            std::to_string(s) + " + 时支 " + Branch(hourBranch) + " = " + std::to_string(withHour) +
+                " → " + TrigramDivision(withHour, "下") + "；" + LineDivision(withHour)};
+}
+
+std::vector<std::string> CountCastSteps(std::string_view countText, int hourBranch) {
+    if (!IsBranch(hourBranch)) {
+        return {};
+    }
+    const Operand n = OperandOf(countText);
+    return {"数 " + n.shown + " → " + TrigramDivision(n.value, "上"),
+            "时支 " + Branch(hourBranch) + " → " + TrigramDivision(hourBranch, "下"),
+            std::to_string(n.value) + " + " + std::to_string(hourBranch) + " = " +
+                std::to_string(n.value + hourBranch) + " → " + LineDivision(n.value + hourBranch)};
+}
+
+std::vector<std::string> LengthCastSteps(std::string_view firstText, std::string_view secondText) {
+    const Operand a = OperandOf(firstText);
+    const Operand b = OperandOf(secondText);
+    return {"长一 " + a.shown + " → " + TrigramDivision(a.value, "上"),
+            "长二 " + b.shown + " → " + TrigramDivision(b.value, "下"),
+            std::to_string(a.value) + " + " + Addend(b.value) + " = " +
+                std::to_string(a.value + b.value) + " → " + LineDivision(a.value + b.value)};
+}
+
+std::vector<std::string> NumbersCastSteps(std::string_view upperText, std::string_view lowerText,
+                                          std::string_view movingText) {
+    const Operand u = OperandOf(upperText);
+    const Operand l = OperandOf(lowerText);
+    const Operand m = OperandOf(movingText);
+    return {"上数 " + u.shown + " → " + TrigramDivision(u.value, "上"),
+            "下数 " + l.shown + " → " + TrigramDivision(l.value, "下"),
+            "动数 " + m.shown + " → " + LineDivision(m.value)};
+}
+
+}  // namespace meihua

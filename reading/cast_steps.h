@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace meihua {
+
+// How a method's numbers were reached, as the lines a practitioner writes beside a chart:
+// each sum, each division with its remainder and what the remainder names. A remainder of 0
+// is written "余 0 作 8" (a trigram) or "余 0 作 6" (the moving line). Numbers are read from
+// text as the casting rules read them; a number too long to write in full is written by its
+// remainder by 24, which gives the same remainders by 8 and by 6.
+
+/// Time method: "年支 辰5 + 月 12 + 日 17 = 34 → 34 ÷ 8 余 2 兑 (上)" and
+/// "34 + 时支 申9 = 43 → 43 ÷ 8 余 3 离 (下)；43 ÷ 6 余 1 → 初爻动". No lines when a
+/// branch lies outside 1..12, the month outside 1..12 or the day outside 1..30.
+std::vector<std::string> TimeCastSteps(int yearBranch, int lunarMonth, int lunarDay,
+                                       int hourBranch);
+
+/// Count method: the count n by 8 (上), the hour branch by 8 (下), n + hour by 6. No lines
+/// when the hour branch lies outside 1..12.
+std::vector<std::string> CountCastSteps(std::string_view countText, int hourBranch);
+
+/// Length method: the first length by 8 (上), the second by 8 (下), their sum by 6.
+std::vector<std::string> LengthCastSteps(std::string_view firstText, std::string_view secondText);
+
+/// Three numbers given outright: the first by 8 (上), the second by 8 (下), the third by 6.
+std::vector<std::string> NumbersCastSteps(std::string_view upperText, std::string_view lowerText,
+                                          std::string_view movingText);
+
+/// "初爻动", "二爻动" … "上爻动" for line 1..6; an empty text for any other number.
+std::string MovingLineStep(int movingLine);
+
+}  // namespace meihua

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/cast_result.h"
+#include "reading/reading.h"
+
+namespace meihua {
+
+/// The moment's facts as ready texts, filled by the caller from its calendar; an empty text
+/// leaves its part out.
+struct ReportMoment {
+    std::string gregorian;  ///< "2025-01-16 15:30"
+    std::string solarTime;  ///< "真太阳时 15:05, 东经 116.4°", when the solar time was used
+    std::string lunar;      ///< "甲辰年 腊月 十七 申时"
+    std::string pillars;    ///< "甲辰 丁丑 乙酉 甲申"
+    std::string voidBranches;  ///< 旬空, "午未"
+    std::string monthTerm;  ///< the solar term behind 月令, "小寒 (01-05 10:32) 后第 11 天"
+};
+
+/// Everything a report shows, already computed.
+struct ReportFacts {
+    ReportMoment moment;
+    std::vector<std::string> castSteps;  ///< how the numbers were reached, one line each
+    CastResult chart;
+    Reading reading;                       ///< the reading of `chart`
+    std::vector<std::string> warnings;     ///< in full, one line each
+    std::vector<std::string> conventions;  ///< "年以立春为界", "月令以节气" …
+};
+
+/// The conventions the reading options put in force: "月令以节气" or "月令以农历月", and
+/// "乾坤无互：不用" or "乾坤无互：用".
+std::vector<std::string> ReadingConventions(const ReadingOptions& options);
+
+/// The reading alone, as the report shows it under the chart: 体用 (each relation named for
+/// its role with the book's phrase, one line each), 旺衰 of 体 and 用 with 体党 and 用党,
+/// and for a pure 乾 or 坤 chart read without 乾坤无互 what that rule would give. Each line
+/// ends with a newline.
+std::string ReadingText(const Reading& reading);
+
+/// The plain-text report in the order practitioners read: 起卦时间, 四柱 / 旬空 / 月令,
+/// 起卦 (the steps), 本卦 / 互卦 / 变卦 / 错卦 and 综卦, 体用 (each relation with the book's
+/// phrase), 旺衰 with 体党 and 用党, 提示, 约定. Each line starts with its label padded to
+/// ten columns (a Chinese character counting two); lines with nothing to show are left out.
+/// For a pure 乾 or 坤 chart it also says what 乾坤无互 gives, or that it was applied. Ends
+/// with a newline.
+std::string BuildReport(const ReportFacts& facts);
+
+}  // namespace meihua
