@@ -22,10 +22,10 @@ struct HanFacts {
 /// constant data; nothing is built or allocated.
 std::optional<HanFacts> LookUpHan(char32_t cp);
 
-/// The traditional forms of `cp` that differ from what it is, first the one to take when
-/// nobody chooses; several where the simplified character merged several (发: 發 髮), and
-/// the character itself last where it is a traditional form in its own right (后: 後 后).
-/// Empty when the character is its own traditional form or not a Han character.
+/// The traditional forms of `cp`, the most frequent first (the one to take when nobody
+/// chooses): one (动: 動) or several where the simplified character merged several (发: 發 髮;
+/// 后: 後 后, the character itself being a traditional form too). Empty when the character
+/// is its own only traditional form or not a Han character.
 std::vector<char32_t> TraditionalForms(char32_t cp);
 
 /// The unified ideograph a compatibility ideograph stands for (U+F900..U+FAFF and

@@ -6,7 +6,7 @@ packaging/unicode-license.txt), read from UNIHAN_DIR (normally /usr/share/unicod
 Unihan_IRGSources.txt.bz2 (kTotalStrokes, kRSUnicode, kCompatibilityVariant),
 Unihan_Readings.txt.bz2 (kMandarin, kCantonese, kTGHZ2013, kXHC1983, kHanyuPinyin),
 Unihan_Variants.txt.bz2 (kTraditionalVariant), Unihan_OtherMappings.txt.bz2 (kBigFive) and
-Unihan_DictionaryLikeData.txt.bz2 (kFourCornerCode). The build runs it:
+Unihan_DictionaryLikeData.txt.bz2 (kFourCornerCode, kFrequency). The build runs it:
 
     tools/gen_characters.py UNIHAN_DIR OUTPUT_HEADER
 
@@ -17,7 +17,9 @@ What it writes, for characters/han_data.cpp (the layouts are in characters/han_t
 - kTraditionalForms: (character, traditional form) pairs sorted by character, from
   kTraditionalVariant. A character that lists itself beside other forms keeps itself only
   when it has a Big Five code (a form that the traditional character set has: 后 beside 後,
-  but not 动 beside 動); other forms come first in code point order, the character itself last.
+  but not 动 beside 動). The forms are ordered by kFrequency (how often each appears in
+  traditional Chinese text; none counts as rarest), then by code point, so the first, which
+  is counted when nobody chooses, is the usual one: 後 before 后, 秋 before 鞦.
 - kCompatibilityForms: compatibility ideograph to unified ideograph (kCompatibilityVariant),
   which is what NFC does to them.
 - kRadicalSides: where a radical stands, as a form with its stroke count.
@@ -100,6 +102,7 @@ TONE_CLASS = {1: 1, 2: 1, 3: 2, 4: 3}
 ENTERING = 4
 
 STROKE_BITS, TONE_BITS, SIDE_BITS = 7, 3, 6
+RARE = 6  # kFrequency runs from 1 (most frequent) to 5
 
 
 def fail(message):
@@ -204,8 +207,8 @@ def main():
             forms.remove(cp)
         if forms == [cp] or not forms:
             continue
-        others = sorted(x for x in forms if x != cp)
-        traditional += [(cp, x) for x in others + ([cp] if cp in forms else [])]
+        forms.sort(key=lambda x: (int(fields[x].get("kFrequency", RARE)), x))
+        traditional += [(cp, x) for x in forms]
 
     out = []
     w = out.append
