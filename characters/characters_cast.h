@@ -63,8 +63,10 @@ struct CountedCharacter {
     bool corrected = false;  ///< a correction set its strokes, tone or form
 };
 
-/// Something the rule could not decide on its own; the window asks, the command line takes
-/// the default or stops.
+/// Something the rule could not decide on its own. The window asks the user and casts again
+/// with the answer as a correction or a split. A caller that cannot ask (the command line)
+/// keeps the first traditional form, naming the choice it made, and reports ValueUnknown as
+/// an error that says which option settles it.
 enum class AmbiguityKind {
     TraditionalForm,  ///< several traditional forms: `choices` lists them, the first counted;
                       ///< a correction with `form` settles it
