@@ -52,7 +52,8 @@ std::vector<Han> ReadHan(std::string_view text, std::string& ignored, int& count
     return found;
 }
 
-bool CorrectionFits(const CharacterCorrection& c, const std::vector<Han>& found) {
+bool CorrectionFits(const CharacterCorrection& c, const std::vector<Han>& found,
+                    CharactersRule rule) {
     if (c.index >= static_cast<int>(found.size())) {
         return false;
     }
@@ -69,7 +70,9 @@ bool CorrectionFits(const CharacterCorrection& c, const std::vector<Han>& found)
             return false;
         }
     }
+    const int maxCount = rule == CharactersRule::Tones ? 4 : kMaxCorrectedStrokes;
     return (!c.strokes || (*c.strokes >= 1 && *c.strokes <= kMaxCorrectedStrokes)) &&
+           (!c.count || (*c.count >= 1 && *c.count <= maxCount)) &&
            (!c.tone || (*c.tone >= 1 && *c.tone <= 4)) && (!c.form || SingleHan(*c.form));
 }
 
@@ -110,8 +113,10 @@ CharactersCast CharactersCastNumbers(std::string_view text, int hourNumber,
         cast.error = CharactersError::TooManyCharacters;
         return cast;
     }
+    const int n = cast.hanCount;
+    const CharactersRule rule = *CharactersRuleFor(n, options.fourByStrokes);
     for (std::size_t i = 0; i < options.corrections.size(); ++i) {
-        if (!CorrectionFits(options.corrections[i], found)) {
+        if (!CorrectionFits(options.corrections[i], found, rule)) {
             cast.error = CharactersError::BadCorrection;
             cast.badCorrection = static_cast<int>(i);
             return cast;
@@ -124,8 +129,6 @@ CharactersCast CharactersCastNumbers(std::string_view text, int hourNumber,
         return cast;
     }
 
-    const int n = cast.hanCount;
-    const CharactersRule rule = *CharactersRuleFor(n, options.fourByStrokes);
     cast.rule = rule;
     const bool strokesCount = rule == CharactersRule::Split || rule == CharactersRule::Strokes;
     std::optional<HanFacts> singleForm;  // the counted form's facts, for the split
@@ -143,6 +146,11 @@ CharactersCast CharactersCastNumbers(std::string_view text, int hourNumber,
                 counted.corrected = true;
                 strokes = c.strokes ? c.strokes : strokes;
                 counted.tone = c.tone ? *c.tone : counted.tone;
+                if (c.count && rule == CharactersRule::Tones) {
+                    counted.tone = *c.count;
+                } else if (c.count) {
+                    strokes = c.count;
+                }
                 chosenForm = c.form ? SingleHan(*c.form) : chosenForm;
             }
         }

@@ -32,8 +32,11 @@ std::optional<CharactersRule> CharactersRuleFor(int count, bool fourByStrokes);
 struct CharacterCorrection {
     std::string character;  ///< one Han character, UTF-8; used when index < 0
     int index = -1;
-    std::optional<int> strokes;       ///< strokes to count instead, 1..200
-    std::optional<int> tone;          ///< tone class to count instead, 1..4
+    std::optional<int> strokes;  ///< strokes to count instead, 1..200
+    std::optional<int> tone;     ///< tone class to count instead, 1..4
+    /// What the rule counts for this character: its tone class (1..4) under the Tones rule,
+    /// its strokes (1..200) otherwise; for callers that take one number per character.
+    std::optional<int> count;
     std::optional<std::string> form;  ///< the form whose strokes count: one Han character
                                       ///< (a traditional form, or the character itself)
 };

@@ -43,6 +43,10 @@ CharacterCorrection Form(CharacterCorrection c, const std::string& form) {
     c.form = form;
     return c;
 }
+CharacterCorrection Count(CharacterCorrection c, int count) {
+    c.count = count;
+    return c;
+}
 CharactersOptions Corrected(std::vector<CharacterCorrection> corrections) {
     CharactersOptions o;
     o.corrections = std::move(corrections);
@@ -250,6 +254,16 @@ TEST(CharactersCast, CorrectionsChangeTheChart) {
          {8, 6, 2},
          {false, false, false, false, false, true}},
         {"strokes", "对话", Strokes(Of("话"), 10), {6, 2, 6}, {false, true}},
+        {"a count is a tone under the tone rule",
+         "今日动静如何",
+         Count(Of("日"), 3),
+         {7, 5, 6},
+         {false, true, false, false, false, false}},
+        {"a count is strokes under the stroke rule",
+         "对话",
+         Count(Of("话"), 10),
+         {6, 2, 6},
+         {false, true}},
         {"a chosen traditional form: 后 rather than 後",
          "后天",
          Form(At(0), "后"),
@@ -344,6 +358,8 @@ TEST(CharactersCast, RefusesWhatCannotCast) {
         {"two characters in one correction", "天地", Corrected({Strokes(Of("天地"), 7)}),
          CharactersError::BadCorrection, 0},
         {"tone 5", "天地", Corrected({At(0), Tone(At(0), 5)}), CharactersError::BadCorrection, 1},
+        {"a count of 5 where tones count", "春夏秋冬", Corrected({Count(At(0), 5)}),
+         CharactersError::BadCorrection, 0},
         {"no strokes", "天地", Corrected({Strokes(At(0), 0)}), CharactersError::BadCorrection, 0},
         {"a form that is not one Han character", "天地", Corrected({Form(At(0), "ab")}),
          CharactersError::BadCorrection, 0},
