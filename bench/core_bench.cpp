@@ -1,5 +1,5 @@
-// The core's costs: a cast from three numbers, a cast from typed texts, one calendar lookup
-// and the whole calendar range.
+// The core's costs: a cast from three numbers, a cast from typed texts, a cast from a
+// hundred characters, one calendar lookup and the whole calendar range.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -7,6 +7,7 @@
 
 #include "calendar/lunar_calendar.h"
 #include "casting/cast_flow.h"
+#include "characters/characters_cast.h"
 #include "engine/cast_result.h"
 #include "engine/hexagram_name.h"
 
@@ -64,6 +65,25 @@ void CastFromTexts(benchmark::State& state) {
     }
 }
 BENCHMARK(CastFromTexts);
+
+// A hundred characters with a comma after every fourth, to the numbers and what each
+// character counted (the rule counts characters then, but each one is still looked up).
+void CastFromHundredCharacters(benchmark::State& state) {
+    const char* const phrase[] = {"天", "地", "玄", "黄", "宇", "宙", "洪", "荒"};
+    std::string text;
+    for (int i = 0; i < 100; ++i) {
+        text += phrase[i % 8];
+        text += i % 4 == 3 ? "，" : "";
+    }
+    if (CharactersCastNumbers(text, 9).hanCount != 100) {
+        state.SkipWithError("the text should hold a hundred Han characters");
+    }
+    for (auto _ : state) {
+        const CharactersCast cast = CharactersCastNumbers(text, 9);
+        benchmark::DoNotOptimize(cast.numbers);
+    }
+}
+BENCHMARK(CastFromHundredCharacters)->Unit(benchmark::kMicrosecond);
 
 // The lunar date of one day, taking days spread over the range in turn.
 void CalendarLookup(benchmark::State& state) {

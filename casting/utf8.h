@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace meihua {
@@ -13,5 +14,9 @@ inline constexpr char32_t kNotACharacter = 0xFFFFFFFF;
 /// U+10FFFF) yields kNotACharacter and advances one byte, so it never reads as a digit, a
 /// sign or a space: C0 B1 does not sneak in a "1". `pos` must be below text.size().
 char32_t NextCodePoint(std::string_view text, std::size_t& pos);
+
+/// Appends the UTF-8 form of `cp` to `out`; kNotACharacter, a surrogate or anything above
+/// U+10FFFF appends U+FFFD instead.
+void AppendUtf8(std::string& out, char32_t cp);
 
 }  // namespace meihua
