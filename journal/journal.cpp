@@ -72,20 +72,38 @@ void MigrateTo1(sqlite::Database& db) {
         CREATE VIRTUAL TABLE case_text USING fts5(
             reason, signs, outcome, notes,
             content = 'cases', content_rowid = 'seq', tokenize = 'trigram');
+        -- The same texts, lower-cased and joined, in cast order: texts too short for the
+        -- trigram index are found by scanning this narrow table, newest first, instead of the
+        -- wide rows of cases.
+        CREATE TABLE case_search (
+            cast_at INTEGER NOT NULL,
+            seq     INTEGER NOT NULL,
+            text    TEXT NOT NULL,
+            PRIMARY KEY (cast_at, seq)
+        ) WITHOUT ROWID;
+
         CREATE TRIGGER cases_text_insert AFTER INSERT ON cases BEGIN
             INSERT INTO case_text(rowid, reason, signs, outcome, notes)
             VALUES (new.seq, new.reason, new.signs, new.outcome, new.notes);
+            INSERT INTO case_search(cast_at, seq, text)
+            VALUES (new.cast_at, new.seq, lower(new.reason || char(31) || new.signs ||
+                    char(31) || new.outcome || char(31) || new.notes));
         END;
         CREATE TRIGGER cases_text_delete AFTER DELETE ON cases BEGIN
             INSERT INTO case_text(case_text, rowid, reason, signs, outcome, notes)
             VALUES ('delete', old.seq, old.reason, old.signs, old.outcome, old.notes);
+            DELETE FROM case_search WHERE cast_at = old.cast_at AND seq = old.seq;
         END;
-        CREATE TRIGGER cases_text_update AFTER UPDATE OF reason, signs, outcome, notes ON cases
-        BEGIN
+        CREATE TRIGGER cases_text_update
+        AFTER UPDATE OF cast_at, reason, signs, outcome, notes ON cases BEGIN
             INSERT INTO case_text(case_text, rowid, reason, signs, outcome, notes)
             VALUES ('delete', old.seq, old.reason, old.signs, old.outcome, old.notes);
             INSERT INTO case_text(rowid, reason, signs, outcome, notes)
             VALUES (new.seq, new.reason, new.signs, new.outcome, new.notes);
+            DELETE FROM case_search WHERE cast_at = old.cast_at AND seq = old.seq;
+            INSERT INTO case_search(cast_at, seq, text)
+            VALUES (new.cast_at, new.seq, lower(new.reason || char(31) || new.signs ||
+                    char(31) || new.outcome || char(31) || new.notes));
         END;
 
         PRAGMA application_id = 1296583217;
@@ -245,6 +263,9 @@ sqlite::Database OpenDatabase(const fs::path& file) {
                            "起卦记录 " + Quoted(file) + " 是只读文件，无法写入。");
     }
     sqlite3_busy_timeout(db.handle(), kBusyTimeoutMs);
+    // Reads through a memory map rather than a read call per page: a scan of the search
+    // table then costs no system calls. It is address space, not memory.
+    Guarded(file, [&] { db.Exec("PRAGMA mmap_size = 268435456"); });
 
     // Only reads until the file is known to be ours and not newer than this program.
     const auto check = [&] {
@@ -284,9 +305,10 @@ sqlite::Database OpenDatabase(const fs::path& file) {
 // ---- rows --------------------------------------------------------------------------------
 
 constexpr const char* kColumns =
-    "id, cast_at, moment_used, method, inputs, reason, upper, lower, moving_line, main_name, "
-    "mutual_name, changed_name, opposite_name, reversed_name, summary, warnings, conventions, "
-    "signs, outcome, outcome_at, notes, created_at, updated_at";
+    "c.id, c.cast_at, c.moment_used, c.method, c.inputs, c.reason, c.upper, c.lower, "
+    "c.moving_line, c.main_name, c.mutual_name, c.changed_name, c.opposite_name, "
+    "c.reversed_name, c.summary, c.warnings, c.conventions, c.signs, c.outcome, c.outcome_at, "
+    "c.notes, c.created_at, c.updated_at";
 
 JournalTime TimeAt(const sqlite::Statement& s, int column) {
     return JournalTime{std::chrono::milliseconds{s.Int(column)}};
@@ -418,10 +440,13 @@ std::optional<std::string> Normalise(JournalCase& c, JournalTime now) {
     return std::nullopt;
 }
 
-// The WHERE clause and its bindings for a query. The clause is put together from fixed
-// fragments only; every value the user gave travels as a bound parameter.
+// The FROM and WHERE clauses of a query, its order, and its bindings. The clauses are put
+// together from fixed fragments only; every value the user gave travels as a bound
+// parameter.
 struct Filter {
-    std::string where = " WHERE 1";
+    std::string from;   ///< " FROM ... WHERE ..."
+    std::string order;  ///< " ORDER BY ..."
+    std::string count;  ///< the whole counting query
     std::function<void(sqlite::Statement&)> bind;
 };
 
@@ -433,41 +458,50 @@ std::string Trimmed(std::string_view text) {
 }
 
 Filter MakeFilter(const JournalQuery& q) {
-    Filter f;
     const std::string search = Trimmed(q.search);
-    std::string pattern;
-    if (!search.empty()) {
-        if (CharacterCount(search) >= 3) {
-            // One phrase of the whole text: the trigram index finds it as a substring.
-            pattern = "\"";
-            for (char c : search) {
-                pattern += c == '"' ? std::string("\"\"") : std::string(1, c);
-            }
-            pattern += "\"";
-            f.where += " AND seq IN (SELECT rowid FROM case_text WHERE case_text MATCH :search)";
-        } else {
-            // Too short for the trigram index: a scan of the four texts.
-            pattern = "%";
-            for (char c : search) {
-                if (c == '%' || c == '_' || c == '\\') pattern += '\\';
-                pattern += c;
-            }
-            pattern += "%";
-            f.where +=
-                " AND (reason LIKE :search ESCAPE '\\' OR signs LIKE :search ESCAPE '\\'"
-                " OR outcome LIKE :search ESCAPE '\\' OR notes LIKE :search ESCAPE '\\')";
+    const bool indexed = CharacterCount(search) >= 3;
+    const bool scanned = !search.empty() && !indexed;
+    std::string needle;
+    std::string where;
+    if (indexed) {
+        // One phrase of the whole text: the trigram index finds it as a substring.
+        needle = "\"";
+        for (char c : search) {
+            needle += c == '"' ? std::string("\"\"") : std::string(1, c);
         }
+        needle += "\"";
+        where += " AND c.seq IN (SELECT rowid FROM case_text WHERE case_text MATCH :search)";
+    } else if (scanned) {
+        // Too short for the trigram index: the narrow search table is scanned newest first,
+        // so the first screen of a common text is found without reading every case. Its text
+        // is lower-cased in ASCII as SQLite's lower() does, and so is the needle.
+        needle = Lower(search);
+        where += " AND instr(s.text, :search) > 0";
     }
     if (!q.hexagram.empty()) {
-        f.where += q.mainHexagramOnly ? " AND main_name = :hexagram"
-                                      : " AND :hexagram IN (main_name, mutual_name, "
-                                        "changed_name, opposite_name, reversed_name)";
+        where += q.mainHexagramOnly ? " AND c.main_name = :hexagram"
+                                    : " AND :hexagram IN (c.main_name, c.mutual_name, "
+                                      "c.changed_name, c.opposite_name, c.reversed_name)";
     }
-    if (q.castFrom) f.where += " AND cast_at >= :from";
-    if (q.castUntil) f.where += " AND cast_at < :until";
+    // The search table carries the cast time too, so a short search filters dates there.
+    const char* const time = scanned ? "s.cast_at" : "c.cast_at";
+    if (q.castFrom) where += std::string(" AND ") + time + " >= :from";
+    if (q.castUntil) where += std::string(" AND ") + time + " < :until";
 
-    f.bind = [q, pattern](sqlite::Statement& s) {
-        s.BindNamed(":search", pattern);
+    Filter f;
+    if (scanned) {
+        f.from = " FROM case_search s JOIN cases c ON c.seq = s.seq WHERE 1" + where;
+        f.order = " ORDER BY s.cast_at DESC, s.seq DESC";
+        // Counting needs the cases only for their hexagram names.
+        f.count = q.hexagram.empty() ? "SELECT count(*) FROM case_search s WHERE 1" + where
+                                     : "SELECT count(*)" + f.from;
+    } else {
+        f.from = " FROM cases c WHERE 1" + where;
+        f.order = " ORDER BY c.cast_at DESC, c.seq DESC";
+        f.count = "SELECT count(*)" + f.from;
+    }
+    f.bind = [q, needle](sqlite::Statement& s) {
+        s.BindNamed(":search", needle);
         s.BindNamed(":hexagram", q.hexagram);
         if (q.castFrom) s.BindNamed(":from", Millis(*q.castFrom));
         if (q.castUntil) s.BindNamed(":until", Millis(*q.castUntil));
@@ -545,10 +579,8 @@ struct Journal::Impl {
     template <typename Each>
     void ForEach(const JournalQuery& q, Each&& each) {
         const Filter f = MakeFilter(q);
-        sqlite::Statement s =
-            db.Prepare(std::string("SELECT ") + kColumns + " FROM cases" + f.where +
-                       " ORDER BY cast_at DESC, seq DESC LIMIT :limit "
-                       "OFFSET :offset");
+        sqlite::Statement s = db.Prepare(std::string("SELECT ") + kColumns + f.from + f.order +
+                                         " LIMIT :limit OFFSET :offset");
         f.bind(s);
         s.BindNamed(":limit", q.limit < 0 ? std::int64_t{-1} : q.limit);
         s.BindNamed(":offset", q.offset < 0 ? std::int64_t{0} : q.offset);
@@ -587,7 +619,7 @@ JournalCase Journal::Add(JournalCase c) {
 std::optional<JournalCase> Journal::Get(std::string_view id) {
     return Guarded(m_impl->file, [&]() -> std::optional<JournalCase> {
         sqlite::Statement s =
-            m_impl->db.Prepare(std::string("SELECT ") + kColumns + " FROM cases WHERE id = ?1");
+            m_impl->db.Prepare(std::string("SELECT ") + kColumns + " FROM cases c WHERE c.id = ?1");
         s.Bind(1, Lower(id));
         if (!s.Step()) return std::nullopt;
         return ReadCase(s);
@@ -605,7 +637,7 @@ std::vector<JournalCase> Journal::List(const JournalQuery& query) {
 std::int64_t Journal::Count(const JournalQuery& query) {
     return Guarded(m_impl->file, [&] {
         const Filter f = MakeFilter(query);
-        sqlite::Statement s = m_impl->db.Prepare("SELECT count(*) FROM cases" + f.where);
+        sqlite::Statement s = m_impl->db.Prepare(f.count);
         f.bind(s);
         s.Step();
         return s.Int(0);

@@ -35,8 +35,12 @@ bool Expect(std::string_view text, std::size_t& pos, char c) {
     return false;
 }
 
-// A JSON value kept as text in the journal: canonical text back to a value for export.
-ordered_json EmbeddedJson(const std::string& text) {
+// A JSON value kept as text in the journal, back to a value for export. The empty text is the
+// kind's empty value, as the journal stores it.
+ordered_json EmbeddedJson(const std::string& text, bool array) {
+    if (text.empty()) {
+        return array ? ordered_json::array() : ordered_json::object();
+    }
     ordered_json value = ordered_json::parse(text, nullptr, false);
     return value.is_discarded() ? ordered_json(text) : value;
 }
@@ -183,7 +187,7 @@ nlohmann::ordered_json CaseToJson(const JournalCase& c) {
         {"castAt", FormatJournalTime(c.castAt)},
         {"momentUsed", c.momentUsed},
         {"method", c.method},
-        {"inputs", EmbeddedJson(c.inputs)},
+        {"inputs", EmbeddedJson(c.inputs, false)},
         {"reason", c.reason},
         {"upper", c.upper},
         {"lower", c.lower},
@@ -194,8 +198,8 @@ nlohmann::ordered_json CaseToJson(const JournalCase& c) {
         {"opposite", c.oppositeName},
         {"reversed", c.reversedName},
         {"summary", c.summary},
-        {"warnings", EmbeddedJson(c.warnings)},
-        {"conventions", EmbeddedJson(c.conventions)},
+        {"warnings", EmbeddedJson(c.warnings, true)},
+        {"conventions", EmbeddedJson(c.conventions, false)},
         {"signs", c.signs},
         {"outcome", c.outcome},
         {"outcomeAt", c.outcomeAt},
