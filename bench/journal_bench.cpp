@@ -81,7 +81,7 @@ public:
     }
     ~BenchJournal() {
         std::error_code ec;
-        if (!std::getenv("KEEPJ")) fs::remove_all(m_dir, ec);
+        fs::remove_all(m_dir, ec);
     }
 
     const fs::path& file() const { return m_file; }

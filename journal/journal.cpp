@@ -255,6 +255,21 @@ void PrepareFile(const fs::path& file) {
     }
 }
 
+// contains_text(haystack, needle): 1 when needle occurs in haystack. Both are UTF-8, so a
+// byte match is a character match; glibc's memmem is several times faster than SQLite's
+// instr(), which matters when a short search scans every case.
+void ContainsText(sqlite3_context* context, int, sqlite3_value** args) {
+    const void* haystack = sqlite3_value_blob(args[0]);
+    const void* needle = sqlite3_value_blob(args[1]);
+    const int haystackSize = sqlite3_value_bytes(args[0]);
+    const int needleSize = sqlite3_value_bytes(args[1]);
+    const bool found =
+        needleSize == 0 || (haystack != nullptr && needle != nullptr &&
+                            ::memmem(haystack, static_cast<std::size_t>(haystackSize), needle,
+                                     static_cast<std::size_t>(needleSize)) != nullptr);
+    sqlite3_result_int(context, found ? 1 : 0);
+}
+
 sqlite::Database OpenDatabase(const fs::path& file) {
     PrepareFile(file);
     sqlite::Database db = Guarded(file, [&] { return sqlite::Database(file); });
@@ -263,6 +278,9 @@ sqlite::Database OpenDatabase(const fs::path& file) {
                            "起卦记录 " + Quoted(file) + " 是只读文件，无法写入。");
     }
     sqlite3_busy_timeout(db.handle(), kBusyTimeoutMs);
+    sqlite3_create_function_v2(db.handle(), "contains_text", 2,
+                               SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                               ContainsText, nullptr, nullptr, nullptr);
     // Reads through a memory map rather than a read call per page: a scan of the search
     // table then costs no system calls. It is address space, not memory.
     Guarded(file, [&] { db.Exec("PRAGMA mmap_size = 268435456"); });
@@ -444,9 +462,10 @@ std::optional<std::string> Normalise(JournalCase& c, JournalTime now) {
 // together from fixed fragments only; every value the user gave travels as a bound
 // parameter.
 struct Filter {
-    std::string from;   ///< " FROM ... WHERE ..."
-    std::string order;  ///< " ORDER BY ..."
-    std::string count;  ///< the whole counting query
+    bool indexed = false;  ///< searched through the trigram index
+    std::string from;      ///< " FROM ... WHERE ..."
+    std::string order;     ///< " ORDER BY ..."
+    std::string count;     ///< the whole counting query
     std::function<void(sqlite::Statement&)> bind;
 };
 
@@ -457,7 +476,10 @@ std::string Trimmed(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
-Filter MakeFilter(const JournalQuery& q) {
+// `walk`: for a text found through the trigram index, whether the page is found by walking
+// the cases newest first and keeping those among the matches (good when matches are many)
+// rather than by looking up every match (good when they are few).
+Filter MakeFilter(const JournalQuery& q, bool walk = false) {
     const std::string search = Trimmed(q.search);
     const bool indexed = CharacterCount(search) >= 3;
     const bool scanned = !search.empty() && !indexed;
@@ -470,13 +492,18 @@ Filter MakeFilter(const JournalQuery& q) {
             needle += c == '"' ? std::string("\"\"") : std::string(1, c);
         }
         needle += "\"";
-        where += " AND c.seq IN (SELECT rowid FROM case_text WHERE case_text MATCH :search)";
+        // A unary plus keeps SQLite from looking the matches up by seq, so that it walks the
+        // cast-time index instead.
+        where += walk ? " AND +c.seq IN (SELECT rowid FROM case_text WHERE case_text MATCH "
+                        ":search)"
+                      : " AND c.seq IN (SELECT rowid FROM case_text WHERE case_text MATCH "
+                        ":search)";
     } else if (scanned) {
         // Too short for the trigram index: the narrow search table is scanned newest first,
         // so the first screen of a common text is found without reading every case. Its text
         // is lower-cased in ASCII as SQLite's lower() does, and so is the needle.
         needle = Lower(search);
-        where += " AND instr(s.text, :search) > 0";
+        where += " AND contains_text(s.text, :search)";
     }
     if (!q.hexagram.empty()) {
         where += q.mainHexagramOnly ? " AND c.main_name = :hexagram"
@@ -498,8 +525,12 @@ Filter MakeFilter(const JournalQuery& q) {
     } else {
         f.from = " FROM cases c WHERE 1" + where;
         f.order = " ORDER BY c.cast_at DESC, c.seq DESC";
-        f.count = "SELECT count(*)" + f.from;
+        // The trigram index counts its matches by itself.
+        f.count = indexed && q.hexagram.empty() && !q.castFrom && !q.castUntil
+                      ? "SELECT count(*) FROM case_text WHERE case_text MATCH :search"
+                      : "SELECT count(*)" + f.from;
     }
+    f.indexed = indexed;
     f.bind = [q, needle](sqlite::Statement& s) {
         s.BindNamed(":search", needle);
         s.BindNamed(":hexagram", q.hexagram);
@@ -578,9 +609,30 @@ struct Journal::Impl {
     // Calls `each` for every case `q` takes, newest first, reading them one at a time.
     template <typename Each>
     void ForEach(const JournalQuery& q, Each&& each) {
-        const Filter f = MakeFilter(q);
-        sqlite::Statement s = db.Prepare(std::string("SELECT ") + kColumns + f.from + f.order +
-                                         " LIMIT :limit OFFSET :offset");
+        Filter f = MakeFilter(q);
+        std::string sql =
+            std::string("SELECT ") + kColumns + f.from + f.order + " LIMIT :limit OFFSET :offset";
+        if (f.indexed) {
+            // Walking pays 50 * cases / matches steps for a screen; looking up pays one per
+            // match, several times dearer. With about sqrt(16 * cases) matches the two cost
+            // about the same.
+            sqlite::Statement matches = db.Prepare(f.count);
+            f.bind(matches);
+            matches.Step();
+            const std::int64_t m = matches.Int(0);
+            const std::int64_t n = db.QueryInt("SELECT coalesce(max(seq), 0) FROM cases");
+            if (m * m > 16 * n) {
+                f = MakeFilter(q, true);
+                sql = std::string("SELECT ") + kColumns + f.from + f.order +
+                      " LIMIT :limit OFFSET :offset";
+            } else {
+                // Only the keys of the matches are sorted; the page's rows are read after.
+                sql = std::string("SELECT ") + kColumns +
+                      " FROM cases c WHERE c.seq IN (SELECT c.seq" + f.from + f.order +
+                      " LIMIT :limit OFFSET :offset)" + f.order;
+            }
+        }
+        sqlite::Statement s = db.Prepare(sql);
         f.bind(s);
         s.BindNamed(":limit", q.limit < 0 ? std::int64_t{-1} : q.limit);
         s.BindNamed(":offset", q.offset < 0 ? std::int64_t{0} : q.offset);

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -373,6 +374,54 @@ TEST_F(JournalTest, SearchesReasonAndNotesByAnyLengthOfChineseText) {
     EXPECT_EQ(j.Count({.search = "仍在治疗"}), 1);
     j.Delete(b);
     EXPECT_EQ(j.Count({.search = "白犬过"}), 0);
+}
+
+// A text most cases hold and one few hold are paged through differently (walking the cases
+// newest first, or looking up each match); both must give the same pages as a plain list.
+TEST_F(JournalTest, PagesOfSearchResultsComeNewestFirst) {
+    Journal j(m_dir / "j.sqlite3");
+    std::vector<std::string> common, rare, shortText;  // newest first
+    for (int i = 0; i < 60; ++i) {
+        // Cast times out of storing order, as after an import of older cases.
+        const int minute = (i * 37) % 60;
+        const std::string iso = "2026-05-01T10:" + std::string(minute < 10 ? "0" : "") +
+                                std::to_string(minute) + ":00Z";
+        const bool isRare = i % 10 == 3;
+        const std::string id =
+            j.Add(FullCase(isRare ? "问升职加薪之事" : "问家宅平安与否", iso.c_str())).id;
+        (isRare ? rare : common).push_back(id);
+        if (isRare) shortText.push_back(id);
+    }
+    const auto newestFirst = [&](std::vector<std::string> ids) {
+        std::vector<std::string> all;
+        for (const JournalCase& c : j.List()) all.push_back(c.id);
+        std::vector<std::string> sorted;
+        for (const std::string& id : all) {
+            if (std::find(ids.begin(), ids.end(), id) != ids.end()) sorted.push_back(id);
+        }
+        return sorted;
+    };
+    struct Row {
+        const char* what;
+        std::string search;
+        std::vector<std::string> expected;
+    };
+    const Row rows[] = {
+        {"many matches", "家宅平安", newestFirst(common)},
+        {"few matches", "升职加薪", newestFirst(rare)},
+        {"a short text", "升职", newestFirst(shortText)},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::vector<std::string> paged;
+        for (std::int64_t offset = 0;; offset += 4) {
+            const auto page = j.List({.search = r.search, .limit = 4, .offset = offset});
+            for (const JournalCase& c : page) paged.push_back(c.id);
+            if (page.size() < 4) break;
+        }
+        EXPECT_EQ(paged, r.expected);
+        EXPECT_EQ(j.Count({.search = r.search}), static_cast<std::int64_t>(r.expected.size()));
+    }
 }
 
 TEST_F(JournalTest, ExportThenImportGivesTheSameCasesFieldForField) {
