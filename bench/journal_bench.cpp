@@ -124,7 +124,7 @@ void JournalFirstScreen(benchmark::State& state) {
 BENCHMARK(JournalFirstScreen)->Unit(benchmark::kMillisecond);
 
 // A search as the window runs it: the first screen of matches and their count.
-void Search(benchmark::State& state, const char* text) {
+void Search(benchmark::State& state, const char* text, bool found = true) {
     Journal journal(Shared().file());
     const JournalQuery query{.search = text, .limit = kScreen};
     std::size_t rows = 0;
@@ -134,8 +134,8 @@ void Search(benchmark::State& state, const char* text) {
         total = journal.Count(query);
         benchmark::DoNotOptimize(total);
     }
-    if (rows == 0) {
-        state.SkipWithError("the search found nothing");
+    if ((rows > 0) != found) {
+        state.SkipWithError(found ? "the search found nothing" : "the search found something");
     }
     Report(state, rows);
     state.counters["matches"] = static_cast<double>(total);
@@ -148,8 +148,13 @@ void JournalSearch4Chars(benchmark::State& state) { Search(state, "升职加薪"
 BENCHMARK(JournalSearch4Chars)->Unit(benchmark::kMillisecond);
 
 // Two characters that only the outcome notes of a fifth of the cases hold.
-void JournalSearch2Rare(benchmark::State& state) { Search(state, "结果"); }
-BENCHMARK(JournalSearch2Rare)->Unit(benchmark::kMillisecond);
+void JournalSearch2Notes(benchmark::State& state) { Search(state, "结果"); }
+BENCHMARK(JournalSearch2Notes)->Unit(benchmark::kMillisecond);
+
+// The slowest kind: two characters no case holds, so every case is scanned twice (the page
+// and the count).
+void JournalSearch2None(benchmark::State& state) { Search(state, "离婚", false); }
+BENCHMARK(JournalSearch2None)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace meihua
