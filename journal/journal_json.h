@@ -1,0 +1,35 @@
+#pragma once
+
+// A case as JSON (the export format, and the command line's --json), and the journal's
+// times as text.
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "journal/journal.h"
+
+namespace meihua {
+
+/// UTC ISO 8601 text to the millisecond: "2026-12-10T01:05:07.000Z".
+std::string FormatJournalTime(JournalTime t);
+
+/// Reads "YYYY-MM-DDTHH:MM:SS", optionally with a fraction of up to 9 digits (kept to the
+/// millisecond) and "Z" or an offset "+hh:mm"/"-hh:mm"; no zone means UTC. Nothing for any
+/// other text or an impossible date or time.
+std::optional<JournalTime> ParseJournalTime(std::string_view text);
+
+/// The case as one JSON object with stable keys in a fixed order. inputs, warnings and
+/// conventions appear as JSON values, not as strings.
+nlohmann::ordered_json CaseToJson(const JournalCase& c);
+
+/// The case an exported object describes. "id" (a UUID) and "reason" are required; any other
+/// key may be missing and takes its default (times: `now`); unknown keys are ignored. Throws
+/// std::invalid_argument with a short Chinese description of the first fault.
+JournalCase CaseFromJson(const nlohmann::ordered_json& j, JournalTime now);
+
+/// True for UUID text: 8-4-4-4-12 hexadecimal digits, either letter case.
+bool IsUuid(std::string_view text);
+
+}  // namespace meihua
