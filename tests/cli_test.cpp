@@ -47,7 +47,8 @@ Outcome RunCast(const std::vector<std::string>& args, const std::string& input =
     std::ofstream(inPath) << input;
     std::string command = Quote(binary ? binary : "false");
     for (const std::string& arg : args) {
-        command += " " + Quote(arg);
+        command += ' ';
+        command += Quote(arg);
     }
     command += " <" + Quote(inPath) + " 2>" + Quote(errPath);
     Outcome outcome;
