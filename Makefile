@@ -51,10 +51,14 @@ release: deps $(RELEASE_BUILD)/build.ninja
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(RELEASE_BUILD)
 
-.PHONY: package
+.PHONY: package lintian
 # A Debian package of the build, in $(BUILD): meihua_<version>_<arch>.deb
 package: deps build
 	cd $(BUILD) && cpack -G DEB
+
+# The package checked as Debian checks packages: no error and no warning.
+lintian: package
+	lintian --fail-on error,warning $(BUILD)/meihua_*.deb
 
 # Fuzzing with libFuzzer in a clang build of its own: each target runs FUZZ_SECONDS over a
 # copy of its corpus in fuzz/corpus, so the corpus kept here never changes.
