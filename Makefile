@@ -3,8 +3,10 @@ BUILD          ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS           ?= $(shell nproc)
 GENERATOR      := -G Ninja
+# Our builds hold the code to no warnings; a plain cmake build (a packager's) does not.
+STRICT         := -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 
-.PHONY: all deps configure build run test test-sanitize clean
+.PHONY: all deps configure build run test test-sanitize release clean
 
 all: build
 
@@ -12,7 +14,7 @@ deps:
 	@scripts/install-deps
 
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) $(GENERATOR)
+	cmake -S . -B $(BUILD) $(GENERATOR) $(STRICT)
 
 configure: $(BUILD)/build.ninja
 
@@ -26,7 +28,7 @@ test: deps build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 $(SANITIZE_BUILD)/build.ninja:
-	cmake -S . -B $(SANITIZE_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
+	cmake -S . -B $(SANITIZE_BUILD) $(GENERATOR) $(STRICT) -DCMAKE_BUILD_TYPE=Debug \
 	    -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
 	    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
 
@@ -36,13 +38,27 @@ test-sanitize: deps $(SANITIZE_BUILD)/build.ninja
 	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	    ctest --output-on-failure -j $(JOBS)
 
-clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+# The whole tree as a packager builds it, Release (-O3), with warnings as errors: the
+# optimiser's warnings show up only here.
+RELEASE_BUILD ?= build-release
 
-.PHONY: package
+$(RELEASE_BUILD)/build.ninja:
+	cmake -S . -B $(RELEASE_BUILD) $(GENERATOR) $(STRICT) -DCMAKE_BUILD_TYPE=Release
+
+release: deps $(RELEASE_BUILD)/build.ninja
+	cmake --build $(RELEASE_BUILD) -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(RELEASE_BUILD)
+
+.PHONY: package lintian
 # A Debian package of the build, in $(BUILD): meihua_<version>_<arch>.deb
 package: deps build
 	cd $(BUILD) && cpack -G DEB
+
+# The package checked as Debian checks packages: no error and no warning.
+lintian: package
+	lintian --fail-on error,warning $(BUILD)/meihua_*.deb
 
 # Fuzzing with libFuzzer in a clang build of its own: each target runs FUZZ_SECONDS over a
 # copy of its corpus in fuzz/corpus, so the corpus kept here never changes.
@@ -51,7 +67,7 @@ FUZZ_SECONDS ?= 60
 
 .PHONY: fuzz
 $(FUZZ_BUILD)/build.ninja:
-	cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_CXX_COMPILER=clang++ \
+	cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) $(STRICT) -DCMAKE_CXX_COMPILER=clang++ \
 	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMEIHUA_FUZZ=ON
 
 fuzz: deps $(FUZZ_BUILD)/build.ninja
@@ -64,7 +80,7 @@ BENCH_ARGS  ?= --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 .PHONY: bench
 $(BENCH_BUILD)/build.ninja:
-	cmake -S . -B $(BENCH_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BENCH_BUILD) $(GENERATOR) $(STRICT) -DCMAKE_BUILD_TYPE=Release
 
 bench: deps $(BENCH_BUILD)/build.ninja
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target meihua-bench

@@ -12,8 +12,8 @@ class QLabel;
 namespace meihua {
 
 /// The lunar-calendar date box: the Gregorian date, picked from a calendar popup, beside the
-/// lunar month and day of that date. It holds only dates the calendar covers, 1901-02-19 to
-/// 2048-12-31.
+/// lunar month and day of that date. It holds only dates the calendar covers,
+/// kFirstCalendarDate to kLastCalendarDate.
 class CnCalendar : public QWidget {
     Q_OBJECT
 

@@ -51,19 +51,19 @@ constexpr std::array<MethodControl, 4> kMethodRadios = {{
     {u"单选框_长度", CastMethod::Length},
 }};
 
-// Each hexagram of a chart, the label its name goes to and the panel it is drawn in.
+// The label each hexagram's name goes to and the panel it is drawn in, in the order of
+// kChartHexagrams.
 struct ChartPlace {
-    Hexagram CastResult::*hexagram;
     QStringView label;
     QStringView panel;
 };
 
-constexpr std::array<ChartPlace, 5> kChartPlaces = {{
-    {&CastResult::main, u"标签_本卦", u"画板_本卦"},
-    {&CastResult::mutual, u"标签_互卦", u"画板_互卦"},
-    {&CastResult::changed, u"标签_变卦", u"画板_变卦"},
-    {&CastResult::opposite, u"标签_错卦", u"画板_错卦"},
-    {&CastResult::reversed, u"标签_综卦", u"画板_综卦"},
+constexpr std::array<ChartPlace, kChartHexagrams.size()> kChartPlaces = {{
+    {u"标签_本卦", u"画板_本卦"},
+    {u"标签_互卦", u"画板_互卦"},
+    {u"标签_变卦", u"画板_变卦"},
+    {u"标签_错卦", u"画板_错卦"},
+    {u"标签_综卦", u"画板_综卦"},
 }};
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
@@ -237,9 +237,9 @@ HexagramPanels MainWindow::Panels() const {
 }
 
 void MainWindow::WriteHexagramNames(const CastResult& result) {
-    for (const ChartPlace& place : kChartPlaces) {
-        m_form.Get<QLabel>(place.label)
-            .setText(QString::fromStdString(HexagramName(result.*place.hexagram)));
+    for (std::size_t i = 0; i < kChartPlaces.size(); ++i) {
+        m_form.Get<QLabel>(kChartPlaces[i].label)
+            .setText(QString::fromStdString(HexagramName(result.*kChartHexagrams[i].hexagram)));
     }
 }
 

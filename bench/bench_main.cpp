@@ -2,7 +2,7 @@
 // same run, so the figures compare across machines as ratios.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <cstdlib>
 #include <iomanip>
 #include <map>
@@ -80,9 +80,9 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Text drawing needs a font database, hence an application, but never a screen.
+    // The draw panels are widgets, so an application, but they never need a screen.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

@@ -30,8 +30,8 @@ std::vector<GregorianDate> WholeRange() {
 }
 
 void NameAll(const CastResult& r) {
-    for (const Hexagram* h : {&r.main, &r.mutual, &r.changed, &r.opposite, &r.reversed}) {
-        std::string name = HexagramName(*h);
+    for (const ChartHexagram& place : kChartHexagrams) {
+        std::string name = HexagramName(r.*place.hexagram);
         benchmark::DoNotOptimize(name);
     }
 }

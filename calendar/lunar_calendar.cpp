@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "calendar/branches.h"
 #include "calendar/lunar_tables.h"
 
 namespace meihua {
@@ -17,8 +18,6 @@ using lunar_tables::kStartOfSpring;
 
 constexpr std::array<std::string_view, 10> kStems{"甲", "乙", "丙", "丁", "戊",
                                                   "己", "庚", "辛", "壬", "癸"};
-constexpr std::array<std::string_view, 12> kBranches{"子", "丑", "寅", "卯", "辰", "巳",
-                                                     "午", "未", "申", "酉", "戌", "亥"};
 
 constexpr bool IsLeapYear(int year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;

@@ -1,34 +1,13 @@
 #include "casting/casting_rules.h"
 
-#include <array>
-
 namespace meihua {
 
 namespace {
-
-constexpr std::array<std::string_view, 12> kBranches{"子", "丑", "寅", "卯", "辰", "巳",
-                                                     "午", "未", "申", "酉", "戌", "亥"};
 
 // The remainder that never goes negative, so every rule lands in 0..k-1.
 int NonNegativeMod(int x, int k) { return ((x % k) + k) % k; }
 
 }  // namespace
-
-int BranchOrdinal(std::string_view text) {
-    for (std::size_t i = 0; i < kBranches.size(); ++i) {
-        if (text == kBranches[i]) {
-            return static_cast<int>(i) + 1;
-        }
-    }
-    return 0;
-}
-
-std::string_view BranchText(int ordinal) {
-    if (ordinal < 1 || ordinal > 12) {
-        return {};
-    }
-    return kBranches[static_cast<std::size_t>(ordinal - 1)];
-}
 
 CastNumbers TimeCastNumbers(int yearNumber, int hourNumber, int lunarMonth, int lunarDay) {
     // Each operand is at most 30, so these sums cannot overflow.

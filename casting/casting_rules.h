@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "calendar/branches.h"
 #include "casting/text_to_integer.h"
 
 namespace meihua {
@@ -18,13 +19,6 @@ struct CastNumbers {
 
     friend bool operator==(const CastNumbers&, const CastNumbers&) = default;
 };
-
-/// The ordinal 1..12 of an earthly branch (子 1 .. 亥 12) given as exactly that one
-/// character; 0 for every other text, the empty text included.
-int BranchOrdinal(std::string_view text);
-
-/// The branch character of ordinal 1..12 (子 .. 亥), or an empty text for anything else.
-std::string_view BranchText(int ordinal);
 
 /// Time rule. S = yearNumber + lunarMonth + lunarDay; upper = S mod 8,
 /// lower = (S + hourNumber) mod 8, movingLine = (S + hourNumber) mod 6.

@@ -1,16 +1,20 @@
 // meihua-cast: casts a chart from the command line, on the same core as the window.
+//
+// The commands and options are declared here, in one place; each command's action lives in
+// the file of its group.
 
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "calendar/lunar_calendar.h"
-#include "calendar/lunar_text.h"
-#include "casting/casting_rules.h"
-#include "cli/chart_output.h"
+#include "cli/calendar_command.h"
+#include "cli/cast_commands.h"
+#include "cli/command_line.h"
 #include "cli/moment_args.h"
-#include "engine/cast_result.h"
 
 namespace meihua::cli {
 namespace {
@@ -19,8 +23,8 @@ constexpr std::string_view kUsageLine =
     "meihua-cast [--json] numbers UPPER LOWER MOVING | length FIRST SECOND | time [DATE [TIME]] "
     "| count TEXT [--at DATE [TIME]] | calendar [DATE [TIME] | -]";
 
-constexpr std::string_view kHelp =
-    R"(Usage: meihua-cast [--json] COMMAND [ARGUMENTS]
+constexpr std::string_view kHelpCommands =
+    R"(Usage: meihua-cast [OPTIONS] COMMAND [ARGUMENTS]
 
 Casts a Plum Blossom Numerology (梅花易数) chart and prints its five hexagrams:
 本卦, 互卦, 变卦, 错卦 and 综卦, with the moving line marked.
@@ -42,7 +46,10 @@ Commands:
                                hour branches
   calendar -                   the same for each "YYYY-MM-DD HH:MM:SS" line on stdin
 
-DATE is YYYY-MM-DD within 1901-02-19..2048-12-31 and TIME is HH:MM or HH:MM:SS, China
+)";
+
+constexpr std::string_view kHelpDetails =
+    R"( and TIME is HH:MM or HH:MM:SS, China
 Standard Time wall clock; both default to now by the local clock. The year branch turns
 at the exact moment of the Start of Spring (立春); the branches count 子 1 .. 亥 12 and the
 double hour 子 runs from 23:00 to 00:59.
@@ -51,293 +58,134 @@ Numbers are read as the window reads them: full-width digits count, a leading si
 allowed, and whatever follows the digits ("12个", "3.9") is ignored; a text without
 digits counts as 0. Negative numbers take the non-negative remainder (-3 casts like 5).
 
-Options (before the command):
+Options (before or after the command and its arguments):
   --json       one JSON object per chart on one line
   --help       this text
   --version    the program's version
+  --           ends the options: every word after it is an argument ("length -- --5 3")
 
 Exit status: 0 on success; 1 when "calendar -" met a bad line (it answers the others);
 2 for a usage error or a date or time that is malformed, does not exist or is out of range.
 )";
 
-struct UsageError {
-    std::string problem;
+std::string HelpText() {
+    return std::string(kHelpCommands) + "DATE is YYYY-MM-DD within " +
+           DateText(kFirstCalendarDate) + ".." + DateText(kLastCalendarDate) +
+           std::string(kHelpDetails);
+}
+
+// A command: its name, its one-line description and its action.
+struct Command {
+    const char* name;
+    const char* description;
+    std::function<int(const CommandLine&)> run;
+    bool takesAt = false;  ///< has --at DATE [TIME]
 };
 
-struct Invocation {
-    bool json = false;
-    std::string_view command;
-    std::vector<std::string_view> args;
-};
+const std::vector<Command>& Commands() {
+    static const std::vector<Command> commands{
+        {"numbers", "cast from three whole numbers", NumbersCommand},
+        {"length", "cast from two lengths", LengthCommand},
+        {"time", "cast from the moment", TimeCommand},
+        {"count", "cast from a count at the hour of a moment", CountCommand, true},
+        {"calendar", "the calendar facts of a moment, or of each line of stdin", CalendarCommand},
+    };
+    return commands;
+}
 
-void RequireArgs(const Invocation& inv, std::size_t count) {
-    if (inv.args.size() < count) {
-        throw UsageError{std::string(inv.command) + " needs " + std::to_string(count) +
-                         " arguments, got " + std::to_string(inv.args.size())};
+// The words after the first "--", which are all arguments. CLI11 would take a "--" that
+// follows an option with an optional value (--at DATE -- --5) as that option's end and read
+// "--5" as an option, so the split is made before it sees the words.
+std::vector<std::string> SplitAtDoubleDash(std::vector<std::string>& words) {
+    const auto dash = std::find(words.begin(), words.end(), "--");
+    if (dash == words.end()) {
+        return {};
     }
-    if (inv.args.size() > count) {
-        throw UsageError{"too many arguments for " + std::string(inv.command) + ": \"" +
-                         std::string(inv.args[count]) + "\""};
-    }
+    std::vector<std::string> after(dash + 1, words.end());
+    words.erase(dash, words.end());
+    return after;
 }
 
-void Print(const Invocation& inv, std::string_view method, const CastResult& chart) {
-    if (inv.json) {
-        std::cout << ChartJson(method, chart) << "\n";
-    } else {
-        std::cout << ChartText(chart);
-    }
-}
-
-CastResult DeriveFrom(CastNumbers numbers) {
-    NormaliseCastNumbers(numbers);
-    return DeriveHexagrams(numbers.upper, numbers.lower, numbers.movingLine);
-}
-
-int Numbers(const Invocation& inv) {
-    RequireArgs(inv, 3);
-    const CastNumbers numbers{.upper = TextToInteger(inv.args[0]).Mod(8),
-                              .lower = TextToInteger(inv.args[1]).Mod(8),
-                              .movingLine = TextToInteger(inv.args[2]).Mod(6)};
-    Print(inv, "numbers", DeriveFrom(numbers));
-    return 0;
-}
-
-int Length(const Invocation& inv) {
-    RequireArgs(inv, 2);
-    Print(inv, "length", DeriveFrom(LengthCastNumbers(inv.args[0], inv.args[1])));
-    return 0;
-}
-
-// The calendar facts of a moment that lies in range.
-struct Moment {
-    GregorianDate date;
-    TimeOfDay time;
-    LunarDate lunar;
-    int yearNumber = 0;
-    int hourNumber = 0;
-};
-
-Moment MomentAt(GregorianDate date, TimeOfDay time) {
-    const std::optional<LunarDate> lunar = ToLunar(date);
-    const std::optional<int> year = YearBranchOrdinal(date, time);
-    const std::optional<int> hour = HourBranchOrdinal(time.hour);
-    if (!lunar || !year || !hour) {
-        throw MomentError{"the moment " + DateText(date) + " " + TimeText(time) +
-                          " is out of range; the calendar covers 1901-02-19 to 2048-12-31"};
-    }
-    return {date, time, *lunar, *year, *hour};
-}
-
-// DATE and TIME from `args` starting at `first`, each defaulting to now.
-Moment MomentFrom(const std::vector<std::string_view>& args, std::size_t first) {
-    GregorianDate date;
-    TimeOfDay time;
-    Now(date, time);
-    if (args.size() > first) {
-        date = ParseDate(args[first]);
-    }
-    if (args.size() > first + 1) {
-        time = ParseTime(args[first + 1]);
-    }
-    return MomentAt(date, time);
-}
-
-// "丙午年 冬月初二 巳时"
-std::string LunarLine(const Moment& m) {
-    return FourPillars(m.date, m.time).year + "年 " + LunarDateText(m.lunar) + " " +
-           std::string(BranchText(m.hourNumber)) + "时";
-}
-
-void RequireArgRange(const Invocation& inv, std::size_t most) {
-    if (inv.args.size() > most) {
-        throw UsageError{"too many arguments for " + std::string(inv.command) + ": \"" +
-                         std::string(inv.args[most]) + "\""};
-    }
-}
-
-void PrintMomentChart(const Invocation& inv, std::string_view method, const Moment& m,
-                      const CastResult& chart) {
-    if (inv.json) {
-        const JsonMembers extra{{"date", JsonString(DateText(m.date))},
-                                {"time", JsonString(TimeText(m.time))},
-                                {"yearNumber", std::to_string(m.yearNumber)},
-                                {"hourNumber", std::to_string(m.hourNumber)},
-                                {"lunarMonth", std::to_string(m.lunar.month)},
-                                {"lunarDay", std::to_string(m.lunar.day)}};
-        std::cout << ChartJson(method, chart, extra) << "\n";
-    } else {
-        std::cout << DateText(m.date) << " " << TimeText(m.time) << "  " << LunarLine(m) << "\n"
-                  << ChartText(chart);
-    }
-}
-
-int Time(const Invocation& inv) {
-    RequireArgRange(inv, 2);
-    const Moment m = MomentFrom(inv.args, 0);
-    const CastNumbers numbers =
-        TimeCastNumbers(m.yearNumber, m.hourNumber, m.lunar.month, m.lunar.day);
-    PrintMomentChart(inv, "time", m, DeriveFrom(numbers));
-    return 0;
-}
-
-int Count(const Invocation& inv) {
-    if (inv.args.empty()) {
-        throw UsageError{"count needs the count TEXT"};
-    }
-    std::vector<std::string_view> at;
-    if (inv.args.size() > 1) {
-        if (inv.args[1] != "--at") {
-            throw UsageError{"too many arguments for count: \"" + std::string(inv.args[1]) + "\""};
-        }
-        if (inv.args.size() == 2) {
-            throw UsageError{"--at needs a DATE"};
-        }
-        if (inv.args.size() > 4) {
-            throw UsageError{"too many arguments for count: \"" + std::string(inv.args[4]) + "\""};
-        }
-        at.assign(inv.args.begin() + 2, inv.args.end());
-    }
-    const Moment m = MomentFrom(at, 0);
-    PrintMomentChart(inv, "count", m, DeriveFrom(CountCastNumbers(inv.args[0], m.hourNumber)));
-    return 0;
-}
-
-std::string CalendarJson(const Moment& m) {
-    return "{\"date\":" + JsonString(DateText(m.date)) +
-           ",\"time\":" + JsonString(TimeText(m.time)) +
-           ",\"lunarYear\":" + std::to_string(m.lunar.year) +
-           ",\"lunarMonth\":" + std::to_string(m.lunar.month) +
-           ",\"leapMonth\":" + (m.lunar.leapMonth ? "true" : "false") +
-           ",\"lunarDay\":" + std::to_string(m.lunar.day) +
-           ",\"yearBranch\":" + JsonString(BranchText(m.yearNumber)) +
-           ",\"yearNumber\":" + std::to_string(m.yearNumber) +
-           ",\"hourBranch\":" + JsonString(BranchText(m.hourNumber)) +
-           ",\"hourNumber\":" + std::to_string(m.hourNumber) + "}";
-}
-
-// "2026-12-10 09:05:07  丙午年 冬月初二 巳时  年支 午 7  时支 巳 6"
-std::string CalendarText(const Moment& m) {
-    return DateText(m.date) + " " + TimeText(m.time) + "  " + LunarLine(m) + "  年支 " +
-           std::string(BranchText(m.yearNumber)) + " " + std::to_string(m.yearNumber) + "  时支 " +
-           std::string(BranchText(m.hourNumber)) + " " + std::to_string(m.hourNumber);
-}
-
-// Answers each "YYYY-MM-DD HH:MM:SS" line of stdin with one line, in order; a bad line is
-// answered with an error and the rest go on.
-int CalendarStream(const Invocation& inv) {
-    std::ios::sync_with_stdio(false);
-    std::string line;
-    std::string out;
-    int lineNumber = 0;
-    bool anyBad = false;
-    while (std::getline(std::cin, line)) {
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        try {
-            const std::size_t space = line.find(' ');
-            if (space == std::string::npos) {
-                throw MomentError{"a line is \"YYYY-MM-DD HH:MM:SS\""};
-            }
-            const std::string_view text(line);
-            // The date is judged first, so a line wrong in both says what is wrong first.
-            const GregorianDate date = ParseDate(text.substr(0, space));
-            const Moment m = MomentAt(date, ParseTime(text.substr(space + 1)));
-            out += inv.json ? CalendarJson(m) : CalendarText(m);
-        } catch (const MomentError& e) {
-            anyBad = true;
-            if (inv.json) {
-                out += "{\"line\":" + std::to_string(lineNumber) +
-                       ",\"input\":" + JsonString(line) + ",\"error\":" + JsonString(e.what) + "}";
-            } else {
-                out += "line " + std::to_string(lineNumber) + ": " + e.what;
-            }
-        }
-        out += '\n';
-        if (out.size() > (1 << 16)) {
-            std::cout << out;
-            out.clear();
-        }
-    }
-    std::cout << out << std::flush;
-    return anyBad ? 1 : 0;
-}
-
-int Calendar(const Invocation& inv) {
-    RequireArgRange(inv, 2);
-    if (inv.args.size() == 1 && inv.args[0] == "-") {
-        return CalendarStream(inv);
-    }
-    const Moment m = MomentFrom(inv.args, 0);
-    std::cout << (inv.json ? CalendarJson(m) : CalendarText(m)) << "\n";
-    return 0;
-}
-
-Invocation Parse(int argc, char** argv) {
-    Invocation inv;
-    int i = 1;
-    for (; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--json") {
-            inv.json = true;
-        } else if (arg.starts_with("--")) {
-            throw UsageError{"unknown option \"" + std::string(arg) + "\""};
-        } else {
-            break;
-        }
-    }
-    if (i == argc) {
-        throw UsageError{"no command given"};
-    }
-    inv.command = argv[i++];
-    for (; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        // Negative numbers are arguments; anything spelled like an option is a mistake here.
-        if (arg.starts_with("--") && !(arg == "--at" && inv.command == "count")) {
-            throw UsageError{"options go before the command, not \"" + std::string(arg) + "\""};
-        }
-        inv.args.push_back(arg);
-    }
-    return inv;
+std::string FirstWordOf(const std::vector<std::string>& words) {
+    return words.empty() ? std::string() : words.front();
 }
 
 int Run(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::cout << kHelp;
-            return 0;
+    CommandLine line;
+    CLI::App app("meihua-cast", "meihua-cast");
+    app.set_help_flag("-h,--help", "this text");
+    app.set_version_flag("--version", "meihua-cast " MEIHUA_VERSION, "the program's version");
+    app.add_flag("--json", line.json, "one JSON object per chart on one line");
+    // The global options may follow the command; at most one command is given, so a later
+    // word that names a command is an argument.
+    app.fallthrough();
+    app.require_subcommand(0, 1);
+    app.allow_extras();
+
+    for (const Command& command : Commands()) {
+        CLI::App* sub = app.add_subcommand(command.name, command.description);
+        sub->add_option("ARGUMENTS", line.operands);
+        if (command.takesAt) {
+            AddAtOption(*sub, line.at);
         }
-        if (arg == "--version") {
-            std::cout << "meihua-cast " << MEIHUA_VERSION << "\n";
-            return 0;
+    }
+
+    // CLI11 reads its words from the last; this keeps the order they were typed in.
+    std::vector<std::string> words(argv + 1, argv + argc);
+    std::vector<std::string> afterDashes = SplitAtDoubleDash(words);
+    std::reverse(words.begin(), words.end());
+    try {
+        app.parse(words);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << HelpText();
+        return 0;
+    } catch (const CLI::CallForVersion& e) {
+        std::cout << e.what() << "\n";
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        throw UsageError{e.what()};
+    }
+
+    const std::vector<std::string> extras = app.remaining(true);
+    const std::vector<CLI::App*> given = app.get_subcommands();
+    if (given.empty()) {
+        const std::string word = FirstWordOf(extras);
+        if (word.empty()) {
+            throw UsageError{"no command given"};
         }
-        if (!arg.starts_with("--")) {
-            break;
+        throw UsageError{(word.starts_with("-") ? "unknown option \"" : "unknown command \"") +
+                         word + "\""};
+    }
+    if (!extras.empty()) {
+        throw UsageError{"unknown option \"" + extras.front() + "\""};
+    }
+    line.command = given.front()->get_name();
+    line.operands.insert(line.operands.end(), afterDashes.begin(), afterDashes.end());
+    for (const Command& command : Commands()) {
+        if (line.command == command.name) {
+            return command.run(line);
         }
     }
-    const Invocation inv = Parse(argc, argv);
-    if (inv.command == "numbers") {
-        return Numbers(inv);
-    }
-    if (inv.command == "length") {
-        return Length(inv);
-    }
-    if (inv.command == "time") {
-        return Time(inv);
-    }
-    if (inv.command == "count") {
-        return Count(inv);
-    }
-    if (inv.command == "calendar") {
-        return Calendar(inv);
-    }
-    throw UsageError{"unknown command \"" + std::string(inv.command) + "\""};
+    throw UsageError{"unknown command \"" + line.command + "\""};
 }
 
 }  // namespace
+
+void RequireOperands(const CommandLine& line, std::size_t count) {
+    if (line.operands.size() < count) {
+        throw UsageError{line.command + " needs " + std::to_string(count) + " arguments, got " +
+                         std::to_string(line.operands.size())};
+    }
+    RequireAtMostOperands(line, count);
+}
+
+void RequireAtMostOperands(const CommandLine& line, std::size_t most) {
+    if (line.operands.size() > most) {
+        throw UsageError{"too many arguments for " + line.command + ": \"" + line.operands[most] +
+                         "\""};
+    }
+}
+
 }  // namespace meihua::cli
 
 int main(int argc, char** argv) {

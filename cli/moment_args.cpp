@@ -1,13 +1,15 @@
 #include "cli/moment_args.h"
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 
 namespace meihua::cli {
 
 namespace {
 
-const std::string kRange = "the calendar covers 1901-02-19 to 2048-12-31";
+std::string RangeSentence() { return "the calendar covers " + CalendarRangeText(); }
 
 // Reads exactly `count` ASCII digits at `pos`.
 bool ReadDigits(std::string_view text, std::size_t pos, std::size_t count, int& value) {
@@ -26,19 +28,24 @@ bool ReadDigits(std::string_view text, std::size_t pos, std::size_t count, int& 
 
 }  // namespace
 
+std::string CalendarRangeText() {
+    return DateText(kFirstCalendarDate) + " to " + DateText(kLastCalendarDate);
+}
+
 GregorianDate ParseDate(std::string_view text) {
     GregorianDate date;
     const bool shaped = text.size() == 10 && text[4] == '-' && text[7] == '-' &&
                         ReadDigits(text, 0, 4, date.year) && ReadDigits(text, 5, 2, date.month) &&
                         ReadDigits(text, 8, 2, date.day);
     if (!shaped) {
-        throw MomentError{"date \"" + std::string(text) + "\" is not YYYY-MM-DD; " + kRange};
+        throw MomentError{"date \"" + std::string(text) + "\" is not YYYY-MM-DD; " +
+                          RangeSentence()};
     }
     if (!IsValidDate(date)) {
         throw MomentError{"date " + std::string(text) + " does not exist"};
     }
     if (!InCalendarRange(date)) {
-        throw MomentError{"date " + std::string(text) + " is out of range; " + kRange};
+        throw MomentError{"date " + std::string(text) + " is out of range; " + RangeSentence()};
     }
     return date;
 }
@@ -55,6 +62,8 @@ TimeOfDay ParseTime(std::string_view text) {
     }
     return time;
 }
+
+bool LooksLikeTime(std::string_view text) { return text.find(':') != std::string_view::npos; }
 
 void Now(GregorianDate& date, TimeOfDay& time) {
     const std::time_t now = std::time(nullptr);
@@ -75,6 +84,36 @@ std::string TimeText(TimeOfDay time) {
     char text[32];
     std::snprintf(text, sizeof text, "%02d:%02d:%02d", time.hour, time.minute, time.second);
     return text;
+}
+
+Moment MomentAt(GregorianDate date, TimeOfDay time) {
+    const std::optional<LunarDate> lunar = ToLunar(date);
+    const std::optional<int> year = YearBranchOrdinal(date, time);
+    const std::optional<int> hour = HourBranchOrdinal(time.hour);
+    if (!lunar || !year || !hour) {
+        throw MomentError{"the moment " + DateText(date) + " " + TimeText(time) +
+                          " is out of range; " + RangeSentence()};
+    }
+    return {date, time, *lunar, *year, *hour};
+}
+
+Moment MomentFrom(const std::vector<std::string>& dateAndTime) {
+    GregorianDate date;
+    TimeOfDay time;
+    Now(date, time);
+    if (!dateAndTime.empty()) {
+        date = ParseDate(dateAndTime[0]);
+    }
+    if (dateAndTime.size() > 1) {
+        time = ParseTime(dateAndTime[1]);
+    }
+    return MomentAt(date, time);
+}
+
+CLI::Option* AddAtOption(CLI::App& command, std::vector<std::string>& at) {
+    return command.add_option("--at", at, "the moment, DATE [TIME]")
+        ->expected(1, 2)
+        ->allow_extra_args(false);
 }
 
 }  // namespace meihua::cli

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <string_view>
+
 #include "engine/hexagram.h"
 #include "engine/trigram.h"
 
@@ -16,6 +19,23 @@ struct CastResult {
     Hexagram opposite;   ///< 错卦
     Hexagram reversed;   ///< 综卦
 };
+
+/// One of the five hexagrams of a chart: where it is kept in a CastResult, its key in
+/// machine-readable output, and the title shown above it.
+struct ChartHexagram {
+    Hexagram CastResult::*hexagram;
+    std::string_view key;    ///< "main", "mutual", "changed", "opposite", "reversed"
+    std::string_view title;  ///< 本卦, 互卦, 变卦, 错卦, 综卦
+};
+
+/// The five hexagrams of a chart in the order they are shown, main first.
+inline constexpr std::array<ChartHexagram, 5> kChartHexagrams{{
+    {&CastResult::main, "main", "本卦"},
+    {&CastResult::mutual, "mutual", "互卦"},
+    {&CastResult::changed, "changed", "变卦"},
+    {&CastResult::opposite, "opposite", "错卦"},
+    {&CastResult::reversed, "reversed", "综卦"},
+}};
 
 /// Refills `table` and derives the five hexagrams of upper over lower with `movingLine`.
 /// The mutual, changed, opposite and reversed hexagrams all come from the main one; the

@@ -60,7 +60,8 @@ bool ReferenceValid(GregorianDate d) {
 
 bool ReferenceInRange(GregorianDate d) {
     const auto key = [](GregorianDate g) { return std::array{g.year, g.month, g.day}; };
-    return ReferenceValid(d) && key(d) >= key({1901, 2, 19}) && key(d) <= key({2048, 12, 31});
+    return ReferenceValid(d) && key(d) >= key(kFirstCalendarDate) &&
+           key(d) <= key(kLastCalendarDate);
 }
 
 // The day before a date in range.
@@ -200,9 +201,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const CastResult chart = DeriveHexagrams(got.upper, got.lower, got.movingLine);
     Check(chart.main.Pattern() == TrigramPattern(got.lower) + TrigramPattern(got.upper),
           "main hexagram is upper over lower");
-    for (const Hexagram* h :
-         {&chart.main, &chart.mutual, &chart.changed, &chart.opposite, &chart.reversed}) {
-        Check(!HexagramName(*h).empty(), "every hexagram has a name");
+    for (const ChartHexagram& place : kChartHexagrams) {
+        Check(!HexagramName(chart.*place.hexagram).empty(), "every hexagram has a name");
     }
     return 0;
 }

@@ -18,23 +18,21 @@ void DrawLine(DrawPanelOps& panel, const Hexagram& hexagram, int line, const Lin
 }  // namespace
 
 void ClearHexagramPanels(const HexagramPanels& panels) {
-    panels.main.Clear();
-    panels.mutual.Clear();
-    panels.changed.Clear();
-    panels.opposite.Clear();
-    panels.reversed.Clear();
+    for (DrawPanelOps& panel : panels.inOrder) {
+        panel.Clear();
+    }
 }
 
 void DrawHexagramPanels(const HexagramPanels& panels, const CastResult& result) {
     for (int line = 1; line <= kLineCount; ++line) {
+        // The main hexagram comes first: its mark, then its narrower bars.
         if (line == result.movingLine) {
-            panels.main.WriteTextAt(kMarkLeft, BarTop(line), kMovingLineMark);
+            panels.inOrder[0].get().WriteTextAt(kMarkLeft, BarTop(line), kMovingLineMark);
         }
-        DrawLine(panels.main, result.main, line, kNarrowLayout);
-        DrawLine(panels.mutual, result.mutual, line, kWideLayout);
-        DrawLine(panels.changed, result.changed, line, kWideLayout);
-        DrawLine(panels.opposite, result.opposite, line, kWideLayout);
-        DrawLine(panels.reversed, result.reversed, line, kWideLayout);
+        for (std::size_t i = 0; i < kChartHexagrams.size(); ++i) {
+            DrawLine(panels.inOrder[i], result.*kChartHexagrams[i].hexagram, line,
+                     i == 0 ? kNarrowLayout : kWideLayout);
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <functional>
 #include <string_view>
 
 #include "engine/cast_result.h"
@@ -37,13 +39,10 @@ inline constexpr LineLayout kWideLayout{10, 130, 10, 68, 78, 130};
 inline constexpr std::string_view kMovingLineMark = "◎";
 inline constexpr int kMarkLeft = 120;
 
-/// The five panels of a chart, one per hexagram of a CastResult.
+/// The five panels of a chart, one per hexagram, in the order of kChartHexagrams (main
+/// first, reversed last).
 struct HexagramPanels {
-    DrawPanelOps& main;
-    DrawPanelOps& mutual;
-    DrawPanelOps& changed;
-    DrawPanelOps& opposite;
-    DrawPanelOps& reversed;
+    std::array<std::reference_wrapper<DrawPanelOps>, kChartHexagrams.size()> inOrder;
 };
 
 /// Clears the five panels, main first and reversed last.

@@ -47,7 +47,8 @@ Outcome RunCast(const std::vector<std::string>& args, const std::string& input =
     std::ofstream(inPath) << input;
     std::string command = Quote(binary ? binary : "false");
     for (const std::string& arg : args) {
-        command += " " + Quote(arg);
+        command += ' ';
+        command += Quote(arg);
     }
     command += " <" + Quote(inPath) + " 2>" + Quote(errPath);
     Outcome outcome;
@@ -131,7 +132,8 @@ TEST(MeihuaCast, UsageErrorsSayWhatIsWrongOnOneLine) {
         {"numbers", "6", "4", "5", "1"},
         {"length", "3"},
         {"--jsn", "length", "3", "5"},
-        {"length", "3", "5", "--json"},
+        {"length", "3", "5", "--jsn"},
+        {"count", "--at", "2026-12-10", "13:00"},  // no count
     };
     for (const auto& args : mistakes) {
         const Outcome r = RunCast(args);
@@ -144,6 +146,70 @@ TEST(MeihuaCast, UsageErrorsSayWhatIsWrongOnOneLine) {
         EXPECT_NE(r.err.find("usage: meihua-cast"), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     }
+}
+
+TEST(MeihuaCast, OptionsStandAnywhereAndDoubleDashEndsThem) {
+    struct Row {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<std::string> sameAs;
+    };
+    const Row rows[] = {
+        {"--json after the arguments",
+         {"length", "3", "5", "--json"},
+         {"--json", "length", "3", "5"}},
+        {"--json between the arguments",
+         {"length", "3", "--json", "5"},
+         {"--json", "length", "3", "5"}},
+        // "--5" has no number the window would read: it counts 0, as in the window.
+        {"-- ends the options",
+         {"--json", "length", "--", "--5", "3"},
+         {"--json", "length", "0", "3"}},
+        {"negative numbers are arguments",
+         {"--json", "numbers", "-3", "-4", "-5"},
+         {"--json", "numbers", "5", "4", "1"}},
+        {"--at after the count",
+         {"--json", "count", "7", "--at", "2026-12-10", "13:00"},
+         {"--json", "count", "--at", "2026-12-10", "13:00", "7"}},
+        {"--at before a count after --",
+         {"--json", "count", "--at", "2026-12-10", "13:00:00", "--", "--5"},
+         {"--json", "count", "0", "--at", "2026-12-10", "13:00"}},
+        // The second word after --at is no time, so it is the count.
+        {"--at DATE then the count",
+         {"--json", "count", "--at", "2026-12-10", "3", "--json"},
+         {"--json", "count", "3", "--at", "2026-12-10"}},
+        // Only one command: a later command name is an argument (and counts 0).
+        {"a command name as an argument",
+         {"--json", "length", "3", "time"},
+         {"--json", "length", "3", "0"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const Outcome r = RunCast(row.args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        const std::string expected = RunCast(row.sameAs).out;
+        if (row.args[1] == "count" && row.args.back() == "--json") {
+            // Both take the time of day from the clock: compare up to it.
+            EXPECT_EQ(r.out.substr(0, 40), expected.substr(0, 40));
+        } else {
+            EXPECT_EQ(r.out, expected);
+        }
+    }
+    // After --, an option's name is an argument like any other.
+    const Outcome extra = RunCast({"count", "--", "5", "--at", "2026-12-10"});
+    EXPECT_EQ(extra.status, 2);
+    EXPECT_NE(extra.err.find("too many arguments for count: \"--at\""), std::string::npos)
+        << extra.err;
+}
+
+TEST(MeihuaCast, InvalidUtf8EchoedBackStaysValidJson) {
+    const Outcome r = RunCast({"--json", "calendar", "-"}, "\xff\x01\"\\ 12:00\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.find("{\"line\":1,\"input\":\"\xef\xbf\xbd\\u0001\\\"\\\\ 12:00\",\"error\":"),
+              0u)
+        << r.out;
 }
 
 TEST(MeihuaCast, HelpAndVersion) {

@@ -16,7 +16,10 @@ for file in \
     share/applications/$app_id.desktop \
     share/metainfo/$app_id.metainfo.xml \
     share/icons/hicolor/scalable/apps/$app_id.svg \
+    share/man/man1/meihua.1.gz \
     share/man/man1/meihua-cast.1.gz \
+    share/bash-completion/completions/meihua-cast \
+    share/doc/meihua/changelog.gz \
     share/doc/meihua/copyright; do
     [ -s "$prefix/$file" ] || fail "$file is missing"
 done
@@ -52,8 +55,12 @@ else
     echo "appstreamcli is not installed: skipped"
 fi
 if command -v man > /dev/null; then
-    MANWIDTH=80 man -l "$prefix/share/man/man1/meihua-cast.1.gz" 2> /dev/null | grep -q 'EXIT STATUS' ||
-        fail "the man page does not render"
+    for page in meihua meihua-cast; do
+        shown=$(MANWIDTH=80 man -l "$prefix/share/man/man1/$page.1.gz" 2> /dev/null)
+        grep -q 'EXIT STATUS' <<< "$shown" || fail "the man page of $page does not render"
+        # The range and the version are filled in when the tree is built.
+        ! grep -q '@' <<< "$shown" || fail "the man page of $page has a placeholder left"
+    done
 fi
 
 version=$("$prefix/bin/meihua-cast" --version) || fail "the installed meihua-cast --version failed"

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Sources the bash completion of meihua-cast and asks it what a user's Tab would offer.
+set -uo pipefail
+source "$1"
+
+failures=0
+complete -p meihua-cast | grep -q -- "-F _meihua_cast" || {
+    echo "FAIL: sourcing does not register the completion of meihua-cast"
+    failures=$((failures + 1))
+}
+# complete WORD... : the completions offered for the last word of "meihua-cast WORD...".
+complete_words() {
+    COMP_WORDS=(meihua-cast "$@")
+    COMP_CWORD=$(($# ))
+    COMPREPLY=()
+    _meihua_cast
+    echo "${COMPREPLY[*]}"
+}
+expect() {
+    local want=$1
+    shift
+    local got
+    got=$(complete_words "$@")
+    if [[ "$got" != "$want" ]]; then
+        echo "FAIL: meihua-cast $* <Tab> offered \"$got\", expected \"$want\""
+        failures=$((failures + 1))
+    fi
+}
+
+expect "numbers length time count calendar" ""
+expect "count calendar" c
+expect "count calendar" --json c
+expect "--json" --js
+expect "--json --help --version --at --" count 7 -
+expect "--json --help --version --" length 3 -
+expect "$(date +%F)" count 7 --at ""
+expect "" length -- -
+expect "" numbers 6 4 ""
+
+[ "$failures" -eq 0 ] && echo "completion offers the commands and options"
+exit "$failures"
