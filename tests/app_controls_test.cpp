@@ -146,8 +146,8 @@ TEST(AppCnCalendarTest, StartsAtTodayClampedToTheCalendarsRange) {
         GregorianDate shown;
     };
     for (const Row& row :
-         {Row{QDate(2024, 2, 10), {2024, 2, 10}}, Row{QDate(1900, 6, 1), {1901, 2, 19}},
-          Row{QDate(2049, 1, 1), {2048, 12, 31}}}) {
+         {Row{QDate(2024, 2, 10), {2024, 2, 10}}, Row{QDate(1900, 1, 30), {1900, 1, 31}},
+          Row{QDate(2101, 1, 1), {2100, 12, 31}}}) {
         CnCalendar box(row.today);
         EXPECT_EQ(box.Date(), row.shown) << row.today.toString(Qt::ISODate).toStdString();
         ASSERT_TRUE(box.Lunar().has_value());
@@ -161,7 +161,7 @@ TEST(AppCnCalendarTest, SetDateRefusesDaysOutsideTheRangeOrCalendarAndShowsTheLu
     EXPECT_EQ(box.Lunar()->month, 1);
     EXPECT_EQ(box.Lunar()->day, 1);
     for (GregorianDate refused :
-         {GregorianDate{2023, 2, 29}, GregorianDate{1901, 2, 18}, GregorianDate{2049, 1, 1},
+         {GregorianDate{2023, 2, 29}, GregorianDate{1900, 1, 30}, GregorianDate{2101, 1, 1},
           GregorianDate{2024, 13, 1}, GregorianDate{2024, 4, 31}}) {
         EXPECT_FALSE(box.SetDate(refused)) << refused.year << "-" << refused.month;
         EXPECT_EQ(box.Date(), (GregorianDate{2024, 2, 10}));
@@ -170,9 +170,11 @@ TEST(AppCnCalendarTest, SetDateRefusesDaysOutsideTheRangeOrCalendarAndShowsTheLu
     EXPECT_EQ(box.Lunar()->month, 2);
     EXPECT_TRUE(box.Lunar()->leapMonth);
     EXPECT_EQ(box.LunarText(), QStringLiteral("农历闰二月初一"));
-    EXPECT_TRUE(box.SetDate({1901, 2, 19}));
-    EXPECT_TRUE(box.SetDate({2048, 12, 31}));
-    EXPECT_EQ(box.Date(), (GregorianDate{2048, 12, 31}));
+    EXPECT_TRUE(box.SetDate({1900, 1, 31}));
+    EXPECT_EQ(box.LunarText(), QStringLiteral("农历正月初一"));
+    EXPECT_TRUE(box.SetDate({2100, 12, 31}));
+    EXPECT_EQ(box.Date(), (GregorianDate{2100, 12, 31}));
+    EXPECT_EQ(box.LunarText(), QStringLiteral("农历腊月初一"));
 }
 
 }  // namespace
