@@ -19,11 +19,11 @@ struct CalendarConventions {
     LateZi lateZi = LateZi::SameDay;
     /// Degrees east (west negative), -180..180. With it the moment entered is turned into the
     /// local apparent solar time (真太阳时) at that longitude, and every lookup uses that.
-    std::optional<double> longitude;
+    std::optional<double> longitude{};
     /// The wall clock's offset from UTC in minutes (+480 for China Standard Time), -1080..1080.
     /// Only used with a longitude; when absent, the system zone's offset on that date,
     /// daylight saving included.
-    std::optional<int> utcOffsetMinutes;
+    std::optional<int> utcOffsetMinutes{};
     /// The month table for the lunar date; the two published ones differ on a few days.
     MonthTable monthTable = MonthTable::NewMoon;
 

@@ -100,19 +100,6 @@ chr::sys_seconds ParseMoment(const std::string& text) {
     return ToSysDays(text.substr(0, 10)) + chr::hours{h} + chr::minutes{m} + chr::seconds{s};
 }
 
-CalendarConventions NextDayRule() {
-    CalendarConventions conventions;
-    conventions.lateZi = LateZi::NextDay;
-    return conventions;
-}
-
-CalendarConventions SolarTimeAt(double longitude, std::optional<int> utcOffsetMinutes) {
-    CalendarConventions conventions;
-    conventions.longitude = longitude;
-    conventions.utcOffsetMinutes = utcOffsetMinutes;
-    return conventions;
-}
-
 std::string ToText(CalendarMoment m) {
     char text[40];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", m.date.year, m.date.month,
@@ -537,8 +524,7 @@ TEST(SolarTime, SystemOffsetFollowsTheZoneOnThatDate) {
     EXPECT_EQ(SystemUtcOffsetSeconds({{2026, 7, 15}, {12, 0, 0}}), -4 * 3600);
     // Without an offset of their own, the facts take the zone's: 12:00 EDT at 74 W is about
     // 10:57 solar time (11:04 mean, minus 6 min 32 s).
-    const auto facts =
-        ComputeMomentFacts({{2026, 7, 26}, {12, 0, 0}}, SolarTimeAt(-74.0, std::nullopt));
+    const auto facts = ComputeMomentFacts({{2026, 7, 26}, {12, 0, 0}}, {.longitude = -74.0});
     ASSERT_TRUE(facts.has_value());
     EXPECT_EQ(facts->utcOffsetSeconds, -4 * 3600);
     EXPECT_EQ(facts->used.time.hour, 10);
@@ -587,7 +573,7 @@ TEST(MomentFacts, ReadEveryFactAtTheMomentTheConventionsGive) {
          "小寒"},
         {"or counts as the next day",
          {{1999, 12, 31}, {23, 30, 0}},
-         NextDayRule(),
+         {.lateZi = LateZi::NextDay},
          "1999-12-31 23:30:00",
          {2000, 1, 1},
          {1999, 11, false, 25},
@@ -597,7 +583,7 @@ TEST(MomentFacts, ReadEveryFactAtTheMomentTheConventionsGive) {
          "小寒"},
         {"the next-day rule leaves 22:59 alone",
          {{1999, 12, 31}, {22, 59, 59}},
-         NextDayRule(),
+         {.lateZi = LateZi::NextDay},
          "1999-12-31 22:59:59",
          {1999, 12, 31},
          {1999, 11, false, 24},
@@ -607,7 +593,7 @@ TEST(MomentFacts, ReadEveryFactAtTheMomentTheConventionsGive) {
          "小寒"},
         {"solar time at Urumqi moves the moment to the evening before",
          {{2026, 2, 11}, {1, 0, 0}},
-         SolarTimeAt(87.6, 480),
+         {.longitude = 87.6, .utcOffsetMinutes = 480},
          "2026-02-10 22:36:10",
          {2026, 2, 10},
          {2025, 12, false, 23},
@@ -617,7 +603,7 @@ TEST(MomentFacts, ReadEveryFactAtTheMomentTheConventionsGive) {
          "雨水"},
         {"the last moment of the range, next day by the rule",
          {{2100, 12, 31}, {23, 59, 59}},
-         NextDayRule(),
+         {.lateZi = LateZi::NextDay},
          "2100-12-31 23:59:59",
          {2101, 1, 1},
          {2100, 12, false, 2},
@@ -660,18 +646,21 @@ TEST(MomentFacts, RefuseWhatTheyCannotRead) {
         {"before the range", {{1900, 1, 30}, {12, 0, 0}}, {}},
         {"after the range", {{2101, 1, 1}, {0, 0, 0}}, {}},
         {"an invalid time", {{2026, 1, 1}, {12, 60, 0}}, {}},
-        {"a longitude past 180", {{2026, 1, 1}, {12, 0, 0}}, SolarTimeAt(181.0, std::nullopt)},
-        {"an offset past 18 hours", {{2026, 1, 1}, {12, 0, 0}}, SolarTimeAt(116.4, 1081)},
+        {"a longitude past 180", {{2026, 1, 1}, {12, 0, 0}}, {.longitude = 181.0}},
+        {"an offset past 18 hours",
+         {{2026, 1, 1}, {12, 0, 0}},
+         {.longitude = 116.4, .utcOffsetMinutes = 1081}},
         // Solar time at Urumqi is more than two hours behind: before the first lunar month.
-        {"solar time off the tables", {{1900, 1, 31}, {1, 0, 0}}, SolarTimeAt(87.6, 480)},
+        {"solar time off the tables",
+         {{1900, 1, 31}, {1, 0, 0}},
+         {.longitude = 87.6, .utcOffsetMinutes = 480}},
     }};
     for (const Row& row : rows) {
         EXPECT_EQ(ComputeMomentFacts(row.entered, row.conventions), std::nullopt) << row.what;
     }
     // The other table's date shows on a disputed day; an offset is ignored without a longitude.
-    CalendarConventions offsetOnly;
-    offsetOnly.utcOffsetMinutes = 1200;
-    const auto disputed = ComputeMomentFacts({{1933, 7, 22}, {12, 0, 0}}, offsetOnly);
+    const auto disputed =
+        ComputeMomentFacts({{1933, 7, 22}, {12, 0, 0}}, {.utcOffsetMinutes = 1200});
     ASSERT_TRUE(disputed.has_value());
     EXPECT_EQ(disputed->otherTableLunar, (LunarDate{1933, 6, false, 1}));
     EXPECT_EQ(disputed->used, disputed->entered);
