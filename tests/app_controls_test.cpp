@@ -1,5 +1,8 @@
+#include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QLabel>
 #include <QPainter>
+#include <QTextCharFormat>
 
 #include "app/cn_calendar.h"
 #include "app/draw_panel_widget.h"
@@ -175,6 +178,40 @@ TEST(AppCnCalendarTest, SetDateRefusesDaysOutsideTheRangeOrCalendarAndShowsTheLu
     EXPECT_TRUE(box.SetDate({2100, 12, 31}));
     EXPECT_EQ(box.Date(), (GregorianDate{2100, 12, 31}));
     EXPECT_EQ(box.LunarText(), QStringLiteral("农历腊月初一"));
+}
+
+// The popup is built when first asked for; it covers the range and marks the solar terms of
+// the page it shows, with the term's name and moment as the day's tooltip.
+TEST(AppCnCalendarTest, PopupCoversTheRangeAndNamesTheSolarTerms) {
+    CnCalendar box(QDate(2026, 2, 10));
+    QCalendarWidget* popup = box.Popup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->minimumDate(), QDate(1900, 1, 31));
+    EXPECT_EQ(popup->maximumDate(), QDate(2100, 12, 31));
+    EXPECT_EQ(popup->dateTextFormat(QDate(2026, 2, 4)).toolTip(), QStringLiteral("立春 04:02"));
+    EXPECT_EQ(popup->dateTextFormat(QDate(2026, 2, 18)).toolTip(), QStringLiteral("雨水 23:51"));
+    EXPECT_EQ(popup->dateTextFormat(QDate(2026, 2, 4)).fontWeight(), QFont::Bold);
+    EXPECT_TRUE(popup->dateTextFormat(QDate(2026, 2, 5)).toolTip().isEmpty());
+    // The view shows it when the pointer rests on the day.
+    auto* view = popup->findChild<QAbstractItemView*>();
+    ASSERT_NE(view, nullptr);
+    QStringList tips;
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        for (int column = 0; column < view->model()->columnCount(); ++column) {
+            const QString tip = view->model()->index(row, column).data(Qt::ToolTipRole).toString();
+            if (!tip.isEmpty()) {
+                tips << tip;
+            }
+        }
+    }
+    // 惊蛰 on 5 March shows among the next month's days on the page.
+    EXPECT_EQ(tips, (QStringList{QStringLiteral("立春 04:02"), QStringLiteral("雨水 23:51"),
+                                 QStringLiteral("惊蛰 21:59")}));
+    // Turning the page marks the new one, to the ends of the range.
+    popup->setCurrentPage(2100, 12);
+    EXPECT_EQ(popup->dateTextFormat(QDate(2100, 12, 7)).toolTip().left(2), QStringLiteral("大雪"));
+    popup->setCurrentPage(1900, 1);
+    EXPECT_EQ(popup->dateTextFormat(QDate(1900, 2, 4)).toolTip().left(2), QStringLiteral("立春"));
 }
 
 }  // namespace
