@@ -44,9 +44,9 @@ std::optional<int> SystemUtcOffsetSeconds(CalendarMoment wallClock) {
     local.tm_min = wallClock.time.minute;
     local.tm_sec = wallClock.time.second;
     local.tm_isdst = -1;  // let the zone's rules say whether daylight saving applies
-    const std::time_t moment = std::mktime(&local);
-    std::tm check{};
-    if (moment == static_cast<std::time_t>(-1) && localtime_r(&moment, &check) == nullptr) {
+    local.tm_wday = -1;   // mktime sets it only when it succeeds
+    std::mktime(&local);
+    if (local.tm_wday == -1) {
         return std::nullopt;
     }
     return static_cast<int>(local.tm_gmtoff);

@@ -46,8 +46,8 @@ struct MomentFacts {
 /// The facts of a wall-clock moment. Nothing when the moment is invalid or outside the
 /// calendar's range, when a convention is out of bounds (longitude outside -180..180, UTC
 /// offset outside -1080..1080 minutes, the system zone unknown), or when the solar time
-/// moves it off the calendar's tables (only within hours of 1900-01-31 00:00 or past the end
-/// of January 2101).
+/// moves it off the calendar's tables (only in the first hours of 1900-01-31: the tables run
+/// on into 2101, past the range's end).
 std::optional<MomentFacts> ComputeMomentFacts(CalendarMoment entered,
                                               const CalendarConventions& conventions = {});
 

@@ -37,7 +37,8 @@ struct CastComputation {
 /// the method's rule and normalises the result, so the numbers are always ready for
 /// DeriveHexagrams. The moment is read under `conventions`: with a longitude the branches and
 /// the lunar date are those of the solar time, and the late-zi rule may move the lunar day
-/// on. Without a readable moment both branch numbers are 0 and the time rule takes the lunar
+/// on. Without a readable moment (time texts that are no time, a date outside the range,
+/// conventions out of bounds) both branch numbers are 0 and the time rule takes the lunar
 /// date of the date box. The characters method has no rule: its numbers stay 0 and become 8,
 /// 8 and 6.
 CastComputation ComputeCastNumbers(const CastInputs& inputs,
