@@ -6,14 +6,16 @@
 
 #include "calendar/lunar_calendar.h"
 
+class QCalendarWidget;
 class QDateEdit;
 class QLabel;
 
 namespace meihua {
 
 /// The lunar-calendar date box: the Gregorian date, picked from a calendar popup, beside the
-/// lunar month and day of that date. It holds only dates the calendar covers,
-/// kFirstCalendarDate to kLastCalendarDate.
+/// lunar month and day of that date. It holds only dates the calendar covers
+/// (kFirstCalendarDate to kLastCalendarDate). In the popup the days of the solar terms stand
+/// out, with the term's name and moment as their tooltip.
 class CnCalendar : public QWidget {
     Q_OBJECT
 
@@ -34,10 +36,16 @@ public:
     /// The lunar date as shown beside the Gregorian date, e.g. "农历冬月初二".
     QString LunarText() const;
 
+    /// The popup's calendar, with the solar terms marked on the page it shows. The popup is
+    /// built the first time it opens (or this is called), so start-up does not pay for it.
+    QCalendarWidget* Popup();
+
 private:
     void ShowLunar();
+    void MarkSolarTerms(int year, int month);
 
     QDateEdit* m_dateEdit;
+    bool m_popupReady = false;
     QLabel* m_lunar;
 };
 

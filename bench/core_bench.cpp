@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "calendar/lunar_calendar.h"
+#include "calendar/moment_facts.h"
 #include "casting/cast_flow.h"
 #include "characters/characters_cast.h"
+#include "casting/cast_warnings.h"
 #include "engine/cast_result.h"
 #include "engine/hexagram_name.h"
 
@@ -112,6 +114,39 @@ void WholeCalendarRange(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(days.size()));
 }
 BENCHMARK(WholeCalendarRange)->Unit(benchmark::kMicrosecond);
+
+// Every fact of one moment (lunar date, four pillars, 旬空, the solar terms), as `calendar`
+// prints them, taking days spread over the range in turn; with true solar time at Urumqi.
+void MomentFactsLookup(benchmark::State& state) {
+    const std::vector<GregorianDate> all = WholeRange();
+    std::vector<GregorianDate> days;
+    for (std::size_t i = 0; i < all.size(); i += 53) {
+        days.push_back(all[i]);
+    }
+    CalendarConventions conventions;
+    if (state.range(0) != 0) {
+        conventions.longitude = 87.6;
+        conventions.utcOffsetMinutes = 480;
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ComputeMomentFacts({days[i], {15, 30, 0}}, conventions));
+        i = i + 1 < days.size() ? i + 1 : 0;
+    }
+}
+BENCHMARK(MomentFactsLookup)->Arg(0)->Arg(1);
+
+// The warnings of a time cast on the 未/申 edge: the other chart is cast again.
+void CastWarningsAtAnEdge(benchmark::State& state) {
+    CastInputs in;
+    in.date = {2026, 12, 11};
+    in.hourText = "15";
+    in.minuteText = "01";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(CastWarnings(in));
+    }
+}
+BENCHMARK(CastWarningsAtAnEdge);
 
 // Baseline: copying one hexagram name.
 void BaselineCopyName(benchmark::State& state) {

@@ -23,9 +23,25 @@ struct TimeOfDay {
     friend auto operator<=>(const TimeOfDay&, const TimeOfDay&) = default;
 };
 
-/// The first and last days the calendar covers.
-inline constexpr GregorianDate kFirstCalendarDate{1901, 2, 19};
-inline constexpr GregorianDate kLastCalendarDate{2048, 12, 31};
+/// A wall-clock moment: a date and a time of day.
+struct CalendarMoment {
+    GregorianDate date;
+    TimeOfDay time;
+
+    friend auto operator<=>(const CalendarMoment&, const CalendarMoment&) = default;
+};
+
+/// The first and last days the calendar covers: every moment from 1900-01-31 00:00:00 to
+/// 2100-12-31 23:59:59.
+inline constexpr GregorianDate kFirstCalendarDate{1900, 1, 31};
+inline constexpr GregorianDate kLastCalendarDate{2100, 12, 31};
+
+/// Which published month table decides the lunar date. They differ on 1933-07-22..08-20
+/// and 2097-08-07..09-05, where a new moon falls within a minute of midnight.
+enum class MonthTable {
+    NewMoon,  ///< months start on the day of the astronomical new moon, UTC+8 (the default)
+    Older,    ///< the long-standing table that most calendar libraries copy
+};
 
 /// A date of the lunar calendar.
 struct LunarDate {
@@ -48,7 +64,10 @@ bool IsValidTime(TimeOfDay time);
 
 /// The lunar date of a day in range, nothing otherwise. The time of day plays no part: the
 /// lunar day does not move on at 23:00.
-std::optional<LunarDate> ToLunar(GregorianDate date);
+std::optional<LunarDate> ToLunar(GregorianDate date, MonthTable table = MonthTable::NewMoon);
+
+/// True on the days where the two published month tables give different lunar dates.
+bool IsDisputedDay(GregorianDate date);
 
 /// The branch ordinal 1..12 (子 1 .. 亥 12) of the year pillar at that moment, or nothing
 /// for an invalid moment or one outside the range. The year turns at the exact moment of
@@ -59,12 +78,17 @@ std::optional<int> YearBranchOrdinal(GregorianDate date, TimeOfDay time);
 /// (丑), ... 21 and 22 give 12 (亥); nothing for an hour outside 0..23.
 std::optional<int> HourBranchOrdinal(int hour);
 
+/// The branch ordinal 1..12 of the month pillar: the month of the sectional solar terms, 寅
+/// (3) from the exact moment of 立春, 卯 from 惊蛰 .. 子 (1) from 大雪, 丑 (2) from 小寒.
+/// Nothing for an invalid moment or one outside the range.
+std::optional<int> MonthBranchOrdinal(GregorianDate date, TimeOfDay time);
+
 /// The stem-branch texts of a moment, each a stem and a branch in UTF-8 ("甲子"). The year
-/// pillar follows the Start of Spring. The day pillar is that of the calendar date, changing
-/// at midnight. The 子 hour that starts at 23:00 already opens the next day, so its hour
-/// pillar is the same as at 00:00 after midnight: its stem follows the next day's stem. The
-/// month pillar would need all twelve sectional solar terms, which the calendar does not
-/// carry; it is always empty.
+/// pillar follows the Start of Spring. The month pillar follows the sectional solar terms, to
+/// the second; its stem runs on from the year's (甲 and 己 years open with 丙寅, 乙 and 庚
+/// with 戊寅, and so on). The day pillar is that of the calendar date, changing at midnight.
+/// The 子 hour that starts at 23:00 already opens the next day, so its hour pillar is the
+/// same as at 00:00 after midnight: its stem follows the next day's stem.
 struct FourPillarsResult {
     std::string year;
     std::string month;
@@ -74,6 +98,10 @@ struct FourPillarsResult {
 
 /// The pillars of a moment; all texts empty for an invalid moment or one outside the range.
 FourPillarsResult FourPillars(GregorianDate date, TimeOfDay time);
+
+/// The day's 旬空: the two branches that the ten-day cycle of its day pillar leaves without a
+/// stem, e.g. "戌亥" for the days 甲子 .. 癸酉. Empty for a date outside the range.
+std::string DayEmptyBranches(GregorianDate date);
 
 /// The stem-branch name of a sexagenary year ("甲子" for 1984, "丙午" for 2026), for any
 /// year. It names the year pillar from the Start of Spring on and the lunar year from its

@@ -4,17 +4,22 @@
 
 namespace meihua {
 
-CastComputation ComputeCastNumbers(const CastInputs& in) {
+CastComputation ComputeCastNumbers(const CastInputs& in, const CalendarConventions& conventions) {
     CastComputation result;
-    result.yearNumber =
-        PillarBranchNumber(PillarKind::Year, in.date, in.hourText, in.minuteText, in.secondText);
-    result.hourNumber =
-        PillarBranchNumber(PillarKind::Hour, in.date, in.hourText, in.minuteText, in.secondText);
+    if (const std::optional<CastMoment> moment =
+            BuildCastMoment(in.date, in.hourText, in.minuteText, in.secondText)) {
+        result.facts = ComputeMomentFacts(*moment, conventions);
+    }
+    if (result.facts) {
+        result.yearNumber = result.facts->yearNumber;
+        result.hourNumber = result.facts->hourNumber;
+    }
 
     switch (in.method) {
         case CastMethod::Time: {
             // The date box holds only dates the calendar covers; anything else counts 0.
-            const std::optional<LunarDate> lunar = ToLunar(in.date);
+            const std::optional<LunarDate> lunar =
+                result.facts ? result.facts->lunar : ToLunar(in.date, conventions.monthTable);
             result.numbers = TimeCastNumbers(result.yearNumber, result.hourNumber,
                                              lunar ? lunar->month : 0, lunar ? lunar->day : 0);
             break;

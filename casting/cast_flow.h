@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
+#include "calendar/conventions.h"
 #include "calendar/lunar_calendar.h"
+#include "calendar/moment_facts.h"
 #include "casting/casting_rules.h"
 
 namespace meihua {
@@ -25,12 +28,20 @@ struct CastComputation {
     int yearNumber = 0;   ///< branch ordinal of the year pillar, 0 for an invalid moment
     int hourNumber = 0;   ///< branch ordinal of the hour pillar, 0 for an invalid moment
     CastNumbers numbers;  ///< normalised: upper and lower in 1..8, movingLine in 1..6
+    /// The facts of the moment the numbers were counted at; nothing when the time texts or
+    /// the conventions give no moment the calendar can read.
+    std::optional<MomentFacts> facts;
 };
 
 /// Takes the year and hour branch numbers of the moment (both, whatever the method), applies
 /// the method's rule and normalises the result, so the numbers are always ready for
-/// DeriveHexagrams. The characters method has no rule: its numbers stay 0 and become 8, 8
-/// and 6.
-CastComputation ComputeCastNumbers(const CastInputs& inputs);
+/// DeriveHexagrams. The moment is read under `conventions`: with a longitude the branches and
+/// the lunar date are those of the solar time, and the late-zi rule may move the lunar day
+/// on. Without a readable moment (time texts that are no time, a date outside the range,
+/// conventions out of bounds) both branch numbers are 0 and the time rule takes the lunar
+/// date of the date box. The characters method has no rule: its numbers stay 0 and become 8,
+/// 8 and 6.
+CastComputation ComputeCastNumbers(const CastInputs& inputs,
+                                   const CalendarConventions& conventions = {});
 
 }  // namespace meihua

@@ -18,7 +18,7 @@ struct MomentError {
     std::string what;
 };
 
-/// The calendar's range as the user reads it: "1901-02-19 to 2048-12-31".
+/// The calendar's range as the user reads it: "1900-01-31 to 2100-12-31".
 std::string CalendarRangeText();
 
 /// A date as YYYY-MM-DD that exists and lies within the calendar's range; throws MomentError

@@ -60,8 +60,7 @@ bool ReferenceValid(GregorianDate d) {
 
 bool ReferenceInRange(GregorianDate d) {
     const auto key = [](GregorianDate g) { return std::array{g.year, g.month, g.day}; };
-    return ReferenceValid(d) && key(d) >= key(kFirstCalendarDate) &&
-           key(d) <= key(kLastCalendarDate);
+    return ReferenceValid(d) && key(d) >= key({1900, 1, 31}) && key(d) <= key({2100, 12, 31});
 }
 
 // The day before a date in range.
@@ -156,7 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const FourPillarsResult pillars =
         FourPillars(in.date, {hour.value_or(-1), minute.value_or(-1), second.value_or(-1)});
     if (validMoment) {
-        Check(pillars.year.size() == 6 && pillars.day.size() == 6 && pillars.hour.size() == 6,
+        Check(pillars.year.size() == 6 && pillars.month.size() == 6 && pillars.day.size() == 6 &&
+                  pillars.hour.size() == 6,
               "pillars of two characters");
         Check(std::string_view(pillars.year).substr(3) == BranchText(yearNumber) &&
                   std::string_view(pillars.hour).substr(3) == BranchText(hourNumber),

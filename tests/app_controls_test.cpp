@@ -1,5 +1,8 @@
+#include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QLabel>
 #include <QPainter>
+#include <QTextCharFormat>
 
 #include "app/cn_calendar.h"
 #include "app/draw_panel_widget.h"
@@ -146,8 +149,8 @@ TEST(AppCnCalendarTest, StartsAtTodayClampedToTheCalendarsRange) {
         GregorianDate shown;
     };
     for (const Row& row :
-         {Row{QDate(2024, 2, 10), {2024, 2, 10}}, Row{QDate(1900, 6, 1), {1901, 2, 19}},
-          Row{QDate(2049, 1, 1), {2048, 12, 31}}}) {
+         {Row{QDate(2024, 2, 10), {2024, 2, 10}}, Row{QDate(1900, 1, 30), {1900, 1, 31}},
+          Row{QDate(2101, 1, 1), {2100, 12, 31}}}) {
         CnCalendar box(row.today);
         EXPECT_EQ(box.Date(), row.shown) << row.today.toString(Qt::ISODate).toStdString();
         ASSERT_TRUE(box.Lunar().has_value());
@@ -161,7 +164,7 @@ TEST(AppCnCalendarTest, SetDateRefusesDaysOutsideTheRangeOrCalendarAndShowsTheLu
     EXPECT_EQ(box.Lunar()->month, 1);
     EXPECT_EQ(box.Lunar()->day, 1);
     for (GregorianDate refused :
-         {GregorianDate{2023, 2, 29}, GregorianDate{1901, 2, 18}, GregorianDate{2049, 1, 1},
+         {GregorianDate{2023, 2, 29}, GregorianDate{1900, 1, 30}, GregorianDate{2101, 1, 1},
           GregorianDate{2024, 13, 1}, GregorianDate{2024, 4, 31}}) {
         EXPECT_FALSE(box.SetDate(refused)) << refused.year << "-" << refused.month;
         EXPECT_EQ(box.Date(), (GregorianDate{2024, 2, 10}));
@@ -170,9 +173,45 @@ TEST(AppCnCalendarTest, SetDateRefusesDaysOutsideTheRangeOrCalendarAndShowsTheLu
     EXPECT_EQ(box.Lunar()->month, 2);
     EXPECT_TRUE(box.Lunar()->leapMonth);
     EXPECT_EQ(box.LunarText(), QStringLiteral("农历闰二月初一"));
-    EXPECT_TRUE(box.SetDate({1901, 2, 19}));
-    EXPECT_TRUE(box.SetDate({2048, 12, 31}));
-    EXPECT_EQ(box.Date(), (GregorianDate{2048, 12, 31}));
+    EXPECT_TRUE(box.SetDate({1900, 1, 31}));
+    EXPECT_EQ(box.LunarText(), QStringLiteral("农历正月初一"));
+    EXPECT_TRUE(box.SetDate({2100, 12, 31}));
+    EXPECT_EQ(box.Date(), (GregorianDate{2100, 12, 31}));
+    EXPECT_EQ(box.LunarText(), QStringLiteral("农历腊月初一"));
+}
+
+// The popup is built when first asked for; it covers the range and marks the solar terms of
+// the page it shows, with the term's name and moment as the day's tooltip.
+TEST(AppCnCalendarTest, PopupCoversTheRangeAndNamesTheSolarTerms) {
+    CnCalendar box(QDate(2026, 2, 10));
+    QCalendarWidget* popup = box.Popup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->minimumDate(), QDate(1900, 1, 31));
+    EXPECT_EQ(popup->maximumDate(), QDate(2100, 12, 31));
+    EXPECT_EQ(popup->dateTextFormat(QDate(2026, 2, 4)).toolTip(), QStringLiteral("立春 04:02"));
+    EXPECT_EQ(popup->dateTextFormat(QDate(2026, 2, 18)).toolTip(), QStringLiteral("雨水 23:51"));
+    EXPECT_EQ(popup->dateTextFormat(QDate(2026, 2, 4)).fontWeight(), QFont::Bold);
+    EXPECT_TRUE(popup->dateTextFormat(QDate(2026, 2, 5)).toolTip().isEmpty());
+    // The view shows it when the pointer rests on the day.
+    auto* view = popup->findChild<QAbstractItemView*>();
+    ASSERT_NE(view, nullptr);
+    QStringList tips;
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        for (int column = 0; column < view->model()->columnCount(); ++column) {
+            const QString tip = view->model()->index(row, column).data(Qt::ToolTipRole).toString();
+            if (!tip.isEmpty()) {
+                tips << tip;
+            }
+        }
+    }
+    // 惊蛰 on 5 March shows among the next month's days on the page.
+    EXPECT_EQ(tips, (QStringList{QStringLiteral("立春 04:02"), QStringLiteral("雨水 23:51"),
+                                 QStringLiteral("惊蛰 21:59")}));
+    // Turning the page marks the new one, to the ends of the range.
+    popup->setCurrentPage(2100, 12);
+    EXPECT_EQ(popup->dateTextFormat(QDate(2100, 12, 7)).toolTip().left(2), QStringLiteral("大雪"));
+    popup->setCurrentPage(1900, 1);
+    EXPECT_EQ(popup->dateTextFormat(QDate(1900, 2, 4)).toolTip().left(2), QStringLiteral("立春"));
 }
 
 }  // namespace

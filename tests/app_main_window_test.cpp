@@ -114,7 +114,7 @@ TEST(AppMainWindowTest, CurrentTimeButtonFillsTheDisabledTimeInputsInCountMode) 
 
     // A clock date the calendar does not cover leaves the date box as it is; the time lists
     // still follow the clock.
-    f.clock = QDateTime(QDate(2049, 1, 1), QTime(8, 1, 2));
+    f.clock = QDateTime(QDate(2101, 1, 1), QTime(8, 1, 2));
     f.Click(u"按钮_当前时间");
     EXPECT_EQ(date.Date(), (GregorianDate{2023, 6, 21}));
     EXPECT_EQ(f.Get<QComboBox>(u"组合框2").currentText(), QStringLiteral("08"));

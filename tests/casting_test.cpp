@@ -2,8 +2,10 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "casting/cast_flow.h"
+#include "casting/cast_warnings.h"
 #include "casting/casting_rules.h"
 #include "casting/text_to_integer.h"
 
@@ -214,6 +216,160 @@ TEST(ComputeCastNumbers, TakesBothBranchesThenTheMethodsRuleThenNormalises) {
         EXPECT_EQ(got.hourNumber, c.hourNumber);
         EXPECT_EQ(got.numbers, c.numbers);
     }
+}
+
+// The numbers follow the conventions: the late-zi rule moves the lunar day on, and the solar
+// time at Urumqi (about 1 h 53 min behind the wall clock in November) moves the hour.
+TEST(ComputeCastNumbers, ReadsTheMomentUnderTheConventions) {
+    const CastInputs lateEvening{.date = {1999, 12, 31}, .hourText = "23", .minuteText = "30"};
+    // 卯 year 4 + 十一月 + 廿四 = 39 with 子 1: 7, 8, 4; the next day (廿五) gives 8, 1, 5.
+    EXPECT_EQ(ComputeCastNumbers(lateEvening).numbers, (CastNumbers{7, 8, 4}));
+    EXPECT_EQ(ComputeCastNumbers(lateEvening, {.lateZi = LateZi::NextDay}).numbers,
+              (CastNumbers{8, 1, 5}));
+
+    const CastInputs count{
+        .method = CastMethod::Count, .date = {2026, 11, 3}, .hourText = "12", .countText = "10"};
+    const CastComputation wall = ComputeCastNumbers(count);
+    const CastComputation solar =
+        ComputeCastNumbers(count, {.longitude = 87.6, .utcOffsetMinutes = 480});
+    EXPECT_EQ(wall.hourNumber, 7);   // 午
+    EXPECT_EQ(solar.hourNumber, 6);  // 巳, at about 10:07 solar time
+    ASSERT_TRUE(solar.facts.has_value());
+    EXPECT_EQ(solar.facts->used.time.hour, 10);
+    EXPECT_EQ(solar.numbers, (CastNumbers{2, 6, 4}));
+    EXPECT_FALSE(ComputeCastNumbers({.hourText = "24"}).facts.has_value());
+}
+
+TEST(CastWarnings, NameTheBoundaryAndTheOtherChart) {
+    struct Row {
+        const char* what;
+        CastInputs inputs;
+        CalendarConventions conventions;
+        std::vector<std::string> kinds;
+        std::vector<std::optional<CastAlternative>> alternatives;
+        std::vector<std::string> says;  // a piece of each message
+    };
+    // 2026-02-04 is 腊月十七; 立春 at 04:02:08 turns 巳 (6) into 午 (7): S 35 or 36 with 寅 3.
+    const CastInputs startOfSpring{.date = {2026, 2, 4}, .hourText = "04", .minuteText = "00"};
+    // 2026-12-11 is 冬月初三 of a 午 year: S = 21, with 申 9 or 未 8.
+    const CastInputs edge{.date = {2026, 12, 11}, .hourText = "15", .minuteText = "01"};
+    CastInputs edgeCount = edge;
+    edgeCount.method = CastMethod::Count;
+    edgeCount.countText = "10";
+    CastInputs edgeLength = edge;
+    edgeLength.method = CastMethod::Length;
+    edgeLength.firstLengthText = "3";
+    edgeLength.secondLengthText = "5";
+    // 1999-12-31 23:30: 冬月廿四 or, by the next-day rule, 廿五.
+    const CastInputs lateEvening{.date = {1999, 12, 31}, .hourText = "23", .minuteText = "30"};
+    CastInputs lateEveningCount = lateEvening;
+    lateEveningCount.method = CastMethod::Count;
+    lateEveningCount.countText = "7";
+    const std::vector<Row> rows{
+        {"the Start of Spring 2026",
+         startOfSpring,
+         {},
+         {"start-of-spring"},
+         {CastAlternative{4, 7, 3, "雷山小过"}},
+         {"立春（2026-02-04 "
+          "04:02:08）2分8秒：若在立春之后，年柱为丙午而非乙巳、月柱为庚寅而非己丑"}},
+        {"the 未/申 edge",
+         edge,
+         {},
+         {"hour-edge"},
+         {CastAlternative{5, 5, 5, "巽为风"}},
+         {"15:01:00 距未时与申时之交（15:00）1分钟：若作未时，另得巽为风"}},
+        {"a count changes with the hour",
+         edgeCount,
+         {},
+         {"hour-edge"},
+         {CastAlternative{2, 8, 6, "泽地萃"}},
+         {"若作未时"}},
+        {"lengths do not", edgeLength, {}, {"hour-edge"}, {std::nullopt}, {"若作未时，卦不变"}},
+        {"a sectional term: the month changes, not the chart",
+         {.date = {2026, 12, 7}, .hourText = "10", .minuteText = "50"},
+         {},
+         {"solar-term"},
+         {std::nullopt},
+         {"大雪（2026-12-07 "
+          "10:52:32）2分32秒：若在大雪之后，月柱为庚子而非己亥，卦不变，但月令与旺衰"}},
+        {"the late 子 hour, kept on its day",
+         lateEvening,
+         {},
+         {"late-zi"},
+         {CastAlternative{8, 1, 5, "地天泰"}},
+         {"按子时不换日，农历冬月廿四、日柱丁巳；若按子时换日，农历冬月廿五、日柱戊午，另得地天"
+          "泰"}},
+        {"the late 子 hour, counted as the next day",
+         lateEvening,
+         {.lateZi = LateZi::NextDay},
+         {"late-zi"},
+         {CastAlternative{7, 8, 4, "山地剥"}},
+         {"按子时换日"}},
+        {"a count does not count the lunar day",
+         lateEveningCount,
+         {},
+         {"late-zi"},
+         {std::nullopt},
+         {"卦不变"}},
+        // 闰五月三十 of a 酉 year at 午: 5, 4, 4; the older table's 六月初一 gives 1, 8, 6.
+        {"the day the month tables disagree on",
+         {.date = {1933, 7, 22}, .hourText = "12"},
+         {},
+         {"disputed-day"},
+         {CastAlternative{1, 8, 6, "天地否"}},
+         {"1933-07-22 各家历表的农历不一：此处按合朔时刻为闰五月三十，另一历表为六月初一"}},
+        // 10:54:07 on the wall clock is 09:01 solar time at Urumqi, by the 辰/巳 edge.
+        {"the edge of the solar time, not of the wall clock",
+         {.method = CastMethod::Count,
+          .date = {2026, 11, 3},
+          .hourText = "10",
+          .minuteText = "54",
+          .secondText = "07",
+          .countText = "10"},
+         {.longitude = 87.6, .utcOffsetMinutes = 480},
+         {"hour-edge"},
+         {CastAlternative{2, 5, 3, "泽风大过"}},
+         {"真太阳时 09:0", "辰时与巳时之交（09:00）"}},
+        {"a quiet moment",
+         {.date = {2026, 12, 11}, .hourText = "15", .minuteText = "30"},
+         {},
+         {},
+         {},
+         {}},
+        {"no moment", {.date = {2026, 12, 11}, .hourText = "25"}, {}, {}, {}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::vector<CastWarning> warnings = CastWarnings(row.inputs, row.conventions);
+        ASSERT_EQ(warnings.size(), row.kinds.size());
+        for (std::size_t i = 0; i < warnings.size(); ++i) {
+            EXPECT_EQ(warnings[i].kind, row.kinds[i]);
+            EXPECT_EQ(warnings[i].alternative, row.alternatives[i]);
+            EXPECT_NE(warnings[i].message.find(row.says[i]), std::string::npos)
+                << warnings[i].message;
+        }
+        if (row.says.size() > row.kinds.size()) {
+            EXPECT_NE(warnings[0].message.find(row.says.back()), std::string::npos)
+                << warnings[0].message;
+        }
+    }
+}
+
+// Several boundaries at once, and charts that do not come from the moment at all.
+TEST(CastWarnings, MomentWarningsHaveNoAlternative) {
+    // 23:01 on the older table's first day of the sixth month: the 亥/子 edge, the late 子 hour
+    // and the disputed day.
+    const std::vector<CastWarning> warnings = MomentWarnings({{1933, 7, 22}, {23, 1, 0}});
+    std::vector<std::string> kinds;
+    for (const CastWarning& warning : warnings) {
+        kinds.push_back(warning.kind);
+        EXPECT_EQ(warning.alternative, std::nullopt);
+        EXPECT_NE(warning.message.find("卦不变"), std::string::npos) << warning.message;
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{"hour-edge", "late-zi", "disputed-day"}));
+    EXPECT_TRUE(MomentWarnings({{2026, 12, 11}, {15, 30, 0}}).empty());
+    EXPECT_TRUE(MomentWarnings({{2101, 1, 1}, {0, 0, 0}}).empty());
 }
 
 }  // namespace

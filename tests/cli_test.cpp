@@ -275,8 +275,8 @@ TEST(MeihuaCastMoment, BadMomentsAreRefusedWithTheRange) {
     const std::vector<std::vector<std::string>> mistakes = {
         {"time", "2026-1-5"},             // malformed
         {"time", "2023-02-29"},           // does not exist
-        {"time", "1901-02-18", "23:59"},  // the day before the range
-        {"calendar", "2049-01-01"},       // the day after it
+        {"time", "1900-01-30", "23:59"},  // the day before the range
+        {"calendar", "2101-01-01"},       // the day after it
         {"calendar", "2026-12-10", "24:00"},
         {"calendar", "2026-12-10", "9:05"},
         {"count", "3", "--at", "2026-13-01"},
@@ -289,11 +289,11 @@ TEST(MeihuaCastMoment, BadMomentsAreRefusedWithTheRange) {
         EXPECT_EQ(r.err.find("meihua-cast: "), 0u) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     }
-    EXPECT_NE(RunCast({"time", "2049-01-01"}).err.find("1901-02-19 to 2048-12-31"),
+    EXPECT_NE(RunCast({"time", "2101-01-01"}).err.find("1900-01-31 to 2100-12-31"),
               std::string::npos);
     // The ends of the range themselves are accepted.
-    EXPECT_EQ(RunCast({"calendar", "1901-02-19", "00:00:00"}).status, 0);
-    EXPECT_EQ(RunCast({"calendar", "2048-12-31", "23:59:59"}).status, 0);
+    EXPECT_EQ(RunCast({"calendar", "1900-01-31", "00:00:00"}).status, 0);
+    EXPECT_EQ(RunCast({"calendar", "2100-12-31", "23:59:59"}).status, 0);
 }
 
 TEST(MeihuaCastMoment, CalendarStreamAnswersEveryLineInOrder) {

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "calendar/conventions.h"
+#include "calendar/lunar_calendar.h"
+#include "calendar/solar_terms.h"
+
+namespace meihua {
+
+/// Everything the calendar says about one moment under a set of conventions: what the
+/// command line's `calendar` prints and the window shows, and what the casts count from.
+///
+/// Every fact is read at `used`. Without a longitude that is the moment entered; with one
+/// it is the local apparent solar time, and the date and the hour may differ from those
+/// entered. The late-zi convention then decides `day`: from 23:00 under LateZi::NextDay it
+/// is the day after `used.date`, and the lunar date, the day pillar and the 旬空 follow it.
+/// The year pillar turns at the exact second of 立春 and the month pillar at each sectional
+/// term's; the hour pillar at 23:00 always takes the next day's stem.
+struct MomentFacts {
+    CalendarMoment entered;  ///< the wall-clock moment as given
+    CalendarMoment used;     ///< the moment every fact below is read at
+    /// Present exactly when a longitude was given: the solar time (equal to `used`) and the
+    /// wall clock's offset from UTC it was computed with, in seconds.
+    std::optional<CalendarMoment> solarTime;
+    std::optional<int> utcOffsetSeconds;
+
+    GregorianDate day;  ///< the day the lunar date and the day pillar belong to
+    LunarDate lunar;    ///< of `day`, by the conventions' month table
+    /// On the days where the published month tables disagree: the other table's lunar date.
+    std::optional<LunarDate> otherTableLunar;
+
+    FourPillarsResult pillars;  ///< all four filled
+    std::string dayEmpty;       ///< the day pillar's 旬空, two branches ("戌亥")
+    int yearNumber = 0;         ///< branch ordinals 1..12 (子 1 .. 亥 12) of the year,
+    int monthNumber = 0;        ///< month and hour pillars
+    int hourNumber = 0;
+
+    SolarTerm solarTerm;      ///< the latest term at or before `used`
+    SolarTerm nextSolarTerm;  ///< the first term after it
+
+    CalendarConventions conventions;  ///< the conventions the facts were read under
+};
+
+/// The facts of a wall-clock moment. Nothing when the moment is invalid or outside the
+/// calendar's range, when a convention is out of bounds (longitude outside -180..180, UTC
+/// offset outside -1080..1080 minutes, the system zone unknown), or when the solar time
+/// moves it off the calendar's tables (only in the first hours of 1900-01-31: the tables run
+/// on into 2101, past the range's end).
+std::optional<MomentFacts> ComputeMomentFacts(CalendarMoment entered,
+                                              const CalendarConventions& conventions = {});
+
+}  // namespace meihua
