@@ -1,9 +1,11 @@
 #include "app/application.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QTranslator>
@@ -45,11 +47,31 @@ std::string DisplayInUse() {
     return {};
 }
 
-// Fusion, except that a combo box opens a plain list below itself rather than a menu over
-// it, so that its list keeps the height the form asks for.
+// Fusion, except for the drop-down lists: a list opens as a plain list below its box rather
+// than as a menu over it, so that it keeps the height the form asks for; and a closed box
+// shows a flat face in its own background colour, where Fusion would draw a gradient lighter
+// than that colour.
 class AppStyle : public QProxyStyle {
 public:
     AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element == PE_PanelButtonCommand && qobject_cast<const QComboBox*>(widget)) {
+            const bool focused =
+                (option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange);
+            const QColor outline = focused ? option->palette.highlight().color().darker(125)
+                                           : option->palette.window().color().darker(140);
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing, false);
+            painter->setPen(outline);
+            painter->setBrush(option->palette.button());
+            painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+            painter->restore();
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
 
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override {

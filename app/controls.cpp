@@ -1,5 +1,6 @@
 #include "app/controls.h"
 
+#include <QAbstractItemView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -68,12 +69,16 @@ void EditBox::inputMethodEvent(QInputMethodEvent* event) {
     QLineEdit::inputMethodEvent(event);
 }
 
-ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {}
+ComboBox::ComboBox(int listHeight, QWidget* parent) : QComboBox(parent), m_listHeight(listHeight) {}
 
 void ComboBox::showPopup() {
     // Setting a delegate makes the box build its list view; most boxes are never opened.
     if (!m_rowsSet) {
         setItemDelegate(new ListRowDelegate(this));
+        // The list's window is the view's container. QComboBox sizes it to the rows but no
+        // smaller than its minimum, and then places it below the box, or above when the
+        // screen has no room below.
+        view()->window()->setMinimumHeight(m_listHeight);
         m_rowsSet = true;
     }
     QComboBox::showPopup();

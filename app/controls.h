@@ -26,17 +26,19 @@ private:
     bool m_digitsOnly;
 };
 
-/// A drop-down list whose rows are one pixel taller than the font needs. The list itself is
-/// made when it first opens, not with the box.
+/// A drop-down list whose rows are one pixel taller than the font needs, and whose opened
+/// list is at least `listHeight` pixels high however few its items (the rows below the last
+/// item stay empty). The list itself is made when it first opens, not with the box.
 class ComboBox : public QComboBox {
     Q_OBJECT
 
 public:
-    explicit ComboBox(QWidget* parent = nullptr);
+    explicit ComboBox(int listHeight = 0, QWidget* parent = nullptr);
 
     void showPopup() override;
 
 private:
+    int m_listHeight;
     bool m_rowsSet = false;
 };
 

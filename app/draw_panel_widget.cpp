@@ -1,5 +1,6 @@
 #include "app/draw_panel_widget.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
@@ -68,15 +69,18 @@ QRect DrawPanel::Paint(const Op& op) {
         painter.fillRect(area, m_look.fill);
         return area;
     }
-    // The text's cell starts at (x, y): its baseline lies one ascent lower. The background
-    // mode stays transparent, so whatever is under the glyphs remains visible.
+    // The text's cell starts at (x, y) and is as high as the font's characters. Its ink is
+    // centred in the cell by the ink's own bounds: a baseline one ascent below y would put it
+    // wherever the face's ascent says, and a fallback face for a symbol may have a tall one.
+    // The background mode stays transparent, so whatever is under the glyphs remains visible.
     painter.setFont(m_look.font);
     painter.setPen(m_look.text);
-    const QFontMetrics metrics(m_look.font);
-    painter.drawText(QPoint(op.rect.left, op.rect.top + metrics.ascent()), op.text);
-    return metrics.boundingRect(op.text)
-        .translated(op.rect.left, op.rect.top + metrics.ascent())
-        .adjusted(-2, -2, 2, 2);
+    const QFontMetrics metrics(m_look.font, &m_canvas);
+    const QRect ink = metrics.tightBoundingRect(op.text);
+    const int cellHeight = QFontInfo(m_look.font).pixelSize();
+    const int baseline = op.rect.top + (cellHeight - ink.height()) / 2 - ink.top();
+    painter.drawText(QPoint(op.rect.left, baseline), op.text);
+    return metrics.boundingRect(op.text).translated(op.rect.left, baseline).adjusted(-2, -2, 2, 2);
 }
 
 void DrawPanel::paintEvent(QPaintEvent* event) {

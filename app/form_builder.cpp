@@ -106,18 +106,23 @@ QFont FontOf(form::Font font) {
     return result;
 }
 
-// Text and background colours. The background holds in every state; the text colour only
-// while enabled, so that a disabled control shows the style's greyed text.
+// Whether a control's background colour holds while it is disabled too. Labels, radio boxes
+// and containers keep theirs; an input box greys its face, as it greys its text.
+enum class Disabled { KeepsBackground, GreysBackground };
+
+// Text and background colours. The text colour holds only while enabled, so that a disabled
+// control shows the style's greyed text.
 void SetColours(QWidget& widget, const Control& c, QPalette::ColorRole textRole,
-                QPalette::ColorRole backgroundRole) {
+                QPalette::ColorRole backgroundRole, Disabled disabled = Disabled::KeepsBackground) {
     QPalette palette = widget.palette();
-    if (c.textColour) {
-        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        if (c.textColour && group != QPalette::Disabled) {
             palette.setColor(group, textRole, ToQColor(*c.textColour));
         }
-    }
-    if (c.background) {
-        palette.setColor(backgroundRole, ToQColor(*c.background));
+        if (c.background &&
+            (group != QPalette::Disabled || disabled == Disabled::KeepsBackground)) {
+            palette.setColor(group, backgroundRole, ToQColor(*c.background));
+        }
     }
     widget.setPalette(palette);
 }
@@ -145,12 +150,12 @@ QWidget* MakeEditBox(const Control& c, QWidget* parent) {
     if (c.maxLength > 0) {
         edit->setMaxLength(c.maxLength);
     }
-    SetColours(*edit, c, QPalette::Text, QPalette::Base);
+    SetColours(*edit, c, QPalette::Text, QPalette::Base, Disabled::GreysBackground);
     return edit;
 }
 
 QWidget* MakeComboBox(const Control& c, QWidget* parent) {
-    auto* combo = new ComboBox(parent);
+    auto* combo = new ComboBox(c.listHeight, parent);
     combo->setEditable(false);
     combo->setInsertPolicy(QComboBox::NoInsert);
     for (QStringView item : c.items) {
@@ -161,14 +166,17 @@ QWidget* MakeComboBox(const Control& c, QWidget* parent) {
         const int row = QFontMetrics(FontOf(c.font)).height() + 1;
         combo->setMaxVisibleItems((c.listHeight + row - 1) / row);
     }
-    SetColours(*combo, c, QPalette::ButtonText, QPalette::Button);
-    SetColours(*combo, c, QPalette::Text, QPalette::Base);
+    SetColours(*combo, c, QPalette::ButtonText, QPalette::Button, Disabled::GreysBackground);
+    SetColours(*combo, c, QPalette::Text, QPalette::Base, Disabled::GreysBackground);
     return combo;
 }
 
 QWidget* MakeRadioBox(const Control& c, QWidget* parent) {
     auto* radio = new QRadioButton(c.text.toString(), parent);
     radio->setChecked(c.checked);
+    // A button fills its background in the Button role, the style's grey; a radio box
+    // stands on its container's colour, in the Window role.
+    radio->setBackgroundRole(QPalette::Window);
     radio->setAutoFillBackground(true);
     SetColours(*radio, c, QPalette::WindowText, QPalette::Window);
     return radio;

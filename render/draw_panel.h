@@ -50,7 +50,9 @@ public:
     virtual void FillRect(int left, int top, int right, int bottom) = 0;
 
     /// Writes UTF-8 `text` on one line, the top-left corner of its first character cell at
-    /// (x, y), in the text colour and font, over a transparent background.
+    /// (x, y), in the text colour and font, over a transparent background. The cell is as high
+    /// as the font's characters, and the text's ink is centred in it whatever the face's
+    /// ascent, so text written at a bar's top stays in the bar's rows.
     virtual void WriteTextAt(int x, int y, std::string_view text) = 0;
 };
 

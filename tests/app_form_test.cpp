@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include "app/draw_panel_widget.h"
 #include "app/forms.h"
 #include "app_test_support.h"
+#include "render/hexagram_panels.h"
 
 namespace meihua {
 namespace {
@@ -67,7 +69,8 @@ void ExpectBuiltAsTheRowSays(const QWidget& window, const BuiltForm& built, cons
             }
             EXPECT_EQ(combo->palette().color(QPalette::Active, QPalette::ButtonText),
                       Colour(*c.textColour));
-            EXPECT_EQ(combo->palette().color(QPalette::Button), Colour(*c.background));
+            EXPECT_EQ(combo->palette().color(QPalette::Active, QPalette::Button),
+                      Colour(*c.background));
             break;
         }
         case Kind::RadioBox: {
@@ -220,6 +223,77 @@ TEST(AppFormTest, CreatedHandlerShowsTheCurrentTimeAndTheFirstSubUnit) {
     EXPECT_EQ(f.Get<CnCalendar>(u"农历日期框1").Date(),
               (GregorianDate{QDate::currentDate().year(), QDate::currentDate().month(),
                              QDate::currentDate().day()}));
+}
+
+// The window as drawn, read from the pixels of its real widgets.
+TEST(AppFormTest, ControlsAreDrawnInTheFormsColoursAndDisabledInputsShowGreyed) {
+    const QColor skyBlue(0, 136, 255);
+    const QColor comboBlue(29, 107, 237);
+    const QColor yellow(255, 255, 0);
+    WindowFixture f;
+    const auto pixels = [&f](QStringView name) { return f.Get<QWidget>(name).grab().toImage(); };
+
+    // A radio box's square stands on sky blue, the disabled 汉字 one too, and not on the
+    // style's button grey.
+    for (const char16_t* radio : {u"单选框_时间", u"单选框_物数", u"单选框_汉字"}) {
+        const QImage image = pixels(radio);
+        for (QPoint corner : {QPoint(0, 0), QPoint(15, 0), QPoint(0, 19), QPoint(15, 19)}) {
+            EXPECT_EQ(image.pixelColor(corner), skyBlue) << QString::fromUtf16(radio).toStdString();
+        }
+    }
+
+    // A closed time list's face is combo blue, flat from top to bottom beside its text.
+    const QImage hour = pixels(u"组合框2");
+    for (QPoint face : {QPoint(2, 2), QPoint(20, 2), QPoint(2, 17), QPoint(20, 17)}) {
+        EXPECT_EQ(hour.pixelColor(face), comboBlue) << face.x() << "," << face.y();
+    }
+
+    // An empty edit box looks different once it is enabled: the face, not only the text.
+    const QImage disabledCount = pixels(u"编辑框_物数");
+    f.Click(u"单选框_物数");
+    ASSERT_TRUE(f.Get<QWidget>(u"编辑框_物数").isEnabled());
+    EXPECT_NE(pixels(u"编辑框_物数").pixelColor(37, 10), disabledCount.pixelColor(37, 10));
+
+    // The moving-line mark's ink lies inside its bar's 16 rows, at the top and bottom lines.
+    const HexagramPanels panels{f.Get<DrawPanel>(u"画板_本卦"), f.Get<DrawPanel>(u"画板_互卦"),
+                                f.Get<DrawPanel>(u"画板_变卦"), f.Get<DrawPanel>(u"画板_错卦"),
+                                f.Get<DrawPanel>(u"画板_综卦")};
+    for (int line : {1, 6}) {
+        ClearHexagramPanels(panels);
+        DrawHexagramPanels(panels, DeriveHexagrams(1, 1, line));
+        const QImage image = f.Get<DrawPanel>(u"画板_本卦").grab().toImage();
+        int ink = 0;
+        int firstRow = kPanelHeight;
+        int lastRow = -1;
+        for (int y = 0; y < kPanelHeight; ++y) {
+            for (int x = kMarkLeft - 2; x < kPanelWidth; ++x) {
+                if (image.pixelColor(x + 2, y + 2) != yellow) {
+                    ++ink;
+                    firstRow = std::min(firstRow, y);
+                    lastRow = std::max(lastRow, y);
+                }
+            }
+        }
+        SCOPED_TRACE("line " + std::to_string(line));
+        EXPECT_GT(ink, 20);
+        EXPECT_GE(firstRow, BarTop(line));
+        EXPECT_LT(lastRow, BarBottom(line));
+    }
+
+    // Opened, each list is at least 160 pixels high, the unit list of five rows too.
+    f.Click(u"单选框_长度");
+    for (const char16_t* name : {u"组合框_长度单位1", u"组合框2"}) {
+        if (std::u16string_view(name) == u"组合框2") {
+            f.Click(u"单选框_时间");
+        }
+        auto& combo = f.Get<QComboBox>(name);
+        combo.showPopup();
+        const QWidget* list = combo.view()->window();
+        ASSERT_TRUE(list->isVisible());
+        EXPECT_GE(list->height(), 160) << QString::fromUtf16(name).toStdString();
+        EXPECT_GT(list->y(), combo.mapToGlobal(QPoint(0, 0)).y());  // below the box
+        combo.hidePopup();
+    }
 }
 
 // Small forms that are wrong in one way each. The builder refuses them before making any
