@@ -22,7 +22,8 @@ struct Operand {
 
 Operand OperandOf(std::string_view text) {
     const TextNumber n = TextToInteger(text);
-    if (n.value && *n.value<kLargestWritten&& * n.value> - kLargestWritten) {
+    // Not std::abs: the value may be the one negative number without a positive twin.
+    if (n.value && -kLargestWritten < *n.value && *n.value < kLargestWritten) {
         return {*n.value, std::to_string(*n.value)};
     }
     return {n.residue24, std::to_string(n.residue24) + "（长数，以除以 24 之余计）"};
@@ -30,7 +31,12 @@ Operand OperandOf(std::string_view text) {
 
 // A value as an addend after "+": negatives in brackets, "15 + (-3)".
 std::string Addend(std::int64_t value) {
-    return value < 0 ? "(" + std::to_string(value) + ")" : std::to_string(value);
+    if (value >= 0) {
+        return std::to_string(value);
+    }
+    std::string text = "(";
+    text.append(std::to_string(value)).append(")");
+    return text;
 }
 
 std::int64_t Remainder(std::int64_t value, std::int64_t k) { return ((value % k) + k) % k; }

@@ -60,7 +60,7 @@ std::string Numbers(int upper, int lower, int moving) {
 std::string Expected(const ExpectedTrigram& t) {
     std::string text = std::string(t.trigram) + std::string(t.element);
     if (!t.relation.empty()) {
-        text += " " + std::string(t.relation);
+        text.append(" ").append(t.relation);
     }
     return text;
 }
@@ -68,7 +68,7 @@ std::string Expected(const ExpectedTrigram& t) {
 std::string Got(const TrigramReading& t, bool withRelation) {
     std::string text = std::string(TrigramName(t.trigram)) + std::string(ElementName(t.element));
     if (withRelation) {
-        text += " " + std::string(RelationName(t.relation));
+        text.append(" ").append(RelationName(t.relation));
     }
     return text;
 }
