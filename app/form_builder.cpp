@@ -151,6 +151,14 @@ QWidget* MakeEditBox(const Control& c, QWidget* parent) {
         edit->setMaxLength(c.maxLength);
     }
     SetColours(*edit, c, QPalette::Text, QPalette::Base, Disabled::GreysBackground);
+    if (c.input != form::Input::ReadOnly) {
+        // What the user types may be any text: kerned and shaped as everywhere else. The
+        // boxes are empty at start, so this costs nothing until something is typed.
+        QFont typed = edit->font();
+        typed.setStyleStrategy(
+            QFont::StyleStrategy(typed.styleStrategy() & ~QFont::PreferNoShaping));
+        edit->setFont(typed);
+    }
     return edit;
 }
 
@@ -262,6 +270,11 @@ QIcon WindowIcon(QStringView path) {
 QFont InterfaceFont() {
     QFont font = QApplication::font();
     font.setPixelSize(12);
+    // The forms' own texts are Han characters, Chinese punctuation and digits, which the
+    // Chinese faces draw pixel for pixel the same without OpenType shaping (checked with
+    // Noto Sans CJK SC). Shaping would copy each face's large substitution and positioning
+    // tables into memory while the window opens. Scripts that need shaping are still shaped.
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
     return font;
 }
 

@@ -19,7 +19,8 @@ public:
 };
 
 /// The interface font of both windows: the default face at 12 pixels, the size the forms'
-/// label widths are made for.
+/// label widths are made for, without OpenType shaping where a script does not need it. Edit
+/// boxes the user types into shape their text.
 QFont InterfaceFont();
 
 /// The icon in the PNG at `path` (a resource path such as ":/meihua/meihua.png"), with the

@@ -296,6 +296,26 @@ TEST(AppFormTest, ControlsAreDrawnInTheFormsColoursAndDisabledInputsShowGreyed) 
     }
 }
 
+// The window lays out its own texts without OpenType shaping, but what the user types is
+// shaped as anywhere else: Latin in a free-text box is kerned.
+TEST(AppFormTest, TextTypedIntoAnEditBoxIsKerned) {
+    QFont plain = QApplication::font();
+    plain.setPixelSize(12);
+    const QFontMetricsF plainMetrics(plain);
+    const QString pair = QStringLiteral("AV");
+    if (plainMetrics.horizontalAdvance(pair) ==
+        plainMetrics.horizontalAdvance(u'A') + plainMetrics.horizontalAdvance(u'V')) {
+        GTEST_SKIP() << "this machine's face does not kern AV";
+    }
+    WindowFixture f;
+    for (const char16_t* name : {u"编辑框_占测缘由", u"编辑框_汉字", u"编辑框_物数"}) {
+        const QFontMetricsF typed(f.Get<QLineEdit>(name).font());
+        EXPECT_LT(typed.horizontalAdvance(pair),
+                  typed.horizontalAdvance(u'A') + typed.horizontalAdvance(u'V'))
+            << QString::fromUtf16(name).toStdString();
+    }
+}
+
 // Small forms that are wrong in one way each. The builder refuses them before making any
 // widget, and the real forms pass the same checks (above).
 TEST(AppFormTest, BuilderRejectsDuplicateNamesUnknownContainersAndUnknownKinds) {
