@@ -89,8 +89,9 @@ Options (before or after the command and its arguments):
   --version    the program's version
   --           ends the options: every word after it is an argument ("length -- --5 3")
 
-Exit status: 0 on success; 1 when "calendar -" met a bad line (it answers the others);
-2 for a usage error or a date or time that is malformed, does not exist or is out of range.
+Exit status: 0 on success; 1 when "calendar -" met a bad line (it answers the others)
+or selfcheck found a fact that disagrees with the book; 2 for a usage error, a bad
+option value, or a date or time that is malformed, does not exist or is out of range.
 )";
 
 std::string HelpText() {
