@@ -58,16 +58,25 @@ std::optional<int> ParseUtcOffset(const std::string& text) {
     return sign * total;
 }
 
+// An option given with an empty value would otherwise pass for one not given.
+const CLI::Validator kNotEmpty(
+    [](std::string& value) { return value.empty() ? std::string("needs a value") : std::string(); },
+    "", "not empty");
+
 }  // namespace
 
 void AddConventionOptions(CLI::App& command, CommandLine& line) {
-    command.add_option("--late-zi", line.lateZi, "23:00-23:59: same-day or next-day");
-    command.add_option("--longitude", line.longitude, "read the moment as true solar time there");
-    command.add_option("--utc-offset", line.utcOffset, "the wall clock's offset, ±HH:MM");
+    command.add_option("--late-zi", line.lateZi, "23:00-23:59: same-day or next-day")
+        ->check(kNotEmpty);
+    command.add_option("--longitude", line.longitude, "read the moment as true solar time there")
+        ->check(kNotEmpty);
+    command.add_option("--utc-offset", line.utcOffset, "the wall clock's offset, ±HH:MM")
+        ->check(kNotEmpty);
 }
 
 void AddReadingOptions(CLI::App& command, CommandLine& line) {
-    command.add_option("--month-basis", line.monthBasis, "月令 by solar-term or lunar month");
+    command.add_option("--month-basis", line.monthBasis, "月令 by solar-term or lunar month")
+        ->check(kNotEmpty);
     command.add_flag("--qian-kun-mutual", line.qianKunMutual, "乾坤无互，互其变卦");
 }
 

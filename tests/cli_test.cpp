@@ -553,6 +553,7 @@ TEST(MeihuaCastOptions, BadValuesAreUsageErrors) {
         {"calendar", "--longitude", "east"},
         {"calendar", "--longitude", "180.5"},
         {"calendar", "--longitude", "nan"},
+        {"calendar", "--longitude", ""},
         {"time", "--utc-offset", "+8"},
         {"time", "--utc-offset", "+18:30"},
         {"time", "--utc-offset", "08:60"},
