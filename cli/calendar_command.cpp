@@ -5,6 +5,7 @@
 
 #include "calendar/branches.h"
 #include "calendar/lunar_text.h"
+#include "cli/cast_options.h"
 #include "cli/json_output.h"
 #include "cli/moment_args.h"
 
@@ -12,13 +13,22 @@ namespace meihua::cli {
 
 namespace {
 
-// "2026-12-10 09:05:07  丙午年 冬月初二 巳时  年支 午 7  时支 巳 6"
+std::string TermText(const SolarTerm& term) {
+    return std::string(term.name) + " " + MomentText(term.moment);
+}
+
+// "2026-12-10 09:05:07  丙午年 冬月初二 巳时  年支 午 7  时支 巳 6  四柱 丙午 己亥 …  旬空 …
+// 节气 大雪 2026-12-07 …  下一节气 冬至 2026-12-22 …"; with a longitude the solar time
+// follows the time entered.
 std::string CalendarText(const Moment& m) {
-    return DateText(m.date) + " " + TimeText(m.time) + "  " + FourPillars(m.date, m.time).year +
-           "年 " + LunarDateText(m.lunar) + " " + std::string(BranchText(m.hourNumber)) +
-           "时  年支 " + std::string(BranchText(m.yearNumber)) + " " +
-           std::to_string(m.yearNumber) + "  时支 " + std::string(BranchText(m.hourNumber)) + " " +
-           std::to_string(m.hourNumber);
+    const MomentFacts& f = m.facts;
+    return MomentEnteredText(m) + "  " + f.pillars.year + "年 " + LunarDateText(m.lunar) + " " +
+           std::string(BranchText(m.hourNumber)) + "时  年支 " +
+           std::string(BranchText(m.yearNumber)) + " " + std::to_string(m.yearNumber) + "  时支 " +
+           std::string(BranchText(m.hourNumber)) + " " + std::to_string(m.hourNumber) + "  四柱 " +
+           f.pillars.year + " " + f.pillars.month + " " + f.pillars.day + " " + f.pillars.hour +
+           "  旬空 " + f.dayEmpty + "  节气 " + TermText(f.solarTerm) + "  下一节气 " +
+           TermText(f.nextSolarTerm);
 }
 
 std::string Answer(const CommandLine& line, const Moment& m) {
@@ -27,7 +37,7 @@ std::string Answer(const CommandLine& line, const Moment& m) {
 
 // Answers each "YYYY-MM-DD HH:MM:SS" line of stdin with one line, in order; a bad line is
 // answered with an error and the rest go on.
-int CalendarStream(const CommandLine& cl) {
+int CalendarStream(const CommandLine& cl, const CalendarConventions& conventions) {
     std::ios::sync_with_stdio(false);
     std::string line;
     std::string out;
@@ -46,7 +56,7 @@ int CalendarStream(const CommandLine& cl) {
             const std::string_view text(line);
             // The date is judged first, so a line wrong in both says what is wrong first.
             const GregorianDate date = ParseDate(text.substr(0, space));
-            out += Answer(cl, MomentAt(date, ParseTime(text.substr(space + 1))));
+            out += Answer(cl, MomentAt(date, ParseTime(text.substr(space + 1)), conventions));
         } catch (const MomentError& e) {
             anyBad = true;
             out += cl.json ? JsonLine(LineErrorJson(lineNumber, line, e.what))
@@ -64,11 +74,12 @@ int CalendarStream(const CommandLine& cl) {
 }  // namespace
 
 int CalendarCommand(const CommandLine& line) {
+    const CalendarConventions conventions = ConventionsOf(line);
     RequireAtMostOperands(line, 2);
     if (line.operands.size() == 1 && line.operands[0] == "-") {
-        return CalendarStream(line);
+        return CalendarStream(line, conventions);
     }
-    std::cout << Answer(line, MomentFrom(line.operands));
+    std::cout << Answer(line, MomentFrom(line.operands, conventions));
     return 0;
 }
 

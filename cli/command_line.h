@@ -12,6 +12,10 @@ struct CommandLine {
     std::string command;                ///< the command's name
     std::vector<std::string> operands;  ///< its arguments in order, those after "--" included
     std::vector<std::string> at;        ///< --at DATE [TIME], empty when not given
+    /// The texts of the conventions and reading options as typed, empty when not given;
+    /// cli/cast_options.h reads them.
+    std::string lateZi, longitude, utcOffset, monthBasis;
+    bool qianKunMutual = false;  ///< --qian-kun-mutual
 };
 
 /// A command line that cannot be run; `problem` says why, in one line.

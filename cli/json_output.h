@@ -13,13 +13,16 @@ namespace meihua::cli {
 using Json = nlohmann::ordered_json;
 
 /// A chart: {"method":..., then the moment's members when there is one ("date", "time",
-/// "yearNumber", "hourNumber", "lunarMonth", "lunarDay"), "upper", "lower", "movingLine",
+/// "solarTime" when read by a longitude, "yearNumber", "hourNumber", "lunarMonth",
+/// "lunarDay"), "upper", "lower", "movingLine",
 /// "hexagrams":{"main":{"name":...,"lines":"100010"},...}}. `lines` runs from line 1
 /// (bottom) to line 6. Members added afterwards follow "hexagrams".
 Json ChartJson(std::string_view method, const CastResult& chart, const Moment* moment = nullptr);
 
-/// The calendar facts of a moment: date, time, lunar year, month, leap flag and day, and the
-/// year and hour branches with their ordinals.
+/// The calendar facts of a moment: date, time, lunar year, month, leap flag and day, the
+/// year and hour branches with their ordinals, then "pillars" {year, month, day, hour},
+/// "dayEmpty" (旬空, two branches), "solarTerm" and "nextSolarTerm" {name, at}, and
+/// "solarTime" when the moment was read by a longitude.
 Json CalendarJson(const Moment& moment);
 
 /// A line of input that could not be answered: {"line":n,"input":...,"error":...}.

@@ -13,15 +13,17 @@
 
 #include "cli/calendar_command.h"
 #include "cli/cast_commands.h"
+#include "cli/cast_options.h"
 #include "cli/command_line.h"
 #include "cli/moment_args.h"
+#include "cli/selfcheck_command.h"
 
 namespace meihua::cli {
 namespace {
 
 constexpr std::string_view kUsageLine =
     "meihua-cast [--json] numbers UPPER LOWER MOVING | length FIRST SECOND | time [DATE [TIME]] "
-    "| count TEXT [--at DATE [TIME]] | calendar [DATE [TIME] | -]";
+    "| count TEXT [--at DATE [TIME]] | calendar [DATE [TIME] | -] | selfcheck";
 
 constexpr std::string_view kHelpCommands =
     R"(Usage: meihua-cast [OPTIONS] COMMAND [ARGUMENTS]
@@ -43,8 +45,16 @@ Commands:
                                moment: upper = n mod 8, lower = hour branch mod 8,
                                moving line = (n + hour branch) mod 6
   calendar [DATE [TIME]]       the calendar facts of a moment: lunar date, year and
-                               hour branches
+                               hour branches, four pillars, 旬空, the solar term and
+                               the next one
   calendar -                   the same for each "YYYY-MM-DD HH:MM:SS" line on stdin
+  selfcheck                    re-casts the classical cases from the book's numbers
+                               and marks each fact ✓ or ✗ (exit status 1 on any ✗)
+
+Every cast prints, under the chart, the reading (月令, 体用 with the book's phrase,
+旺衰, 体党 and 用党) and the warnings of a moment on a boundary (提示); --json adds
+"warnings" and "reading" after "hexagrams". numbers and length read the moment of
+--at DATE [TIME] (now without it) for the reading and the warnings only.
 
 )";
 
@@ -60,12 +70,28 @@ digits counts as 0. Negative numbers take the non-negative remainder (-3 casts l
 
 Options (before or after the command and its arguments):
   --json       one JSON object per chart on one line
+  --at DATE [TIME]
+               the moment of a cast (time also takes it as its arguments)
+  --late-zi same-day|next-day
+               23:00-23:59 keeps the lunar day and day pillar of its date (same-day,
+               the default) or counts as the next day
+  --longitude DEG
+               read the moment as true solar time (真太阳时) at DEG degrees east
+               (west negative); the output shows both times
+  --utc-offset ±HH:MM
+               the wall clock's offset from UTC for --longitude (default: the
+               system's zone on that date)
+  --month-basis solar-term|lunar
+               月令 from the month of the solar terms (the default) or the lunar month
+  --qian-kun-mutual
+               乾坤无互: for 乾为天 and 坤为地 judge the mutual hexagram of the changed one
   --help       this text
   --version    the program's version
   --           ends the options: every word after it is an argument ("length -- --5 3")
 
-Exit status: 0 on success; 1 when "calendar -" met a bad line (it answers the others);
-2 for a usage error or a date or time that is malformed, does not exist or is out of range.
+Exit status: 0 on success; 1 when "calendar -" met a bad line (it answers the others)
+or selfcheck found a fact that disagrees with the book; 2 for a usage error, a bad
+option value, or a date or time that is malformed, does not exist or is out of range.
 )";
 
 std::string HelpText() {
@@ -74,21 +100,31 @@ std::string HelpText() {
            std::string(kHelpDetails);
 }
 
-// A command: its name, its one-line description and its action.
+// The option groups a command takes.
+enum Takes : unsigned {
+    kAt = 1,           ///< --at DATE [TIME]
+    kConventions = 2,  ///< --late-zi, --longitude, --utc-offset
+    kReading = 4,      ///< --month-basis, --qian-kun-mutual
+    kCast = kAt | kConventions | kReading,
+};
+
+// A command: its name, its one-line description, its action and its options.
 struct Command {
     const char* name;
     const char* description;
     std::function<int(const CommandLine&)> run;
-    bool takesAt = false;  ///< has --at DATE [TIME]
+    unsigned takes = 0;  ///< Takes flags
 };
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{
-        {"numbers", "cast from three whole numbers", NumbersCommand},
-        {"length", "cast from two lengths", LengthCommand},
-        {"time", "cast from the moment", TimeCommand},
-        {"count", "cast from a count at the hour of a moment", CountCommand, true},
-        {"calendar", "the calendar facts of a moment, or of each line of stdin", CalendarCommand},
+        {"numbers", "cast from three whole numbers", NumbersCommand, kCast},
+        {"length", "cast from two lengths", LengthCommand, kCast},
+        {"time", "cast from the moment", TimeCommand, kCast},
+        {"count", "cast from a count at the hour of a moment", CountCommand, kCast},
+        {"calendar", "the calendar facts of a moment, or of each line of stdin", CalendarCommand,
+         kConventions},
+        {"selfcheck", "compare the classical cases with the book", SelfcheckCommand},
     };
     return commands;
 }
@@ -125,8 +161,14 @@ int Run(int argc, char** argv) {
     for (const Command& command : Commands()) {
         CLI::App* sub = app.add_subcommand(command.name, command.description);
         sub->add_option("ARGUMENTS", line.operands);
-        if (command.takesAt) {
+        if (command.takes & kAt) {
             AddAtOption(*sub, line.at);
+        }
+        if (command.takes & kConventions) {
+            AddConventionOptions(*sub, line);
+        }
+        if (command.takes & kReading) {
+            AddReadingOptions(*sub, line);
         }
     }
 

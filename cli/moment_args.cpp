@@ -86,18 +86,37 @@ std::string TimeText(TimeOfDay time) {
     return text;
 }
 
-Moment MomentAt(GregorianDate date, TimeOfDay time) {
-    const std::optional<LunarDate> lunar = ToLunar(date);
-    const std::optional<int> year = YearBranchOrdinal(date, time);
-    const std::optional<int> hour = HourBranchOrdinal(time.hour);
-    if (!lunar || !year || !hour) {
-        throw MomentError{"the moment " + DateText(date) + " " + TimeText(time) +
-                          " is out of range; " + RangeSentence()};
-    }
-    return {date, time, *lunar, *year, *hour};
+std::string MomentText(CalendarMoment moment) {
+    return DateText(moment.date) + " " + TimeText(moment.time);
 }
 
-Moment MomentFrom(const std::vector<std::string>& dateAndTime) {
+std::string MomentEnteredText(const Moment& m) {
+    std::string text = DateText(m.date) + " " + TimeText(m.time);
+    if (m.facts.solarTime) {
+        text += " 真太阳时 " + MomentText(*m.facts.solarTime);
+    }
+    return text;
+}
+
+Moment MomentAt(GregorianDate date, TimeOfDay time, const CalendarConventions& conventions) {
+    const std::optional<MomentFacts> facts = ComputeMomentFacts({date, time}, conventions);
+    if (!facts) {
+        const std::string moment = DateText(date) + " " + TimeText(time);
+        if (conventions.longitude && InCalendarRange(date) && IsValidTime(time)) {
+            const bool zoneKnown = conventions.utcOffsetMinutes.has_value() ||
+                                   SystemUtcOffsetSeconds({date, time}).has_value();
+            throw MomentError{"the solar time of " + moment + " " +
+                              (zoneKnown ? "lies outside the calendar; " + RangeSentence()
+                                         : "cannot be found: the system's time zone does not "
+                                           "place it; give --utc-offset")};
+        }
+        throw MomentError{"the moment " + moment + " is out of range; " + RangeSentence()};
+    }
+    return {date, time, facts->lunar, facts->yearNumber, facts->hourNumber, *facts};
+}
+
+Moment MomentFrom(const std::vector<std::string>& dateAndTime,
+                  const CalendarConventions& conventions) {
     GregorianDate date;
     TimeOfDay time;
     Now(date, time);
@@ -107,7 +126,7 @@ Moment MomentFrom(const std::vector<std::string>& dateAndTime) {
     if (dateAndTime.size() > 1) {
         time = ParseTime(dateAndTime[1]);
     }
-    return MomentAt(date, time);
+    return MomentAt(date, time, conventions);
 }
 
 CLI::Option* AddAtOption(CLI::App& command, std::vector<std::string>& at) {

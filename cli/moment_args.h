@@ -4,7 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "calendar/conventions.h"
 #include "calendar/lunar_calendar.h"
+#include "calendar/moment_facts.h"
 
 namespace CLI {
 class App;
@@ -38,22 +40,31 @@ void Now(GregorianDate& date, TimeOfDay& time);
 std::string DateText(GregorianDate date);
 std::string TimeText(TimeOfDay time);
 
-/// The calendar facts of a moment that lies in range.
+/// "2026-12-10 09:05:07".
+std::string MomentText(CalendarMoment moment);
+
+/// The calendar facts of a moment that lies in range, read under a set of conventions.
 struct Moment {
-    GregorianDate date;
-    TimeOfDay time;
-    LunarDate lunar;
-    int yearNumber = 0;  ///< branch ordinal of the year pillar, 1..12
+    GregorianDate date;  ///< as entered
+    TimeOfDay time;      ///< as entered
+    LunarDate lunar;     ///< the facts below are those of the moment used (the solar time
+    int yearNumber = 0;  ///< with a longitude): branch ordinal of the year pillar, 1..12
     int hourNumber = 0;  ///< branch ordinal of the hour pillar, 1..12
+    MomentFacts facts;   ///< everything else the calendar says about it
 };
 
-/// The facts of a valid date and time; throws MomentError, naming the range, when the moment
-/// lies outside it.
-Moment MomentAt(GregorianDate date, TimeOfDay time);
+/// The moment as entered, and after it the solar time used when there is one:
+/// "2026-12-10 09:05:07" or "2026-12-10 09:05:07 真太阳时 2026-12-10 08:50:12".
+std::string MomentEnteredText(const Moment& moment);
+
+/// The facts of a valid date and time under `conventions`; throws MomentError, naming the
+/// range, when the moment (or its solar time) lies outside it.
+Moment MomentAt(GregorianDate date, TimeOfDay time, const CalendarConventions& conventions = {});
 
 /// The moment of [DATE [TIME]] as typed: each defaults to now by the local clock. Throws
 /// MomentError for a text that is not a usable date or time (the date is judged first).
-Moment MomentFrom(const std::vector<std::string>& dateAndTime);
+Moment MomentFrom(const std::vector<std::string>& dateAndTime,
+                  const CalendarConventions& conventions = {});
 
 /// Adds `--at DATE [TIME]` to a command: the one or two texts land in `at`, empty when the
 /// option is not given.

@@ -70,17 +70,24 @@ Outcome RunCast(const std::vector<std::string>& args, const std::string& input =
     return outcome;
 }
 
+// A cast's JSON up to its warnings, which depend on the moment.
+std::string ChartPart(const std::string& out) { return out.substr(0, out.find(",\"warnings\"")); }
+
 TEST(MeihuaCast, NumbersPrintsTheWorkedExampleAsJson) {
     const Outcome r = RunCast({"--json", "numbers", "6", "4", "5"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out,
-              "{\"method\":\"numbers\",\"upper\":6,\"lower\":4,\"movingLine\":5,\"hexagrams\":{"
-              "\"main\":{\"name\":\"水雷屯\",\"lines\":\"100010\"},"
-              "\"mutual\":{\"name\":\"山地剥\",\"lines\":\"000001\"},"
-              "\"changed\":{\"name\":\"地雷复\",\"lines\":\"100000\"},"
-              "\"opposite\":{\"name\":\"火风鼎\",\"lines\":\"011101\"},"
-              "\"reversed\":{\"name\":\"山水蒙\",\"lines\":\"010001\"}}}\n");
+    // The chart as before; the warnings and the reading of the moment (now) follow it.
+    EXPECT_EQ(r.out.find(
+                  "{\"method\":\"numbers\",\"upper\":6,\"lower\":4,\"movingLine\":5,\"hexagrams\":{"
+                  "\"main\":{\"name\":\"水雷屯\",\"lines\":\"100010\"},"
+                  "\"mutual\":{\"name\":\"山地剥\",\"lines\":\"000001\"},"
+                  "\"changed\":{\"name\":\"地雷复\",\"lines\":\"100000\"},"
+                  "\"opposite\":{\"name\":\"火风鼎\",\"lines\":\"011101\"},"
+                  "\"reversed\":{\"name\":\"山水蒙\",\"lines\":\"010001\"}},\"warnings\":["),
+              0u)
+        << r.out;
+    EXPECT_NE(r.out.find("],\"reading\":{\"monthBranch\":"), std::string::npos) << r.out;
 }
 
 TEST(MeihuaCast, NumbersAreTakenByEightAndSix) {
@@ -113,7 +120,7 @@ TEST(MeihuaCast, TextChartShowsNamesBarsAndTheMovingLine) {
     for (std::string line; std::getline(lines, line);) {
         rows.push_back(line);
     }
-    ASSERT_EQ(rows.size(), 10u) << r.out;
+    ASSERT_GE(rows.size(), 12u) << r.out;
     EXPECT_EQ(rows[0], "上卦 6  下卦 4  动爻 5");
     EXPECT_EQ(rows[2].find("本卦"), 0u);
     EXPECT_EQ(rows[3].find("水雷屯"), 0u);
@@ -122,6 +129,9 @@ TEST(MeihuaCast, TextChartShowsNamesBarsAndTheMovingLine) {
     EXPECT_EQ(rows[5].find("━━━━━━━ ◎"), 0u);
     EXPECT_EQ(rows[9].find("━━━━━━━ "), 0u);
     EXPECT_EQ(r.out.find("◎"), r.out.rfind("◎"));
+    // The reading follows the chart after an empty line.
+    EXPECT_EQ(rows[10], "");
+    EXPECT_EQ(rows[11].find("月令"), 0u);
 }
 
 TEST(MeihuaCast, UsageErrorsSayWhatIsWrongOnOneLine) {
@@ -193,7 +203,8 @@ TEST(MeihuaCast, OptionsStandAnywhereAndDoubleDashEndsThem) {
             // Both take the time of day from the clock: compare up to it.
             EXPECT_EQ(r.out.substr(0, 40), expected.substr(0, 40));
         } else {
-            EXPECT_EQ(r.out, expected);
+            // The warnings of "now" may change between the two runs.
+            EXPECT_EQ(ChartPart(r.out), ChartPart(expected));
         }
     }
     // After --, an option's name is an argument like any other.
@@ -237,12 +248,16 @@ std::vector<std::string> Lines(const std::string& text) {
 TEST(MeihuaCastMoment, CalendarGivesTheFactsOfAMoment) {
     const Outcome r = RunCast({"--json", "calendar", "2026-12-10", "09:05:07"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out,
-              "{\"date\":\"2026-12-10\",\"time\":\"09:05:07\",\"lunarYear\":2026,"
-              "\"lunarMonth\":11,\"leapMonth\":false,\"lunarDay\":2,\"yearBranch\":\"午\","
-              "\"yearNumber\":7,\"hourBranch\":\"巳\",\"hourNumber\":6}\n");
-    EXPECT_EQ(RunCast({"calendar", "2026-12-10", "09:05:07"}).out,
-              "2026-12-10 09:05:07  丙午年 冬月初二 巳时  年支 午 7  时支 巳 6\n");
+    EXPECT_EQ(
+        r.out.find("{\"date\":\"2026-12-10\",\"time\":\"09:05:07\",\"lunarYear\":2026,"
+                   "\"lunarMonth\":11,\"leapMonth\":false,\"lunarDay\":2,\"yearBranch\":\"午\","
+                   "\"yearNumber\":7,\"hourBranch\":\"巳\",\"hourNumber\":6,\"pillars\":"),
+        0u)
+        << r.out;
+    EXPECT_EQ(
+        RunCast({"calendar", "2026-12-10", "09:05:07"})
+            .out.find("2026-12-10 09:05:07  丙午年 冬月初二 巳时  年支 午 7  时支 巳 6  四柱 "),
+        0u);
 }
 
 TEST(MeihuaCastMoment, TimeCastsTheClassicalPlumBlossomCase) {
@@ -314,7 +329,274 @@ TEST(MeihuaCastMoment, CalendarStreamAnswersEveryLineInOrder) {
               std::string::npos);
     const Outcome good = RunCast({"calendar", "-"}, "2026-12-10 09:05:07\n");
     EXPECT_EQ(good.status, 0);
-    EXPECT_EQ(good.out, "2026-12-10 09:05:07  丙午年 冬月初二 巳时  年支 午 7  时支 巳 6\n");
+    EXPECT_EQ(good.out.find("2026-12-10 09:05:07  丙午年 冬月初二 巳时  年支 午 7  时支 巳 6  "),
+              0u);
+}
+
+}  // namespace
+
+namespace {
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST(MeihuaCastCalendar, AddsPillarsEmptyBranchesAndSolarTermsAfterTodaysKeys) {
+    const Outcome r = RunCast({"--json", "calendar", "2026-12-11", "15:30"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(
+        r.out,
+        "{\"date\":\"2026-12-11\",\"time\":\"15:30:00\",\"lunarYear\":2026,"
+        "\"lunarMonth\":11,\"leapMonth\":false,\"lunarDay\":3,\"yearBranch\":\"午\","
+        "\"yearNumber\":7,\"hourBranch\":\"申\",\"hourNumber\":9,"
+        "\"pillars\":{\"year\":\"丙午\",\"month\":\"庚子\",\"day\":\"己未\",\"hour\":\"壬申\"},"
+        "\"dayEmpty\":\"子丑\","
+        "\"solarTerm\":{\"name\":\"大雪\",\"at\":\"2026-12-07 10:52:32\"},"
+        "\"nextSolarTerm\":{\"name\":\"冬至\",\"at\":\"2026-12-22 04:50:14\"}}\n");
+    EXPECT_TRUE(Has(RunCast({"calendar", "2026-12-11", "15:30"}).out,
+                    "四柱 丙午 庚子 己未 壬申  旬空 子丑  节气 大雪 2026-12-07 10:52:32  "
+                    "下一节气 冬至 2026-12-22 04:50:14"));
+}
+
+TEST(MeihuaCastCalendar, CoversNineteenHundredToTwentyOneHundred) {
+    struct Row {
+        std::vector<std::string> moment;
+        int status;
+    };
+    const Row rows[] = {
+        {{"1900-01-31", "12:00"}, 0},
+        {{"2100-12-31", "12:00"}, 0},
+        {{"1900-01-30", "12:00"}, 2},
+        {{"2101-01-01", "00:00"}, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.moment[0]);
+        std::vector<std::string> args{"--json", "calendar"};
+        args.insert(args.end(), row.moment.begin(), row.moment.end());
+        const Outcome r = RunCast(args);
+        EXPECT_EQ(r.status, row.status);
+        if (row.status == 0) {
+            EXPECT_EQ(r.out.find("{\"date\":\"" + row.moment[0] + "\""), 0u) << r.out;
+            EXPECT_TRUE(Has(r.out, "\"nextSolarTerm\":{\"name\":")) << r.out;
+        } else {
+            EXPECT_EQ(r.out, "");
+            EXPECT_TRUE(Has(r.err, "the calendar covers 1900-01-31 to 2100-12-31\n")) << r.err;
+            EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        }
+    }
+}
+
+TEST(MeihuaCastCalendar, ConventionsChangeTheFactsAndShowTheSolarTime) {
+    // Urumqi at 87.6° E on China Standard Time: the sun is some two hours behind the clock,
+    // so 15:05 by the clock is still the 未 hour.
+    const Outcome solar = RunCast({"--json", "calendar", "2026-12-11", "15:05", "--longitude",
+                                   "87.6", "--utc-offset", "+08:00"});
+    EXPECT_EQ(solar.status, 0) << solar.err;
+    EXPECT_TRUE(Has(solar.out, "\"time\":\"15:05:00\"")) << solar.out;
+    EXPECT_TRUE(Has(solar.out, "\"hourBranch\":\"未\",\"hourNumber\":8,")) << solar.out;
+    EXPECT_TRUE(Has(solar.out, "},\"solarTime\":\"2026-12-11 13:")) << solar.out;
+    EXPECT_EQ(solar.out.substr(solar.out.size() - 3), "\"}\n");  // solarTime comes last
+    const Outcome text = RunCast(
+        {"calendar", "2026-12-11", "15:05", "--longitude", "87.6", "--utc-offset", "+08:00"});
+    EXPECT_EQ(text.out.find("2026-12-11 15:05:00 真太阳时 2026-12-11 13:"), 0u) << text.out;
+    // West of Greenwich, negative degrees and offset.
+    EXPECT_EQ(RunCast({"calendar", "2026-12-11", "12:00", "--longitude", "-73.9", "--utc-offset",
+                       "-05:00"})
+                  .status,
+              0);
+
+    // 23:30: the next day's lunar date and day pillar under next-day, for each line of stdin
+    // too.
+    const Outcome lateZi = RunCast({"--json", "calendar", "-", "--late-zi", "next-day"},
+                                   "2026-12-11 23:30:00\n2026-12-11 22:30:00\n");
+    EXPECT_EQ(lateZi.status, 0);
+    const std::vector<std::string> lines = Lines(lateZi.out);
+    ASSERT_EQ(lines.size(), 2u) << lateZi.out;
+    EXPECT_TRUE(Has(lines[0], "\"lunarDay\":4,")) << lines[0];
+    EXPECT_TRUE(Has(lines[0], "\"day\":\"庚申\"")) << lines[0];
+    EXPECT_TRUE(Has(lines[1], "\"lunarDay\":3,")) << lines[1];
+    EXPECT_TRUE(
+        Has(RunCast({"--json", "calendar", "2026-12-11", "23:30"}).out, "\"day\":\"己未\""));
+}
+
+TEST(MeihuaCastWarnings, CastsOnABoundaryNameTheOtherChart) {
+    struct Row {
+        const char* what;
+        std::vector<std::string> args;
+        std::string kind;
+        std::string inMessage;
+        std::string alternative;  // empty: the chart would not change
+    };
+    const Row rows[] = {
+        {"立春 turns the year branch of a time cast",
+         {"time", "2026-02-04", "04:00"},
+         "start-of-spring",
+         "立春",
+         "{\"upper\":4,\"lower\":7,\"movingLine\":3,\"main\":\"雷山小过\"}"},
+        {"the 未/申 edge at 15:00",
+         {"time", "2026-12-11", "15:01"},
+         "hour-edge",
+         "未时与申时之交",
+         "{\"upper\":5,\"lower\":5,\"movingLine\":5,\"main\":\"巽为风\"}"},
+        {"the numbers given do not move with the moment",
+         {"numbers", "2", "3", "1", "--at", "2026-02-04", "04:00"},
+         "start-of-spring",
+         "卦不变",
+         ""},
+        {"23:00-23:59 under the other late-zi rule",
+         {"time", "2026-12-11", "23:30"},
+         "late-zi",
+         "晚子时",
+         // 午7 + 冬月11 + 初四4 = 22 instead of 21: 坎 over 艮, line 5.
+         "{\"upper\":6,\"lower\":7,\"movingLine\":5,\"main\":\"水山蹇\"}"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<std::string> args = row.args;
+        args.insert(args.begin(), "--json");
+        const Outcome r = RunCast(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::size_t at = r.out.find("\"warnings\":[{\"kind\":\"" + row.kind + "\"");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        const std::string warning = r.out.substr(at, r.out.find("}]", at) - at + 1);
+        EXPECT_TRUE(Has(warning, row.inMessage)) << warning;
+        if (row.alternative.empty()) {
+            EXPECT_FALSE(Has(warning, "alternative")) << warning;
+        } else {
+            EXPECT_TRUE(Has(warning, "\"alternative\":" + row.alternative)) << warning;
+        }
+        // The readable output prints the same message under the chart.
+        EXPECT_TRUE(Has(RunCast(row.args).out, "提示      ")) << RunCast(row.args).out;
+    }
+    EXPECT_TRUE(
+        Has(RunCast({"--json", "time", "2026-12-11", "15:30"}).out, "\"warnings\":[],\"reading\""));
+}
+
+TEST(MeihuaCastReading, PrintsTheBooksReadingOfThePlumBlossomCase) {
+    const Outcome r = RunCast({"--json", "numbers", "2", "3", "1", "--at", "2025-01-15", "16:00"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.find("{\"method\":\"numbers\",\"date\":\"2025-01-15\",\"time\":\"16:00:00\","),
+              0u)
+        << r.out;
+    const std::string reading =
+        "\"reading\":{\"monthBranch\":\"丑\",\"monthBasis\":\"solar-term\","
+        "\"ti\":{\"trigram\":\"兑\",\"element\":\"金\",\"position\":\"upper\",\"state\":\"相\"},"
+        "\"yong\":{\"trigram\":\"离\",\"element\":\"火\",\"relation\":\"用克体\",\"state\":\"休\"},"
+        "\"mutualTi\":{\"trigram\":\"乾\",\"element\":\"金\",\"relation\":\"比和\"},"
+        "\"mutualYong\":{\"trigram\":\"巽\",\"element\":\"木\",\"relation\":\"体克用\"},"
+        "\"changedYong\":{\"trigram\":\"艮\",\"element\":\"土\",\"relation\":\"用生体\"},"
+        "\"tiParty\":2,\"yongParty\":2}}\n";
+    EXPECT_TRUE(Has(r.out, "}},\"warnings\":[]," + reading)) << r.out;
+
+    const Outcome text = RunCast({"numbers", "2", "3", "1", "--at", "2025-01-15", "16:00"});
+    EXPECT_TRUE(Has(text.out, "月令      丑 (土)  小寒 2025-01-05 ")) << text.out;
+    EXPECT_TRUE(Has(text.out, "体用      用克体：用克体，诸事凶\n")) << text.out;
+    EXPECT_TRUE(Has(text.out, "旺衰      体 兑金 相")) << text.out;
+    // The same chart from two lengths (2, 11: 13 by 6 is 1), read at the same moment.
+    EXPECT_TRUE(
+        Has(RunCast({"--json", "length", "2", "11", "--at", "2025-01-15", "16:00"}).out, reading));
+}
+
+TEST(MeihuaCastReading, MonthBasisAndQianKunOptions) {
+    // 2026-02-10 is after 立春 (寅 month) but still in the lunar 腊月 (丑).
+    const std::vector<std::string> at{"--at", "2026-02-10", "12:00"};
+    auto cast = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), "--json");
+        args.insert(args.end(), at.begin(), at.end());
+        return RunCast(args).out;
+    };
+    EXPECT_TRUE(Has(cast({"numbers", "2", "3", "1"}),
+                    "\"monthBranch\":\"寅\",\"monthBasis\":\"solar-term\""));
+    EXPECT_TRUE(Has(cast({"numbers", "2", "3", "1", "--month-basis", "lunar"}),
+                    "\"monthBranch\":\"丑\",\"monthBasis\":\"lunar\""));
+    // 坤为地 with line 3 moving: off, the other rule is named; on, it is applied.
+    const std::string off = cast({"numbers", "8", "8", "3"});
+    EXPECT_TRUE(Has(off,
+                    "\"tiParty\":4,\"yongParty\":0,\"qianKunAlternative\":{\"mutual\":"
+                    "\"雷水解\",\"mutualTi\":{\"trigram\":\"震\""))
+        << off;
+    const std::string on = cast({"numbers", "8", "8", "3", "--qian-kun-mutual"});
+    EXPECT_TRUE(Has(on,
+                    "\"mutualTi\":{\"trigram\":\"震\",\"element\":\"木\",\"relation\":"
+                    "\"用克体\"}"))
+        << on;
+    EXPECT_TRUE(Has(on, "\"mutualOfChanged\":\"雷水解\"}}")) << on;
+    EXPECT_FALSE(Has(on, "qianKunAlternative"));
+}
+
+TEST(MeihuaCastReading, EveryCastCommandReadsAndTakesAMoment) {
+    struct Row {
+        std::vector<std::string> args;
+        bool showsMoment;
+    };
+    const Row rows[] = {
+        {{"--json", "numbers", "2", "3", "1"}, false},  // now, not shown
+        {{"--json", "length", "3", "5", "--at", "2026-12-11", "15:30"}, true},
+        {{"--json", "time", "--at", "2026-12-11", "15:30"}, true},
+        {{"--json", "count", "7", "--at", "2026-12-11", "15:30"}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.args[1]);
+        const Outcome r = RunCast(row.args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Has(r.out, "\"date\":"), row.showsMoment) << r.out;
+        EXPECT_TRUE(Has(r.out, "},\"warnings\":[")) << r.out;
+        EXPECT_TRUE(Has(r.out, "\"reading\":{\"monthBranch\":")) << r.out;
+    }
+    EXPECT_EQ(RunCast({"--json", "time", "--at", "2026-12-11", "15:30"}).out,
+              RunCast({"--json", "time", "2026-12-11", "15:30"}).out);
+}
+
+TEST(MeihuaCastOptions, BadValuesAreUsageErrors) {
+    const std::vector<std::vector<std::string>> mistakes = {
+        {"calendar", "--late-zi", "later"},
+        {"calendar", "--longitude", "east"},
+        {"calendar", "--longitude", "180.5"},
+        {"calendar", "--longitude", "nan"},
+        {"calendar", "--longitude", ""},
+        {"time", "--utc-offset", "+8"},
+        {"time", "--utc-offset", "+18:30"},
+        {"time", "--utc-offset", "08:60"},
+        {"numbers", "1", "2", "3", "--month-basis", "moon"},
+        {"calendar", "--month-basis", "lunar"},  // the calendar has no reading
+        {"calendar", "--qian-kun-mutual"},
+        {"numbers", "1", "2", "--at", "2026-12-11", "3"},  // the count is no time
+        {"time", "2026-12-11", "--at", "2026-12-11"},
+        {"selfcheck", "1"},
+    };
+    for (const auto& args : mistakes) {
+        std::string shown;
+        for (const auto& a : args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        const Outcome r = RunCast(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(Has(r.err, "usage: meihua-cast")) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
+    // A solar time before the calendar's first day is refused like a date out of range.
+    const Outcome early =
+        RunCast({"calendar", "1900-01-31", "00:10", "--longitude", "80", "--utc-offset", "+08:00"});
+    EXPECT_EQ(early.status, 2);
+    EXPECT_TRUE(Has(early.err, "1900-01-31 to 2100-12-31")) << early.err;
+}
+
+TEST(MeihuaCastSelfcheck, AgreesWithTheBookOnEveryFact) {
+    const Outcome r = RunCast({"selfcheck"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(Has(r.out, "✗")) << r.out;
+    EXPECT_TRUE(Has(r.out, "观梅占")) << r.out;
+    EXPECT_TRUE(Has(r.out, "  ✓ 本卦    泽火革\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "今日动静如何")) << r.out;
+    const Outcome json = RunCast({"--json", "selfcheck"});
+    EXPECT_EQ(json.status, 0);
+    const std::vector<std::string> lines = Lines(json.out);
+    ASSERT_EQ(lines.size(), 2u) << json.out;
+    EXPECT_EQ(lines[0].find("{\"case\":\"观梅占\",\"source\":"), 0u) << lines[0];
+    for (const std::string& line : lines) {
+        EXPECT_TRUE(Has(line, "\",\"ok\":true,\"checks\":[{\"what\":")) << line;
+        EXPECT_FALSE(Has(line, "\"ok\":false")) << line;
+    }
 }
 
 }  // namespace

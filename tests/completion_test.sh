@@ -27,12 +27,16 @@ expect() {
     fi
 }
 
-expect "numbers length time count calendar" ""
+expect "numbers length time count calendar selfcheck" ""
 expect "count calendar" c
 expect "count calendar" --json c
 expect "--json" --js
-expect "--json --help --version --at --" count 7 -
-expect "--json --help --version --" length 3 -
+expect "--json --help --version --at --late-zi --longitude --utc-offset --month-basis --qian-kun-mutual --" count 7 -
+expect "--late-zi --longitude" calendar --l
+expect "--json --help --version --" selfcheck -
+expect "next-day" time --late-zi n
+expect "solar-term lunar" numbers 1 2 3 --month-basis ""
+expect "" calendar --longitude ""
 expect "$(date +%F)" count 7 --at ""
 expect "" length -- -
 expect "" numbers 6 4 ""

@@ -1,0 +1,121 @@
+#include "cli/cast_options.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <string>
+
+namespace meihua::cli {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A plain decimal number: an optional sign, digits, and optionally a point and more digits.
+// strtod alone would also take "inf", "nan" and hexadecimal, which no one means by degrees.
+bool IsDecimal(const std::string& text) {
+    std::size_t i = text.empty() || (text[0] != '+' && text[0] != '-') ? 0 : 1;
+    std::size_t digits = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i, ++digits) {
+    }
+    if (i < text.size() && text[i] == '.') {
+        for (++i; i < text.size() && IsDigit(text[i]); ++i, ++digits) {
+        }
+    }
+    return digits > 0 && i == text.size();
+}
+
+std::optional<double> ParseLongitude(const std::string& text) {
+    if (!IsDecimal(text)) {
+        return std::nullopt;
+    }
+    const double degrees = std::strtod(text.c_str(), nullptr);
+    if (degrees < -180.0 || degrees > 180.0) {
+        return std::nullopt;
+    }
+    return degrees;
+}
+
+// "+08:00", "-05:30", "8:00" → minutes east of UTC.
+std::optional<int> ParseUtcOffset(const std::string& text) {
+    const int sign = !text.empty() && text[0] == '-' ? -1 : 1;
+    const std::string rest =
+        !text.empty() && (text[0] == '+' || text[0] == '-') ? text.substr(1) : text;
+    const std::size_t colon = rest.find(':');
+    if (colon < 1 || colon > 2 || rest.size() != colon + 3) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (i != colon && !IsDigit(rest[i])) {
+            return std::nullopt;
+        }
+    }
+    const int hours = std::stoi(rest.substr(0, colon));
+    const int minutes = std::stoi(rest.substr(colon + 1));
+    const int total = hours * 60 + minutes;
+    if (minutes > 59 || total > 18 * 60) {
+        return std::nullopt;
+    }
+    return sign * total;
+}
+
+// An option given with an empty value would otherwise pass for one not given.
+const CLI::Validator kNotEmpty(
+    [](std::string& value) { return value.empty() ? std::string("needs a value") : std::string(); },
+    "", "not empty");
+
+}  // namespace
+
+void AddConventionOptions(CLI::App& command, CommandLine& line) {
+    command.add_option("--late-zi", line.lateZi, "23:00-23:59: same-day or next-day")
+        ->check(kNotEmpty);
+    command.add_option("--longitude", line.longitude, "read the moment as true solar time there")
+        ->check(kNotEmpty);
+    command.add_option("--utc-offset", line.utcOffset, "the wall clock's offset, ±HH:MM")
+        ->check(kNotEmpty);
+}
+
+void AddReadingOptions(CLI::App& command, CommandLine& line) {
+    command.add_option("--month-basis", line.monthBasis, "月令 by solar-term or lunar month")
+        ->check(kNotEmpty);
+    command.add_flag("--qian-kun-mutual", line.qianKunMutual, "乾坤无互，互其变卦");
+}
+
+CalendarConventions ConventionsOf(const CommandLine& line) {
+    CalendarConventions conventions;
+    if (line.lateZi == "next-day") {
+        conventions.lateZi = LateZi::NextDay;
+    } else if (!line.lateZi.empty() && line.lateZi != "same-day") {
+        throw UsageError{"--late-zi \"" + line.lateZi + "\" is neither same-day nor next-day"};
+    }
+    if (!line.longitude.empty()) {
+        conventions.longitude = ParseLongitude(line.longitude);
+        if (!conventions.longitude) {
+            throw UsageError{"--longitude \"" + line.longitude +
+                             "\" is not a number of degrees within -180..180 (east positive)"};
+        }
+    }
+    if (!line.utcOffset.empty()) {
+        conventions.utcOffsetMinutes = ParseUtcOffset(line.utcOffset);
+        if (!conventions.utcOffsetMinutes) {
+            throw UsageError{"--utc-offset \"" + line.utcOffset +
+                             "\" is not ±HH:MM within -18:00..+18:00"};
+        }
+    }
+    return conventions;
+}
+
+ReadingOptions ReadingOptionsOf(const CommandLine& line) {
+    ReadingOptions options;
+    options.qianKunMutual = line.qianKunMutual;
+    if (!line.monthBasis.empty()) {
+        const std::optional<MonthBasis> basis = ParseMonthBasis(line.monthBasis);
+        if (!basis) {
+            throw UsageError{"--month-basis \"" + line.monthBasis +
+                             "\" is neither solar-term nor lunar"};
+        }
+        options.monthBasis = *basis;
+    }
+    return options;
+}
+
+}  // namespace meihua::cli

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "calendar/conventions.h"
+#include "cli/command_line.h"
+#include "reading/reading.h"
+
+namespace CLI {
+class App;
+}  // namespace CLI
+
+namespace meihua::cli {
+
+/// Adds the conventions of reading a moment to a command: --late-zi same-day|next-day,
+/// --longitude DEG and --utc-offset ±HH:MM. The texts land in `line` as typed.
+void AddConventionOptions(CLI::App& command, CommandLine& line);
+
+/// Adds the options of the reading to a cast command: --month-basis solar-term|lunar and
+/// --qian-kun-mutual.
+void AddReadingOptions(CLI::App& command, CommandLine& line);
+
+/// The conventions the command line asked for; each option not given keeps the default.
+/// Throws UsageError naming the option and the values it takes for a late-zi rule other than
+/// same-day or next-day, a longitude that is no decimal number of degrees within -180..180,
+/// or a UTC offset that is not [±]HH:MM within -18:00..+18:00.
+CalendarConventions ConventionsOf(const CommandLine& line);
+
+/// The reading options the command line asked for; throws UsageError for a month basis other
+/// than solar-term or lunar.
+ReadingOptions ReadingOptionsOf(const CommandLine& line);
+
+}  // namespace meihua::cli

@@ -1,0 +1,103 @@
+#include "cli/reading_output.h"
+
+#include "calendar/branches.h"
+#include "calendar/lunar_text.h"
+#include "calendar/solar_terms.h"
+#include "engine/hexagram_name.h"
+#include "engine/trigram.h"
+#include "reading/report.h"
+
+namespace meihua::cli {
+
+namespace {
+
+// "月令" and its text, the label padded to ten columns as the reading's own lines are.
+std::string Labelled(std::string_view label, const std::string& text) {
+    // Every label here is Chinese: two columns a character, three bytes in UTF-8.
+    const std::size_t columns = label.size() / 3 * 2;
+    return std::string(label) + std::string(columns < 10 ? 10 - columns : 1, ' ') + text + "\n";
+}
+
+Json Trigram(const TrigramReading& t) {
+    return {{"trigram", TrigramName(t.trigram)}, {"element", ElementName(t.element)}};
+}
+
+Json Judged(const TrigramReading& t) {
+    Json out = Trigram(t);
+    out["relation"] = RelationName(t.relation);
+    return out;
+}
+
+std::string MonthText(const Reading& reading, const MomentFacts& facts) {
+    std::string text = std::string(BranchText(reading.monthBranch)) + " (" +
+                       std::string(ElementName(BranchElement(reading.monthBranch))) + ")  ";
+    if (reading.monthBasis == MonthBasis::Lunar) {
+        return text + "以农历" + LunarMonthText(facts.lunar.month, facts.lunar.leapMonth);
+    }
+    const std::optional<SolarTerm> term = SectionalTermAt(facts.used);
+    return term ? text + std::string(term->name) + " " + MomentText(term->moment) + " 起" : text;
+}
+
+}  // namespace
+
+int MonthBranchOf(const MomentFacts& facts, MonthBasis basis) {
+    return basis == MonthBasis::Lunar ? LunarMonthBranch(facts.lunar.month) : facts.monthNumber;
+}
+
+Json WarningsJson(const std::vector<CastWarning>& warnings) {
+    Json out = Json::array();
+    for (const CastWarning& w : warnings) {
+        Json item = {{"kind", w.kind}, {"message", w.message}};
+        if (w.alternative) {
+            item["alternative"] = {{"upper", w.alternative->upper},
+                                   {"lower", w.alternative->lower},
+                                   {"movingLine", w.alternative->movingLine},
+                                   {"main", w.alternative->main}};
+        }
+        out.push_back(std::move(item));
+    }
+    return out;
+}
+
+Json ReadingJson(const Reading& r) {
+    Json out;
+    out["monthBranch"] = BranchText(r.monthBranch);
+    out["monthBasis"] = MonthBasisKey(r.monthBasis);
+    Json& ti = out["ti"] = Trigram(r.ti);
+    ti["position"] = PositionKey(r.ti.position);
+    ti["state"] = StateName(r.ti.state);
+    Json& yong = out["yong"] = Judged(r.yong);
+    yong["state"] = StateName(r.yong.state);
+    out["mutualTi"] = Judged(r.mutualTi);
+    out["mutualYong"] = Judged(r.mutualYong);
+    out["changedYong"] = Judged(r.changedYong);
+    out["tiParty"] = r.tiParty;
+    out["yongParty"] = r.yongParty;
+    if (r.qianKunAlternative) {
+        const MutualReading& alt = *r.qianKunAlternative;
+        out["qianKunAlternative"] = {{"mutual", HexagramName(alt.hexagram)},
+                                     {"mutualTi", Judged(alt.ti)},
+                                     {"mutualYong", Judged(alt.yong)},
+                                     {"tiParty", alt.tiParty},
+                                     {"yongParty", alt.yongParty}};
+    }
+    if (r.mutualOfChanged) {
+        out["mutualOfChanged"] = HexagramName(r.mutual);
+    }
+    return out;
+}
+
+std::string ReadingLines(const Reading& reading, const MomentFacts& facts,
+                         const std::vector<CastWarning>& warnings) {
+    std::string text = Labelled("月令", MonthText(reading, facts));
+    if (reading.mutualOfChanged) {
+        text += Labelled("乾坤无互", "互其变卦：取 " + HexagramName(reading.mutual));
+    }
+    text += ReadingText(reading);
+    for (const CastWarning& w : warnings) {
+        text += Labelled("提示", w.message);
+    }
+    return text;
+}
+
+}  // namespace meihua::cli

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "calendar/moment_facts.h"
+#include "casting/cast_warnings.h"
+#include "cli/json_output.h"
+#include "reading/reading.h"
+
+namespace meihua::cli {
+
+/// 月令 of a moment: the branch ordinal of its month pillar under MonthBasis::SolarTerm, of
+/// its lunar month (a leap month as the month it repeats) under MonthBasis::Lunar.
+int MonthBranchOf(const MomentFacts& facts, MonthBasis basis);
+
+/// [{"kind":...,"message":...,"alternative":{"upper","lower","movingLine","main"}}, ...];
+/// "alternative" is left out where the chart would not change.
+Json WarningsJson(const std::vector<CastWarning>& warnings);
+
+/// {"monthBranch":"丑","monthBasis":"solar-term","ti":{trigram, element, position, state},
+/// "yong":{trigram, element, relation, state}, "mutualTi", "mutualYong", "changedYong" (each
+/// {trigram, element, relation}), "tiParty", "yongParty"}; then, for a pure 乾 or 坤 chart,
+/// "qianKunAlternative" {"mutual": the changed hexagram's mutual, "mutualTi", "mutualYong",
+/// "tiParty", "yongParty"} when 乾坤无互 was not applied, or "mutualOfChanged": the name of
+/// the mutual hexagram judged when it was.
+Json ReadingJson(const Reading& reading);
+
+/// The readable lines under a chart, each a label padded to ten columns and its text: 月令
+/// (with the solar term that opened the month, or the lunar month), the reading (体用, 旺衰,
+/// 乾坤无互) and one 提示 line per warning. Ends with a newline.
+std::string ReadingLines(const Reading& reading, const MomentFacts& facts,
+                         const std::vector<CastWarning>& warnings);
+
+}  // namespace meihua::cli
