@@ -282,8 +282,8 @@ CastRecord RecordFromCase(const JournalCase& c) {
     r.computation = ComputeCastNumbers(InputsOf(r), CalendarConventionsOf(settings));
     if (r.method == CastMethod::Characters) {
         r.charactersOptions = CharactersOptionsOf(in, settings);
-        const CharactersCast cast = CharactersCastNumbers(
-            r.charactersText, r.computation.hourNumber, r.charactersOptions);
+        const CharactersCast cast =
+            CharactersCastNumbers(r.charactersText, r.computation.hourNumber, r.charactersOptions);
         if (cast.error == CharactersError::None) {
             r.characters = cast;
         }

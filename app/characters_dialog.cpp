@@ -158,7 +158,8 @@ bool AskAmbiguities(QWidget* parent, const CharactersCast& cast, CharactersOptio
 
 QString RuleText(const CharactersCast& cast) {
     const int n = static_cast<int>(cast.characters.size());
-    const QString parts = QStringLiteral("前 %1 字为上卦，后 %2 字为下卦").arg(n / 2).arg(n - n / 2);
+    const QString parts =
+        QStringLiteral("前 %1 字为上卦，后 %2 字为下卦").arg(n / 2).arg(n - n / 2);
     switch (cast.rule.value_or(CharactersRule::Strokes)) {
         case CharactersRule::Split:
             return QStringLiteral("一字：左半笔画为上卦，右半笔画为下卦，总笔画取动爻");
@@ -204,8 +205,8 @@ QString CharactersErrorText(const CharactersCast& cast) {
 
 bool CountCastCharacters(QWidget* parent, CastRecord& record, CharactersOptions options) {
     for (int round = 0; round < kQuestionRounds; ++round) {
-        const CharactersCast cast = CharactersCastNumbers(
-            record.charactersText, record.computation.hourNumber, options);
+        const CharactersCast cast =
+            CharactersCastNumbers(record.charactersText, record.computation.hourNumber, options);
         if (const QString error = CharactersErrorText(cast); !error.isEmpty()) {
             QMessageBox::warning(parent, QStringLiteral("汉字起卦"), error);
             return false;
@@ -343,7 +344,8 @@ std::optional<CharactersOptions> AskCharacterCorrections(QWidget* parent,
             changed = true;
         }
     }
-    if (left != nullptr && (left->value() != cast.split->left || right->value() != cast.split->right)) {
+    if (left != nullptr &&
+        (left->value() != cast.split->left || right->value() != cast.split->right)) {
         options.split = SplitCounts{.left = left->value(), .right = right->value()};
         changed = true;
     }

@@ -34,7 +34,6 @@ bool CountCastCharacters(QWidget* parent, CastRecord& record, CharactersOptions 
 /// editable, and for one character its two parts. The options to cast again with (the
 /// record's options with the user's changes appended as corrections by position), or nothing
 /// when the user cancels or changes nothing. `record` must hold a characters cast.
-std::optional<CharactersOptions> AskCharacterCorrections(QWidget* parent,
-                                                         const CastRecord& record);
+std::optional<CharactersOptions> AskCharacterCorrections(QWidget* parent, const CastRecord& record);
 
 }  // namespace meihua

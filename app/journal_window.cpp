@@ -90,8 +90,8 @@ JournalWindow::JournalWindow(CaseJournal& journal, std::function<void(const Jour
     m_hexagram->setInsertPolicy(QComboBox::NoInsert);
     m_hexagram->addItem(QString());
     for (const HexagramNameEntry& entry : HexagramNameTable) {
-        m_hexagram->addItem(QString::fromUtf8(entry.name.data(),
-                                              static_cast<qsizetype>(entry.name.size())));
+        m_hexagram->addItem(
+            QString::fromUtf8(entry.name.data(), static_cast<qsizetype>(entry.name.size())));
     }
     m_hexagram->lineEdit()->setPlaceholderText(QStringLiteral("全部卦"));
     m_status->setObjectName(QStringLiteral("状态"));
@@ -256,12 +256,11 @@ void JournalWindow::ShowChosenCase() {
     }
     SaveNotes();
     m_shownId = c->id;
-    m_chosen->setText(QStringLiteral("%1　%2起卦　%3 → %4\n占测缘由：%5")
-                          .arg(LocalTimeText(c->castAt), MethodName(c->method),
-                               QString::fromStdString(c->mainName),
-                               QString::fromStdString(c->changedName),
-                               c->reason.empty() ? QStringLiteral("（无）")
-                                                 : QString::fromStdString(c->reason)));
+    m_chosen->setText(
+        QStringLiteral("%1　%2起卦　%3 → %4\n占测缘由：%5")
+            .arg(LocalTimeText(c->castAt), MethodName(c->method),
+                 QString::fromStdString(c->mainName), QString::fromStdString(c->changedName),
+                 c->reason.empty() ? QStringLiteral("（无）") : QString::fromStdString(c->reason)));
     m_signs->setText(QString::fromStdString(c->signs));
     m_outcome->setText(QString::fromStdString(c->outcome));
     m_outcomeAt->setText(QString::fromStdString(c->outcomeAt));
@@ -329,12 +328,12 @@ void JournalWindow::DeleteChosenCase() {
         return;
     }
     const JournalCase c = *m_model->CaseAt(*row);
-    QMessageBox ask(QMessageBox::Question, QStringLiteral("删除起卦记录"),
-                    QStringLiteral("确定删除 %1 的这条起卦记录（%2）吗？删除后无法恢复。")
-                        .arg(LocalTimeText(c.castAt),
-                             c.reason.empty() ? QString::fromStdString(c.mainName)
-                                              : QString::fromStdString(c.reason)),
-                    QMessageBox::Yes | QMessageBox::No, this);
+    QMessageBox ask(
+        QMessageBox::Question, QStringLiteral("删除起卦记录"),
+        QStringLiteral("确定删除 %1 的这条起卦记录（%2）吗？删除后无法恢复。")
+            .arg(LocalTimeText(c.castAt), c.reason.empty() ? QString::fromStdString(c.mainName)
+                                                           : QString::fromStdString(c.reason)),
+        QMessageBox::Yes | QMessageBox::No, this);
     ask.setDefaultButton(QMessageBox::No);
     ask.button(QMessageBox::Yes)->setText(QStringLiteral("删除"));
     ask.button(QMessageBox::No)->setText(QStringLiteral("保留"));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QDateTime>
 #include <QAction>
+#include <QDateTime>
 #include <QDialog>
 #include <QString>
 #include <functional>
