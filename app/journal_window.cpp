@@ -158,7 +158,11 @@ JournalWindow::JournalWindow(CaseJournal& journal, std::function<void(const Jour
     connect(m_searchDelay, &QTimer::timeout, this, [this] { ApplyFilters(); });
     connect(m_search, &QLineEdit::textChanged, m_searchDelay, qOverload<>(&QTimer::start));
     connect(m_search, &QLineEdit::returnPressed, this, [this] { ApplyFilters(); });
-    connect(m_hexagram, &QComboBox::currentTextChanged, this, [this] { ApplyFilters(); });
+    // A name typed key by key is looked up once the typing pauses; one picked from the list
+    // at once.
+    connect(m_hexagram, &QComboBox::editTextChanged, m_searchDelay, qOverload<>(&QTimer::start));
+    connect(m_hexagram, &QComboBox::activated, this, [this] { ApplyFilters(); });
+    connect(m_hexagram->lineEdit(), &QLineEdit::returnPressed, this, [this] { ApplyFilters(); });
     connect(m_from, &QDateEdit::dateChanged, this, [this] { ApplyFilters(); });
     connect(m_until, &QDateEdit::dateChanged, this, [this] { ApplyFilters(); });
     connect(m_table, &QTableView::activated, this, [this] { OpenChosenCase(); });
@@ -257,9 +261,10 @@ void JournalWindow::ShowChosenCase() {
     SaveNotes();
     m_shownId = c->id;
     m_chosen->setText(
-        QStringLiteral("%1　%2起卦　%3 → %4\n占测缘由：%5")
+        QStringLiteral("%1　%2起卦（卦时 %3）　%4 → %5\n占测缘由：%6")
             .arg(LocalTimeText(c->castAt), MethodName(c->method),
-                 QString::fromStdString(c->mainName), QString::fromStdString(c->changedName),
+                 QString::fromStdString(c->momentUsed), QString::fromStdString(c->mainName),
+                 QString::fromStdString(c->changedName),
                  c->reason.empty() ? QStringLiteral("（无）") : QString::fromStdString(c->reason)));
     m_signs->setText(QString::fromStdString(c->signs));
     m_outcome->setText(QString::fromStdString(c->outcome));

@@ -197,7 +197,7 @@ TEST(AppJournalTest, SearchHexagramAndDateFiltersNarrowTheList) {
         SCOPED_TRACE(row.what);
         hexagram.setEditText(row.hexagram);
         search.setText(row.search);
-        QTest::keyClick(&search, Qt::Key_Return);
+        QTest::keyClick(&search, Qt::Key_Return);  // or the pause after typing
         EXPECT_EQ(Column(journal, JournalModel::ReasonColumn), row.reasons);
     }
 
