@@ -180,7 +180,7 @@ CastInputs InputsOf(const CastRecord& r) {
             .secondLengthText = r.secondLengthText};
 }
 
-// The reading's first line: how 体 and 用 stand to each other.
+// The reading's first line: how 体 and 用 stand to each other, e.g. "用克体：…".
 std::string SummaryOf(const CastRecord& r, const AppSettings& s) {
     if (!r.computation.facts) {
         return {};
@@ -190,7 +190,11 @@ std::string SummaryOf(const CastRecord& r, const AppSettings& s) {
                                 ? LunarMonthBranch(r.computation.facts->lunar.month)
                                 : r.computation.facts->monthNumber;
     const std::string text = ReadingText(ReadChart(r.chart, monthBranch, options));
-    return text.substr(0, text.find('\n'));
+    const std::string line = text.substr(0, text.find('\n'));
+    // Without its padded label ("体用      ").
+    const std::size_t gap = line.find(' ');
+    const std::size_t start = gap == std::string::npos ? 0 : line.find_first_not_of(' ', gap);
+    return start == std::string::npos ? line : line.substr(start);
 }
 
 std::string WarningsOf(const CastRecord& r, const AppSettings& s) {
