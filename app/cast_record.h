@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QDateTime>
+#include <optional>
 #include <string>
 
 #include "calendar/lunar_calendar.h"
 #include "casting/cast_flow.h"
+#include "characters/characters_cast.h"
 #include "engine/cast_result.h"
 
 namespace meihua {
@@ -27,6 +29,11 @@ struct CastRecord {
     CastComputation computation;
     CastResult chart;
     QDateTime castAt;  ///< the clock when the cast was made
+
+    // Casting by characters: the options counted with (the settings' three, and the
+    // corrections, forms and split the user gave) and what each character counted.
+    CharactersOptions charactersOptions;
+    std::optional<CharactersCast> characters;  ///< for a characters cast only
 };
 
 }  // namespace meihua

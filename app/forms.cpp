@@ -178,7 +178,7 @@ constexpr std::array kMainControls = {
     MethodRadio(u"单选框_物数", {12, 50}, false),
     InputLabel(u"标签3", {33, 50}, {141, 20}, u"物体数量或声音次数起卦："),
     Edit(u"编辑框_物数", {177, 50}, {75, 20}, Input::DigitsAndMinus),
-    MethodRadio(u"单选框_汉字", {275, 50}, false, false),
+    MethodRadio(u"单选框_汉字", {275, 50}, false),
     InputLabel(u"标签5", {299, 50}, {54, 20}, u"汉字起卦："),
     Edit(u"编辑框_汉字", {361, 50}, {376, 20}, Input::AnyText),
 

@@ -11,9 +11,11 @@
 #include <array>
 
 #include "app/about_window.h"
+#include "app/characters_dialog.h"
 #include "app/cn_calendar.h"
 #include "app/draw_panel_widget.h"
 #include "app/forms.h"
+#include "app/journal_window.h"
 #include "casting/cast_flow.h"
 #include "engine/cast_result.h"
 #include "engine/hexagram_name.h"
@@ -103,7 +105,8 @@ MainWindow::MainWindow(TrigramTable& table, MainWindowHooks hooks)
     : QDialog(nullptr),
       m_table(table),
       m_hooks(std::move(hooks)),
-      m_form(BuildForm(*this, form::MainWindowForm())) {
+      m_form(BuildForm(*this, form::MainWindowForm())),
+      m_journal([this](const QString& sentence) { TellJournalProblem(sentence); }) {
     if (!m_hooks.now) {
         m_hooks.now = CurrentLocalTime;
     }
@@ -144,6 +147,10 @@ void MainWindow::InstallChartActions() {
         addAction(action);  // the keys work anywhere in the window
         area.addAction(action);
     }
+    m_correctCharacters = new QAction(QStringLiteral("校正字数…"), this);
+    m_correctCharacters->setEnabled(false);  // until a chart cast by characters is drawn
+    connect(m_correctCharacters, &QAction::triggered, this, [this] { CorrectCharacterCounts(); });
+    area.addAction(m_correctCharacters);
     for (const ChartPlace& place : kChartPlaces) {
         QWidget& panel = m_form.Get<QWidget>(place.panel);
         panel.installEventFilter(this);
@@ -165,6 +172,7 @@ void MainWindow::ShowCase(const CastRecord& record) {
     WriteHexagramNames(record.chart);
     DrawHexagramPanels(panels, record.chart);
     m_lastCast = record;
+    m_correctCharacters->setEnabled(record.characters.has_value());
     AfterChartShown();
 }
 
@@ -176,7 +184,40 @@ void MainWindow::CopyReport() {}
 
 void MainWindow::SaveChartImage() {}
 
-void MainWindow::OpenJournalWindow() {}
+void MainWindow::OpenJournalWindow() {
+    if (m_journalWindow == nullptr) {
+        m_journalWindow = new JournalWindow(
+            m_journal, [this](const JournalCase& c) { ShowCase(RecordFromCase(c)); }, this);
+    }
+    m_journalWindow->show();
+    m_journalWindow->raise();
+    m_journalWindow->activateWindow();
+}
+
+void MainWindow::TellJournalProblem(const QString& sentence) {
+    // Not modal: casting goes on while the message stands.
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("起卦记录"), sentence,
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("起卦记录问题"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
+void MainWindow::CorrectCharacterCounts() {
+    if (!m_lastCast || !m_lastCast->characters) {
+        return;
+    }
+    const std::optional<CharactersOptions> options = AskCharacterCorrections(this, *m_lastCast);
+    if (!options) {
+        return;
+    }
+    CastRecord record = *m_lastCast;
+    record.castAt = m_hooks.now();
+    if (CountCastCharacters(this, record, *options)) {
+        ShowNewCast(std::move(record), LoadSettings());
+    }
+}
 
 void MainWindow::OpenSettingsWindow() {}
 
@@ -247,8 +288,7 @@ void MainWindow::CastCommand() {
     if (!ConfirmEmptyReason()) {
         return;  // the previous chart and names stay
     }
-    const HexagramPanels panels = Panels();
-    ClearHexagramPanels(panels);
+    const AppSettings settings = LoadSettings();
 
     // Read every input afresh; the core takes both branch numbers, applies the method's
     // rule and normalises.
@@ -273,12 +313,26 @@ void MainWindow::CastCommand() {
                                              .countText = record.countText,
                                              .firstLengthText = record.firstLengthText,
                                              .secondLengthText = record.secondLengthText});
+    if (record.method == CastMethod::Characters &&
+        !CountCastCharacters(this, record, CharactersOptionsFrom(settings))) {
+        return;  // no chart: the previous chart and names stay
+    }
+    ShowNewCast(std::move(record), settings);
+}
+
+void MainWindow::ShowNewCast(CastRecord record, const AppSettings& settings) {
+    const HexagramPanels panels = Panels();
+    ClearHexagramPanels(panels);
     const CastNumbers& numbers = record.computation.numbers;
     record.chart = DeriveHexagrams(m_table, numbers.upper, numbers.lower, numbers.movingLine);
     WriteHexagramNames(record.chart);
     DrawHexagramPanels(panels, record.chart);
     m_lastCast = std::move(record);
+    m_correctCharacters->setEnabled(m_lastCast->characters.has_value());
     AfterChartShown();
+    if (settings.recordCasts && m_journal.Record(*m_lastCast, settings) && m_journalWindow) {
+        m_journalWindow->Reload();
+    }
 }
 
 }  // namespace meihua

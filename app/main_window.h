@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QAction>
 #include <QDateTime>
 #include <QDialog>
 #include <QString>
 #include <functional>
 #include <optional>
 
+#include "app/case_journal.h"
 #include "app/cast_record.h"
 #include "app/form_builder.h"
+#include "app/settings.h"
 #include "casting/casting_rules.h"
 #include "engine/cast_result.h"
 #include "engine/trigram.h"
@@ -17,6 +20,7 @@ namespace meihua {
 
 class CnCalendar;
 class DrawPanel;
+class JournalWindow;
 
 /// What the main window asks of the world outside it; tests replace both.
 struct MainWindowHooks {
@@ -52,6 +56,10 @@ public:
     /// makes it the chart the other windows follow.
     void ShowCase(const CastRecord& record);
 
+    /// The correction dialog (校正字数) for the characters cast drawn now; casts again with
+    /// the user's counts. Nothing to correct for a chart of another method.
+    void CorrectCharacterCounts();
+
 private:
     void InstallChartActions();
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -72,10 +80,17 @@ private:
     HexagramPanels Panels() const;
     void WriteHexagramNames(const CastResult& result);
 
+    // Casting by characters and the case journal.
+    void ShowNewCast(CastRecord record, const AppSettings& settings);
+    void TellJournalProblem(const QString& sentence);
+
     TrigramTable& m_table;
     MainWindowHooks m_hooks;
     BuiltForm m_form;
     std::optional<CastRecord> m_lastCast;
+    CaseJournal m_journal;
+    JournalWindow* m_journalWindow = nullptr;  ///< built on first open, a child window
+    QAction* m_correctCharacters = nullptr;
 };
 
 }  // namespace meihua

@@ -158,7 +158,7 @@ TEST(AppFormTest, MainWindowStartsInTheTimeMethodWithOnlyItsInputsEnabled) {
         bool enabled;
     };
     const Row rows[] = {
-        {u"单选框_时间", true},   {u"单选框_物数", true},       {u"单选框_汉字", false},
+        {u"单选框_时间", true},   {u"单选框_物数", true},       {u"单选框_汉字", true},
         {u"单选框_长度", true},   {u"农历日期框1", true},       {u"组合框2", true},
         {u"组合框3", true},       {u"组合框4", true},           {u"编辑框_物数", false},
         {u"编辑框_汉字", false},  {u"编辑框_长度1", false},     {u"组合框_长度单位1", false},
@@ -233,8 +233,7 @@ TEST(AppFormTest, ControlsAreDrawnInTheFormsColoursAndDisabledInputsShowGreyed) 
     WindowFixture f;
     const auto pixels = [&f](QStringView name) { return f.Get<QWidget>(name).grab().toImage(); };
 
-    // A radio box's square stands on sky blue, the disabled 汉字 one too, and not on the
-    // style's button grey.
+    // A radio box's square stands on sky blue, not on the style's button grey.
     for (const char16_t* radio : {u"单选框_时间", u"单选框_物数", u"单选框_汉字"}) {
         const QImage image = pixels(radio);
         for (QPoint corner : {QPoint(0, 0), QPoint(15, 0), QPoint(0, 19), QPoint(15, 19)}) {

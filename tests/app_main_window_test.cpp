@@ -41,8 +41,9 @@ TEST(AppMainWindowTest, EachMethodRadioEnablesOnlyItsOwnInputs) {
         const char* states;
     };
     WindowFixture f;
-    for (const Row& row : {Row{u"单选框_物数", "DDDDEDDDDD"}, Row{u"单选框_长度", "DDDDDDEEEE"},
-                           Row{u"单选框_时间", "EEEEDDDDDD"}, Row{u"单选框_长度", "DDDDDDEEEE"},
+    for (const Row& row : {Row{u"单选框_物数", "DDDDEDDDDD"}, Row{u"单选框_汉字", "DDDDDEDDDD"},
+                           Row{u"单选框_长度", "DDDDDDEEEE"}, Row{u"单选框_时间", "EEEEDDDDDD"},
+                           Row{u"单选框_长度", "DDDDDDEEEE"},
                            Row{u"单选框_长度", "DDDDDDEEEE"}}) {  // clicked again: no change
         SCOPED_TRACE(QString::fromUtf16(row.radio).toStdString());
         f.Click(row.radio);
@@ -53,11 +54,6 @@ TEST(AppMainWindowTest, EachMethodRadioEnablesOnlyItsOwnInputs) {
             EXPECT_TRUE(f.Get<QWidget>(always).isEnabled());
         }
     }
-    // The characters method is not offered: its radio box takes no click.
-    f.Click(u"单选框_汉字");
-    EXPECT_FALSE(f.Get<QRadioButton>(u"单选框_汉字").isChecked());
-    EXPECT_TRUE(f.Get<QRadioButton>(u"单选框_长度").isChecked());
-    EXPECT_EQ(Enabled(f), "DDDDDDEEEE");
 }
 
 TEST(AppMainWindowTest, SwitchingMethodsKeepsWhatTheInputsHold) {
@@ -241,7 +237,7 @@ TEST(AppMainWindowTest, TheChartAreaOffersItsCommandsByMenuAndKey) {
         menu << action->text() + " " + action->shortcut().toString(QKeySequence::PortableText);
     }
     EXPECT_EQ(menu, QStringList({"卦象详解 Ctrl+I", "复制报告 Ctrl+C", "保存卦图… Ctrl+S",
-                                 "起卦记录 Ctrl+H", "设置… Ctrl+,"}));
+                                 "起卦记录 Ctrl+H", "设置… Ctrl+,", "校正字数… "}));
 }
 
 TEST(AppMainWindowTest, QtsOwnTextsAreChinese) {

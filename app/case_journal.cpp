@@ -1,0 +1,357 @@
+#include "app/case_journal.h"
+
+#include <array>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+#include "casting/cast_warnings.h"
+#include "engine/hexagram_name.h"
+#include "reading/reading.h"
+#include "reading/report.h"
+
+namespace meihua {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct MethodKey {
+    CastMethod method;
+    std::string_view key;
+};
+
+constexpr std::array<MethodKey, 4> kMethodKeys = {{
+    {CastMethod::Time, "time"},
+    {CastMethod::Count, "count"},
+    {CastMethod::Characters, "characters"},
+    {CastMethod::Length, "length"},
+}};
+
+std::string_view MethodKeyOf(CastMethod method) {
+    for (const MethodKey& m : kMethodKeys) {
+        if (m.method == method) {
+            return m.key;
+        }
+    }
+    return "time";
+}
+
+CastMethod MethodOf(std::string_view key) {
+    for (const MethodKey& m : kMethodKeys) {
+        if (m.key == key) {
+            return m.method;
+        }
+    }
+    return CastMethod::Time;
+}
+
+std::string DateText(GregorianDate d) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
+    return text;
+}
+
+GregorianDate ParseDate(const std::string& text) {
+    GregorianDate d;
+    if (std::sscanf(text.c_str(), "%d-%d-%d", &d.year, &d.month, &d.day) != 3) {
+        return {};
+    }
+    return d;
+}
+
+CalendarConventions CalendarConventionsOf(const AppSettings& s) {
+    CalendarConventions c;
+    c.lateZi = s.lateZiNextDay ? LateZi::NextDay : LateZi::SameDay;
+    if (s.trueSolarTime) {
+        c.longitude = s.longitude;
+    }
+    return c;
+}
+
+ReadingOptions ReadingOptionsOf(const AppSettings& s) {
+    return {.monthBasis = s.monthByLunarMonth ? MonthBasis::Lunar : MonthBasis::SolarTerm,
+            .qianKunMutual = s.qianKunMutual};
+}
+
+Json ConventionsJson(const AppSettings& s, CastMethod method) {
+    Json j;
+    j["lateZi"] = s.lateZiNextDay ? "next-day" : "same-day";
+    j["trueSolarTime"] = s.trueSolarTime;
+    if (s.trueSolarTime) {
+        j["longitude"] = s.longitude;
+    }
+    j["monthBasis"] = MonthBasisKey(ReadingOptionsOf(s).monthBasis);
+    j["qianKunMutual"] = s.qianKunMutual;
+    if (method == CastMethod::Characters) {
+        j["strokeBasis"] = s.strokesAsWritten ? "as-written" : "traditional";
+        j["fourByStrokes"] = s.fourCharactersByStrokes;
+        j["addHour"] = s.addHourToCharacters;
+    }
+    return j;
+}
+
+AppSettings SettingsOf(const Json& j) {
+    AppSettings s;
+    s.lateZiNextDay = j.value("lateZi", "") == "next-day";
+    s.trueSolarTime = j.value("trueSolarTime", false);
+    s.longitude = j.value("longitude", s.longitude);
+    s.monthByLunarMonth = j.value("monthBasis", "") == "lunar";
+    s.qianKunMutual = j.value("qianKunMutual", false);
+    s.strokesAsWritten = j.value("strokeBasis", "") == "as-written";
+    s.fourCharactersByStrokes = j.value("fourByStrokes", false);
+    s.addHourToCharacters = j.value("addHour", false);
+    return s;
+}
+
+// What each character counted and the user's corrections, so a kept case can be checked and
+// counted again as it was.
+void AddCharacters(Json& inputs, const CastRecord& record) {
+    const CharactersCast& cast = *record.characters;
+    Json counted = Json::array();
+    for (const CountedCharacter& c : cast.characters) {
+        counted.push_back({{"char", c.character},
+                           {"strokes", c.strokes},
+                           {"tone", c.tone},
+                           {"form", c.form},
+                           {"corrected", c.corrected}});
+    }
+    inputs["counted"] = std::move(counted);
+    if (cast.split) {
+        inputs["left"] = cast.split->left;
+        inputs["right"] = cast.split->right;
+    }
+    if (!cast.ignored.empty()) {
+        inputs["ignored"] = cast.ignored;
+    }
+    Json corrections = Json::array();
+    for (const CharacterCorrection& c : record.charactersOptions.corrections) {
+        Json one{{"index", c.index}};
+        if (c.index < 0) {
+            one["char"] = c.character;
+        }
+        if (c.strokes) one["strokes"] = *c.strokes;
+        if (c.tone) one["tone"] = *c.tone;
+        if (c.count) one["count"] = *c.count;
+        if (c.form) one["form"] = *c.form;
+        corrections.push_back(std::move(one));
+    }
+    if (!corrections.empty()) {
+        inputs["corrections"] = std::move(corrections);
+    }
+    if (record.charactersOptions.split) {
+        inputs["split"] = {record.charactersOptions.split->left,
+                           record.charactersOptions.split->right};
+    }
+}
+
+CharactersOptions CharactersOptionsOf(const Json& inputs, const AppSettings& s) {
+    CharactersOptions o;
+    o.strokeBasis = s.strokesAsWritten ? StrokeBasis::AsWritten : StrokeBasis::Traditional;
+    o.fourByStrokes = s.fourCharactersByStrokes;
+    o.addHour = s.addHourToCharacters;
+    for (const Json& one : inputs.value("corrections", Json::array())) {
+        if (!one.is_object()) continue;
+        CharacterCorrection c;
+        c.character = one.value("char", "");
+        c.index = one.value("index", -1);
+        if (one.contains("strokes")) c.strokes = one.value("strokes", 0);
+        if (one.contains("tone")) c.tone = one.value("tone", 0);
+        if (one.contains("count")) c.count = one.value("count", 0);
+        if (one.contains("form")) c.form = one.value("form", "");
+        o.corrections.push_back(std::move(c));
+    }
+    const Json split = inputs.value("split", Json());
+    if (split.is_array() && split.size() == 2 && split[0].is_number_integer() &&
+        split[1].is_number_integer()) {
+        o.split = SplitCounts{.left = split[0].get<int>(), .right = split[1].get<int>()};
+    }
+    return o;
+}
+
+CastInputs InputsOf(const CastRecord& r) {
+    return {.method = r.method,
+            .date = r.date,
+            .hourText = r.hourText,
+            .minuteText = r.minuteText,
+            .secondText = r.secondText,
+            .countText = r.countText,
+            .firstLengthText = r.firstLengthText,
+            .secondLengthText = r.secondLengthText};
+}
+
+// The reading's first line: how 体 and 用 stand to each other, e.g. "用克体：…".
+std::string SummaryOf(const CastRecord& r, const AppSettings& s) {
+    if (!r.computation.facts) {
+        return {};
+    }
+    const ReadingOptions options = ReadingOptionsOf(s);
+    const int monthBranch = options.monthBasis == MonthBasis::Lunar
+                                ? LunarMonthBranch(r.computation.facts->lunar.month)
+                                : r.computation.facts->monthNumber;
+    const std::string text = ReadingText(ReadChart(r.chart, monthBranch, options));
+    const std::string line = text.substr(0, text.find('\n'));
+    // Without its padded label ("体用      ").
+    const std::size_t gap = line.find(' ');
+    const std::size_t start = gap == std::string::npos ? 0 : line.find_first_not_of(' ', gap);
+    return start == std::string::npos ? line : line.substr(start);
+}
+
+std::string WarningsOf(const CastRecord& r, const AppSettings& s) {
+    const CalendarConventions conventions = CalendarConventionsOf(s);
+    // Only the time and count rules count the moment's numbers; the others may still be
+    // read by the moment, so their warnings name no other chart.
+    std::vector<CastWarning> warnings;
+    if (r.method == CastMethod::Time || r.method == CastMethod::Count) {
+        warnings = CastWarnings(InputsOf(r), conventions);
+    } else if (r.computation.facts) {
+        warnings = MomentWarnings(r.computation.facts->entered, conventions);
+    }
+    Json list = Json::array();
+    for (const CastWarning& w : warnings) {
+        list.push_back({{"kind", w.kind}, {"message", w.message}});
+    }
+    return list.dump();
+}
+
+}  // namespace
+
+JournalCase CaseFromRecord(const CastRecord& r, const AppSettings& settings) {
+    JournalCase c;
+    c.castAt = JournalTime(std::chrono::milliseconds(r.castAt.toMSecsSinceEpoch()));
+    c.momentUsed = DateText(r.date) + " " + r.hourText + ":" + r.minuteText + ":" + r.secondText;
+    c.method = MethodKeyOf(r.method);
+    Json inputs{{"date", DateText(r.date)},
+                {"hour", r.hourText},
+                {"minute", r.minuteText},
+                {"second", r.secondText}};
+    switch (r.method) {
+        case CastMethod::Time:
+            break;
+        case CastMethod::Count:
+            inputs["count"] = r.countText;
+            break;
+        case CastMethod::Characters:
+            inputs["text"] = r.charactersText;
+            if (r.characters) {
+                AddCharacters(inputs, r);
+            }
+            break;
+        case CastMethod::Length:
+            inputs["first"] = r.firstLengthText;
+            inputs["unit"] = r.lengthUnit;
+            inputs["second"] = r.secondLengthText;
+            break;
+    }
+    c.inputs = inputs.dump();
+    c.reason = r.reason;
+    c.upper = r.computation.numbers.upper;
+    c.lower = r.computation.numbers.lower;
+    c.movingLine = r.computation.numbers.movingLine;
+    c.mainName = HexagramName(r.chart.main);
+    c.mutualName = HexagramName(r.chart.mutual);
+    c.changedName = HexagramName(r.chart.changed);
+    c.oppositeName = HexagramName(r.chart.opposite);
+    c.reversedName = HexagramName(r.chart.reversed);
+    c.summary = SummaryOf(r, settings);
+    c.warnings = WarningsOf(r, settings);
+    c.conventions = ConventionsJson(settings, r.method).dump();
+    return c;
+}
+
+CastRecord RecordFromCase(const JournalCase& c) {
+    const Json inputs = Json::parse(c.inputs, nullptr, false);
+    const Json conventions = Json::parse(c.conventions, nullptr, false);
+    const Json noInputs = Json::object();
+    const Json& in = inputs.is_object() ? inputs : noInputs;
+    const AppSettings settings = SettingsOf(conventions.is_object() ? conventions : noInputs);
+    const auto text = [&](const char* key) {
+        const Json value = in.value(key, Json());
+        return value.is_string() ? value.get<std::string>() : std::string();
+    };
+
+    CastRecord r;
+    r.method = MethodOf(c.method);
+    r.date = ParseDate(text("date"));
+    r.hourText = text("hour");
+    r.minuteText = text("minute");
+    r.secondText = text("second");
+    r.countText = text("count");
+    r.charactersText = text("text");
+    r.firstLengthText = text("first");
+    r.secondLengthText = text("second");
+    r.lengthUnit = text("unit");
+    r.reason = c.reason;
+    r.castAt = QDateTime::fromMSecsSinceEpoch(c.castAt.time_since_epoch().count());
+    r.computation = ComputeCastNumbers(InputsOf(r), CalendarConventionsOf(settings));
+    if (r.method == CastMethod::Characters) {
+        r.charactersOptions = CharactersOptionsOf(in, settings);
+        const CharactersCast cast =
+            CharactersCastNumbers(r.charactersText, r.computation.hourNumber, r.charactersOptions);
+        if (cast.error == CharactersError::None) {
+            r.characters = cast;
+        }
+    }
+    r.computation.numbers = {.upper = c.upper, .lower = c.lower, .movingLine = c.movingLine};
+    if (c.upper >= 1 && c.upper <= 8 && c.lower >= 1 && c.lower <= 8 && c.movingLine >= 1 &&
+        c.movingLine <= 6) {
+        r.chart = DeriveHexagrams(c.upper, c.lower, c.movingLine);
+    } else {
+        r.chart = DeriveHexagrams(8, 8, 6);  // a case kept without numbers: the empty chart
+    }
+    return r;
+}
+
+CaseJournal::CaseJournal(std::function<void(const QString&)> tell) : m_tell(std::move(tell)) {}
+
+Journal* CaseJournal::Get() {
+    if (!m_opened) {
+        m_opened = true;
+        const std::filesystem::path file = JournalPath();
+        try {
+            m_journal.emplace(file);
+        } catch (const JournalError& e) {
+            Fail(QString::fromStdString(e.what()));
+        } catch (const std::exception&) {
+            Fail(QStringLiteral("起卦记录文件 %1 无法打开，本次不记录起卦。")
+                     .arg(QString::fromStdString(file.string())));
+        }
+    }
+    return m_journal ? &*m_journal : nullptr;
+}
+
+std::optional<JournalCase> CaseJournal::Record(const CastRecord& record,
+                                               const AppSettings& settings) {
+    std::optional<JournalCase> kept;
+    Run([&](Journal& journal) { kept = journal.Add(CaseFromRecord(record, settings)); });
+    return kept;
+}
+
+bool CaseJournal::Run(const std::function<void(Journal&)>& action) {
+    Journal* journal = Get();
+    if (journal == nullptr) {
+        return false;
+    }
+    try {
+        action(*journal);
+        return true;
+    } catch (const JournalError& e) {
+        Fail(QString::fromStdString(e.what()));
+    } catch (const std::exception&) {
+        Fail(QStringLiteral("起卦记录文件 %1 写入失败。")
+                 .arg(QString::fromStdString(journal->file().string())));
+    }
+    return false;
+}
+
+void CaseJournal::Fail(const QString& sentence) {
+    if (!m_problem.isEmpty()) {
+        return;  // the user has heard once
+    }
+    m_problem = sentence;
+    if (m_tell) {
+        m_tell(sentence);
+    }
+}
+
+}  // namespace meihua

@@ -1,0 +1,355 @@
+#include "app/characters_dialog.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <array>
+#include <vector>
+
+#include "characters/han_data.h"
+
+namespace meihua {
+
+namespace {
+
+constexpr std::array<QStringView, 4> kToneNames = {u"平", u"上", u"去", u"入"};
+constexpr int kMaxStrokes = 200;
+// More rounds of questions than any text needs: a chosen form can make the split of a single
+// character unknown, which is asked in the next round.
+constexpr int kQuestionRounds = 4;
+
+QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// The first code point of a UTF-8 text, or 0.
+char32_t FirstCodePoint(const std::string& utf8) {
+    const QString text = Text(utf8);
+    return text.isEmpty() ? 0 : text.toUcs4().value(0);
+}
+
+int StrokesOf(const std::string& form) {
+    const std::optional<HanFacts> facts = LookUpHan(FirstCodePoint(form));
+    return facts ? facts->strokes : 0;
+}
+
+QString FormChoice(const std::string& form) {
+    return QStringLiteral("%1（%2 画）").arg(Text(form)).arg(StrokesOf(form));
+}
+
+QComboBox* ToneList(QWidget* parent, int tone) {
+    auto* list = new QComboBox(parent);
+    for (std::size_t i = 0; i < kToneNames.size(); ++i) {
+        list->addItem(QStringLiteral("%1声（%2）").arg(kToneNames[i]).arg(i + 1),
+                      static_cast<int>(i + 1));
+    }
+    list->setCurrentIndex(tone >= 1 && tone <= 4 ? tone - 1 : 0);
+    return list;
+}
+
+QSpinBox* StrokesBox(QWidget* parent, int value, const QString& name) {
+    auto* box = new QSpinBox(parent);
+    box->setRange(1, kMaxStrokes);
+    box->setValue(std::max(1, value));
+    box->setSuffix(QStringLiteral(" 画"));
+    box->setObjectName(name);
+    return box;
+}
+
+QDialogButtonBox* Buttons(QDialog& dialog, const QString& acceptText) {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Ok)->setText(acceptText);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    return buttons;
+}
+
+// One question of the dialog and the controls that hold its answer.
+struct Question {
+    Ambiguity ambiguity;
+    QComboBox* choice = nullptr;
+    QSpinBox* left = nullptr;
+    QSpinBox* right = nullptr;
+};
+
+// Asks what the rule could not decide for `cast`; the answers are added to `options`. False
+// when the user cancels.
+bool AskAmbiguities(QWidget* parent, const CharactersCast& cast, CharactersOptions& options) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("汉字起卦"));
+    dialog.setObjectName(QStringLiteral("汉字取数询问"));
+    auto* form = new QFormLayout(&dialog);
+    form->addRow(new QLabel(QStringLiteral("以下汉字的取数无法自动确定，请选择：")));
+    std::vector<Question> questions;
+    for (const Ambiguity& a : cast.ambiguities) {
+        const CountedCharacter& c = cast.characters.at(static_cast<std::size_t>(a.index));
+        const QString name = Text(c.character);
+        Question q;
+        q.ambiguity = a;
+        switch (a.kind) {
+            case AmbiguityKind::TraditionalForm:
+                q.choice = new QComboBox(&dialog);
+                q.choice->setObjectName(QStringLiteral("繁体_%1").arg(a.index));
+                for (const std::string& choice : a.choices) {
+                    q.choice->addItem(FormChoice(choice), Text(choice));
+                }
+                form->addRow(QStringLiteral("第 %1 字「%2」的繁体：").arg(a.index + 1).arg(name),
+                             q.choice);
+                break;
+            case AmbiguityKind::Tone:
+                q.choice = ToneList(&dialog, 1);
+                q.choice->setObjectName(QStringLiteral("声调_%1").arg(a.index));
+                form->addRow(QStringLiteral("第 %1 字「%2」的声调：").arg(a.index + 1).arg(name),
+                             q.choice);
+                break;
+            case AmbiguityKind::Split: {
+                const int total = std::max(2, c.strokes);
+                q.left = StrokesBox(&dialog, total / 2, QStringLiteral("左部笔画"));
+                q.right = StrokesBox(&dialog, total - total / 2, QStringLiteral("右部笔画"));
+                auto* row = new QHBoxLayout;
+                row->addWidget(new QLabel(QStringLiteral("左（上卦）")));
+                row->addWidget(q.left);
+                row->addWidget(new QLabel(QStringLiteral("右（下卦）")));
+                row->addWidget(q.right);
+                form->addRow(QStringLiteral("「%1」（共 %2 画）左右两部分的笔画：")
+                                 .arg(Text(c.form))
+                                 .arg(c.strokes),
+                             row);
+                break;
+            }
+        }
+        questions.push_back(q);
+    }
+    form->addRow(Buttons(dialog, QStringLiteral("起卦")));
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    for (const Question& q : questions) {
+        switch (q.ambiguity.kind) {
+            case AmbiguityKind::TraditionalForm: {
+                CharacterCorrection c;
+                c.index = q.ambiguity.index;
+                c.form = q.choice->currentData().toString().toStdString();
+                options.corrections.push_back(std::move(c));
+                break;
+            }
+            case AmbiguityKind::Tone: {
+                CharacterCorrection c;
+                c.index = q.ambiguity.index;
+                c.tone = q.choice->currentData().toInt();
+                options.corrections.push_back(std::move(c));
+                break;
+            }
+            case AmbiguityKind::Split:
+                options.split = SplitCounts{.left = q.left->value(), .right = q.right->value()};
+                break;
+        }
+    }
+    return true;
+}
+
+QString RuleText(const CharactersCast& cast) {
+    const int n = static_cast<int>(cast.characters.size());
+    const QString parts =
+        QStringLiteral("前 %1 字为上卦，后 %2 字为下卦").arg(n / 2).arg(n - n / 2);
+    switch (cast.rule.value_or(CharactersRule::Strokes)) {
+        case CharactersRule::Split:
+            return QStringLiteral("一字：左半笔画为上卦，右半笔画为下卦，总笔画取动爻");
+        case CharactersRule::Strokes:
+            return QStringLiteral("%1 字按笔画取数：%2，总数取动爻").arg(n).arg(parts);
+        case CharactersRule::Tones:
+            return QStringLiteral("%1 字按声调取数（平 1、上 2、去 3、入 4）：%2，总数取动爻")
+                .arg(n)
+                .arg(parts);
+        case CharactersRule::CharacterCount:
+            return QStringLiteral("%1 字按字数取数：%2，字数取动爻").arg(n).arg(parts);
+    }
+    return {};
+}
+
+}  // namespace
+
+CharactersOptions CharactersOptionsFrom(const AppSettings& settings) {
+    CharactersOptions options;
+    options.strokeBasis =
+        settings.strokesAsWritten ? StrokeBasis::AsWritten : StrokeBasis::Traditional;
+    options.fourByStrokes = settings.fourCharactersByStrokes;
+    options.addHour = settings.addHourToCharacters;
+    return options;
+}
+
+QString CharactersErrorText(const CharactersCast& cast) {
+    switch (cast.error) {
+        case CharactersError::None:
+        case CharactersError::ValueUnknown:
+            return {};
+        case CharactersError::NoHanCharacter:
+            return QStringLiteral("汉字起卦框中没有汉字，无法起卦，请输入汉字。");
+        case CharactersError::TooManyCharacters:
+            return QStringLiteral("输入了 %1 个汉字，汉字起卦最多取 %2 个字，请删减后再起卦。")
+                .arg(cast.hanCount)
+                .arg(kMaxCastCharacters);
+        case CharactersError::BadCorrection:
+            return QStringLiteral("校正的取数不合规则（笔画 1 至 200，声调 1 至 4），未能起卦。");
+    }
+    return {};
+}
+
+bool CountCastCharacters(QWidget* parent, CastRecord& record, CharactersOptions options) {
+    for (int round = 0; round < kQuestionRounds; ++round) {
+        const CharactersCast cast =
+            CharactersCastNumbers(record.charactersText, record.computation.hourNumber, options);
+        if (const QString error = CharactersErrorText(cast); !error.isEmpty()) {
+            QMessageBox::warning(parent, QStringLiteral("汉字起卦"), error);
+            return false;
+        }
+        if (cast.ambiguities.empty()) {
+            record.computation.numbers = cast.numbers;
+            record.characters = cast;
+            record.charactersOptions = std::move(options);
+            return true;
+        }
+        if (!AskAmbiguities(parent, cast, options)) {
+            return false;
+        }
+    }
+    return false;  // answers that never settle the rule; not reached with the table's data
+}
+
+std::optional<CharactersOptions> AskCharacterCorrections(QWidget* parent,
+                                                         const CastRecord& record) {
+    const CharactersCast& cast = *record.characters;
+    const CharactersRule rule = cast.rule.value_or(CharactersRule::Strokes);
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("校正字数"));
+    dialog.setObjectName(QStringLiteral("校正字数"));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(RuleText(cast)));
+    if (!cast.ignored.empty()) {
+        layout->addWidget(
+            new QLabel(QStringLiteral("未计入（非汉字）：%1").arg(Text(cast.ignored))));
+    }
+
+    const int n = static_cast<int>(cast.characters.size());
+    auto* table = new QTableWidget(n, 3, &dialog);
+    table->setObjectName(QStringLiteral("各字取数"));
+    table->setHorizontalHeaderLabels(
+        {QStringLiteral("字"), QStringLiteral("取形"),
+         rule == CharactersRule::Tones ? QStringLiteral("声调") : QStringLiteral("笔画")});
+    table->verticalHeader()->setVisible(false);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    std::vector<QComboBox*> forms(static_cast<std::size_t>(n), nullptr);
+    std::vector<QWidget*> counts(static_cast<std::size_t>(n), nullptr);
+    const bool strokesCount = rule == CharactersRule::Strokes || rule == CharactersRule::Split;
+    for (int i = 0; i < n; ++i) {
+        const CountedCharacter& c = cast.characters[static_cast<std::size_t>(i)];
+        table->setItem(i, 0, new QTableWidgetItem(Text(c.character)));
+        std::vector<char32_t> choices = TraditionalForms(FirstCodePoint(c.character));
+        if (strokesCount && !choices.empty()) {
+            choices.push_back(FirstCodePoint(c.character));  // counting it as written
+            auto* list = new QComboBox;
+            list->setObjectName(QStringLiteral("取形_%1").arg(i));
+            for (const char32_t form : choices) {
+                const QString text = QString::fromUcs4(&form, 1);
+                if (list->findData(text) < 0) {
+                    list->addItem(FormChoice(text.toStdString()), text);
+                }
+            }
+            list->setCurrentIndex(std::max(0, list->findData(Text(c.form))));
+            forms[static_cast<std::size_t>(i)] = list;
+            table->setCellWidget(i, 1, list);
+        } else {
+            table->setItem(i, 1, new QTableWidgetItem(Text(c.form)));
+        }
+        if (rule == CharactersRule::Strokes) {
+            auto* box = StrokesBox(nullptr, c.strokes, QStringLiteral("取数_%1").arg(i));
+            counts[static_cast<std::size_t>(i)] = box;
+            table->setCellWidget(i, 2, box);
+            if (QComboBox* list = forms[static_cast<std::size_t>(i)]) {
+                // A newly chosen form brings its own strokes.
+                QObject::connect(list, &QComboBox::currentIndexChanged, box, [list, box] {
+                    box->setValue(StrokesOf(list->currentData().toString().toStdString()));
+                });
+            }
+        } else if (rule == CharactersRule::Tones) {
+            QComboBox* tones = ToneList(nullptr, c.tone);
+            tones->setObjectName(QStringLiteral("取数_%1").arg(i));
+            counts[static_cast<std::size_t>(i)] = tones;
+            table->setCellWidget(i, 2, tones);
+        } else {
+            table->setItem(i, 2,
+                           new QTableWidgetItem(rule == CharactersRule::Split
+                                                    ? QString::number(c.strokes)
+                                                    : QStringLiteral("1（按字数）")));
+        }
+    }
+    table->resizeColumnsToContents();
+    layout->addWidget(table);
+
+    QSpinBox* left = nullptr;
+    QSpinBox* right = nullptr;
+    if (rule == CharactersRule::Split && cast.split) {
+        auto* row = new QHBoxLayout;
+        left = StrokesBox(&dialog, cast.split->left, QStringLiteral("左部笔画"));
+        right = StrokesBox(&dialog, cast.split->right, QStringLiteral("右部笔画"));
+        row->addWidget(new QLabel(QStringLiteral("左部（上卦）")));
+        row->addWidget(left);
+        row->addWidget(new QLabel(QStringLiteral("右部（下卦）")));
+        row->addWidget(right);
+        layout->addLayout(row);
+    }
+    layout->addWidget(new QLabel(QStringLiteral("上卦数 %1，下卦数 %2，动爻数 %3")
+                                     .arg(cast.upperSum)
+                                     .arg(cast.lowerSum)
+                                     .arg(cast.movingSum)));
+    layout->addWidget(Buttons(dialog, QStringLiteral("重新起卦")));
+    dialog.resize(360, 420);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+
+    CharactersOptions options = record.charactersOptions;
+    bool changed = false;
+    for (int i = 0; i < n; ++i) {
+        const CountedCharacter& c = cast.characters[static_cast<std::size_t>(i)];
+        CharacterCorrection correction;
+        correction.index = i;
+        if (QComboBox* list = forms[static_cast<std::size_t>(i)]) {
+            const std::string form = list->currentData().toString().toStdString();
+            if (form != c.form) {
+                correction.form = form;
+            }
+        }
+        if (auto* box = qobject_cast<QSpinBox*>(counts[static_cast<std::size_t>(i)])) {
+            const int expected = correction.form ? StrokesOf(*correction.form) : c.strokes;
+            if (box->value() != expected) {
+                correction.count = box->value();
+            }
+        } else if (auto* tones = qobject_cast<QComboBox*>(counts[static_cast<std::size_t>(i)])) {
+            if (tones->currentData().toInt() != c.tone) {
+                correction.count = tones->currentData().toInt();
+            }
+        }
+        if (correction.form || correction.count) {
+            options.corrections.push_back(std::move(correction));
+            changed = true;
+        }
+    }
+    if (left != nullptr &&
+        (left->value() != cast.split->left || right->value() != cast.split->right)) {
+        options.split = SplitCounts{.left = left->value(), .right = right->value()};
+        changed = true;
+    }
+    return changed ? std::optional(options) : std::nullopt;
+}
+
+}  // namespace meihua

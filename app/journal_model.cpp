@@ -1,0 +1,159 @@
+#include "app/journal_model.h"
+
+#include <QDateTime>
+#include <algorithm>
+
+#include "app/case_journal.h"
+
+namespace meihua {
+
+QString MethodName(const std::string& method) {
+    if (method == "count") return QStringLiteral("物数");
+    if (method == "characters") return QStringLiteral("汉字");
+    if (method == "length") return QStringLiteral("长度");
+    if (method == "time") return QStringLiteral("时间");
+    return QString::fromStdString(method);
+}
+
+QString LocalTimeText(JournalTime t) {
+    return QDateTime::fromMSecsSinceEpoch(t.time_since_epoch().count())
+        .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+JournalModel::JournalModel(CaseJournal& journal, QObject* parent)
+    : QAbstractTableModel(parent), m_journal(journal) {}
+
+void JournalModel::SetQuery(JournalQuery query) {
+    m_query = std::move(query);
+    Reload();
+}
+
+void JournalModel::Reload() {
+    beginResetModel();
+    m_cases.clear();
+    m_total = 0;
+    m_journal.Run([&](Journal& journal) {
+        m_total = journal.Count(m_query);
+        m_cases = Page(0);
+    });
+    endResetModel();
+}
+
+std::vector<JournalCase> JournalModel::Page(std::int64_t offset) {
+    std::vector<JournalCase> page;
+    m_journal.Run([&](Journal& journal) {
+        JournalQuery query = m_query;
+        query.limit = kPageSize;
+        query.offset = offset;
+        page = journal.List(query);
+    });
+    return page;
+}
+
+const JournalCase* JournalModel::CaseAt(int row) const {
+    return row >= 0 && row < static_cast<int>(m_cases.size())
+               ? &m_cases[static_cast<std::size_t>(row)]
+               : nullptr;
+}
+
+int JournalModel::RowOf(const std::string& id) const {
+    const auto at = std::find_if(m_cases.begin(), m_cases.end(),
+                                 [&](const JournalCase& c) { return c.id == id; });
+    return at == m_cases.end() ? -1 : static_cast<int>(at - m_cases.begin());
+}
+
+void JournalModel::UpdateRow(int row, const JournalCase& updated) {
+    if (row < 0 || row >= static_cast<int>(m_cases.size())) {
+        return;
+    }
+    m_cases[static_cast<std::size_t>(row)] = updated;
+    emit dataChanged(index(row, 0), index(row, kColumns - 1));
+}
+
+void JournalModel::RemoveCaseRow(int row) {
+    if (row < 0 || row >= static_cast<int>(m_cases.size())) {
+        return;
+    }
+    beginRemoveRows({}, row, row);
+    m_cases.erase(m_cases.begin() + row);
+    --m_total;
+    endRemoveRows();
+}
+
+int JournalModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_cases.size());
+}
+
+int JournalModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumns;
+}
+
+QVariant JournalModel::data(const QModelIndex& index, int role) const {
+    const JournalCase* c = CaseAt(index.row());
+    if (c == nullptr) {
+        return {};
+    }
+    if (role == Qt::ToolTipRole && index.column() == ReasonColumn && !c->reason.empty()) {
+        return QString::fromStdString(c->reason);
+    }
+    if (role != Qt::DisplayRole) {
+        return {};
+    }
+    switch (index.column()) {
+        case TimeColumn:
+            return LocalTimeText(c->castAt);
+        case MethodColumn:
+            return MethodName(c->method);
+        case ReasonColumn:
+            return QString::fromStdString(c->reason);
+        case ChartColumn:
+            return QStringLiteral("%1 → %2").arg(QString::fromStdString(c->mainName),
+                                                 QString::fromStdString(c->changedName));
+        case OutcomeColumn:
+            return QString::fromStdString(c->outcome);
+        default:
+            return {};
+    }
+}
+
+QVariant JournalModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    switch (section) {
+        case TimeColumn:
+            return QStringLiteral("起卦时间");
+        case MethodColumn:
+            return QStringLiteral("方式");
+        case ReasonColumn:
+            return QStringLiteral("占测缘由");
+        case ChartColumn:
+            return QStringLiteral("本卦 → 变卦");
+        case OutcomeColumn:
+            return QStringLiteral("应验");
+        default:
+            return {};
+    }
+}
+
+bool JournalModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && static_cast<std::int64_t>(m_cases.size()) < m_total;
+}
+
+void JournalModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent)) {
+        return;
+    }
+    // The fetched rows are the offset: a case deleted here left the journal and the list.
+    std::vector<JournalCase> page = Page(static_cast<std::int64_t>(m_cases.size()));
+    if (page.empty()) {
+        m_total = static_cast<std::int64_t>(m_cases.size());  // the journal shrank meanwhile
+        return;
+    }
+    const int first = static_cast<int>(m_cases.size());
+    beginInsertRows({}, first, first + static_cast<int>(page.size()) - 1);
+    std::move(page.begin(), page.end(), std::back_inserter(m_cases));
+    endInsertRows();
+}
+
+}  // namespace meihua

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "journal/journal.h"
+
+namespace meihua {
+
+class CaseJournal;
+
+/// The journal's cases for a table view, newest first, one page at a time: a query fetches
+/// the first page and the count; the view asks for more as it scrolls (fetchMore).
+class JournalModel : public QAbstractTableModel {
+public:
+    enum Column { TimeColumn, MethodColumn, ReasonColumn, ChartColumn, OutcomeColumn, kColumns };
+
+    /// The cases each page holds.
+    static constexpr int kPageSize = 100;
+
+    explicit JournalModel(CaseJournal& journal, QObject* parent = nullptr);
+
+    /// Lists the cases `query` takes (its limit and offset are the model's own), from the
+    /// first page.
+    void SetQuery(JournalQuery query);
+
+    /// Reads the current query again from the first page.
+    void Reload();
+
+    /// All the cases the query takes, whether fetched or not.
+    std::int64_t total() const { return m_total; }
+
+    /// The case shown in `row`, as listed.
+    const JournalCase* CaseAt(int row) const;
+
+    /// The row showing the case with that id among the fetched rows, or -1.
+    int RowOf(const std::string& id) const;
+
+    /// Replaces the notes of the row's case by those of `updated`, as they were saved.
+    void UpdateRow(int row, const JournalCase& updated);
+
+    /// Drops the row after its case was deleted.
+    void RemoveCaseRow(int row);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+private:
+    std::vector<JournalCase> Page(std::int64_t offset);
+
+    CaseJournal& m_journal;
+    JournalQuery m_query;
+    std::vector<JournalCase> m_cases;
+    std::int64_t m_total = 0;
+};
+
+/// The name of a method as the window shows it: 时间, 物数, 汉字 or 长度.
+QString MethodName(const std::string& method);
+
+/// A case's clock time in local time, "2026-12-11 15:30".
+QString LocalTimeText(JournalTime t);
+
+}  // namespace meihua

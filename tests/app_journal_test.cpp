@@ -1,0 +1,290 @@
+// The window's casts in the case journal, on a real SQLite file in the run's own data folder,
+// and the journal window over it.
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <filesystem>
+#include <fstream>
+
+#include "app/draw_panel_widget.h"
+#include "app/journal_model.h"
+#include "app/settings.h"
+#include "app_test_support.h"
+#include "journal/journal.h"
+
+namespace meihua {
+namespace {
+
+using test::ModalWatcher;
+using test::WindowFixture;
+
+namespace fs = std::filesystem;
+
+// Each test starts from no journal at all, as in a fresh home.
+fs::path FreshJournal() {
+    const fs::path file = JournalPath();
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        fs::remove(file.string() + suffix);
+    }
+    return file;
+}
+
+void CastByLength(WindowFixture& f, const char* first, const char* second, const QString& reason) {
+    f.Click(u"单选框_长度");
+    for (const auto& [edit, text] :
+         {std::pair{u"编辑框_长度1", first}, {u"编辑框_长度2", second}}) {
+        f.Get<QLineEdit>(edit).clear();
+        QTest::keyClicks(&f.Get<QLineEdit>(edit), text);
+    }
+    f.Get<QLineEdit>(u"编辑框_占测缘由").setText(reason);
+    f.Click(u"按钮1");
+}
+
+QWidget* OpenJournalWindow(WindowFixture& f) {
+    f.window->activateWindow();
+    [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(f.window.get());
+    QTest::keyClick(f.window.get(), Qt::Key_H, Qt::ControlModifier);
+    auto* window = f.window->findChild<QWidget*>(QStringLiteral("起卦记录"));
+    if (window != nullptr) {
+        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(window);
+    }
+    return window;
+}
+
+template <typename T>
+T& In(QWidget* window, const char16_t* name) {
+    T* child = window->findChild<T*>(QString::fromUtf16(name));
+    if (child == nullptr) {
+        ADD_FAILURE() << "no " << QString::fromUtf16(name).toStdString();
+        std::abort();
+    }
+    return *child;
+}
+
+QStringList Column(QWidget* window, int column) {
+    const QAbstractItemModel& model = *In<QTableView>(window, u"起卦列表").model();
+    QStringList texts;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        texts << model.index(row, column).data().toString();
+    }
+    return texts;
+}
+
+void Choose(QWidget* window, int row) {
+    auto& table = In<QTableView>(window, u"起卦列表");
+    table.setFocus();
+    table.setCurrentIndex(table.model()->index(row, 0));
+}
+
+QString Names(const WindowFixture& f) {
+    return f.Get<QLabel>(u"标签_本卦").text() + u' ' + f.Get<QLabel>(u"标签_变卦").text();
+}
+
+TEST(AppJournalTest, CastsAreKeptAndListedNewestFirstWithTheirReasons) {
+    FreshJournal();
+    WindowFixture f;
+    CastByLength(f, "3", "5", QStringLiteral("第一问出行"));
+    CastByLength(f, "4", "2", QStringLiteral("第二问求财"));
+    QWidget* journal = OpenJournalWindow(f);
+    ASSERT_NE(journal, nullptr);
+    EXPECT_TRUE(journal->isVisible());
+    EXPECT_FALSE(journal->isModal());
+    // The window stays open and follows the next cast.
+    CastByLength(f, "6", "1", QStringLiteral("第三问考试"));
+    EXPECT_EQ(Column(journal, JournalModel::ReasonColumn),
+              QStringList({"第三问考试", "第二问求财", "第一问出行"}));
+    EXPECT_EQ(Column(journal, JournalModel::ChartColumn).last(), QStringLiteral("火风鼎 → 火山旅"));
+    EXPECT_EQ(Column(journal, JournalModel::MethodColumn).first(), QStringLiteral("长度"));
+    EXPECT_EQ(In<QLabel>(journal, u"状态").text(), QStringLiteral("共 3 条"));
+
+    // The store holds the same, newest first, with the inputs as typed.
+    Journal store(JournalPath());
+    const std::vector<JournalCase> cases = store.List();
+    ASSERT_EQ(cases.size(), 3u);
+    EXPECT_EQ(cases[0].reason, "第三问考试");
+    EXPECT_EQ(cases[2].mainName, "火风鼎");
+    EXPECT_EQ(cases[2].movingLine, 2);
+    EXPECT_TRUE(cases[2].momentUsed.ends_with(" 09:05:07")) << cases[2].momentUsed;
+    EXPECT_NE(cases[2].inputs.find(R"("first":"3")"), std::string::npos);
+}
+
+TEST(AppJournalTest, OpeningACaseRedrawsItsChartInTheMainWindow) {
+    FreshJournal();
+    WindowFixture f;
+    CastByLength(f, "3", "5", QStringLiteral("鼎"));
+    const QImage mainPanel = f.Get<DrawPanel>(u"画板_本卦").canvas();
+    const QImage changedPanel = f.Get<DrawPanel>(u"画板_变卦").canvas();
+    CastByLength(f, "4", "2", QStringLiteral("另一卦"));
+    ASSERT_NE(Names(f), QStringLiteral("火风鼎 火山旅"));
+
+    QWidget* journal = OpenJournalWindow(f);
+    ASSERT_NE(journal, nullptr);
+    Choose(journal, 1);
+    QTest::keyClick(&In<QTableView>(journal, u"起卦列表"), Qt::Key_Return);
+    EXPECT_EQ(Names(f), QStringLiteral("火风鼎 火山旅"));
+    EXPECT_EQ(f.Get<DrawPanel>(u"画板_本卦").canvas(), mainPanel);
+    EXPECT_EQ(f.Get<DrawPanel>(u"画板_变卦").canvas(), changedPanel);
+    ASSERT_TRUE(f.window->LastCast().has_value());
+    EXPECT_EQ(f.window->LastCast()->reason, "鼎");
+    EXPECT_EQ(f.window->LastCast()->firstLengthText, "3");
+}
+
+// Each note is written to the file as its edit is finished, not when the window closes.
+TEST(AppJournalTest, NotesAreSavedAsEachEditIsFinished) {
+    FreshJournal();
+    WindowFixture f;
+    CastByLength(f, "3", "5", QStringLiteral("问病"));
+    QWidget* journal = OpenJournalWindow(f);
+    ASSERT_NE(journal, nullptr);
+    Choose(journal, 0);
+    const std::string id = Journal(JournalPath()).List().front().id;
+
+    auto& signs = In<QLineEdit>(journal, u"外应");
+    ASSERT_TRUE(signs.isEnabled());
+    signs.setFocus();
+    signs.setText(QStringLiteral("门外鹊鸣"));
+    QTest::keyClick(&signs, Qt::Key_Return);
+    EXPECT_EQ(Journal(JournalPath()).Get(id)->signs, "门外鹊鸣");
+
+    auto& outcome = In<QLineEdit>(journal, u"应验");
+    outcome.setFocus();
+    outcome.setText(QStringLiteral("三日后痊愈"));
+    auto& notes = In<QPlainTextEdit>(journal, u"笔记");
+    notes.setFocus();  // leaving the outcome finishes it
+    notes.setPlainText(QStringLiteral("体用相生"));
+    signs.setFocus();  // leaving the notes finishes them
+    const JournalCase stored = *Journal(JournalPath()).Get(id);
+    EXPECT_EQ(stored.outcome, "三日后痊愈");
+    EXPECT_EQ(stored.notes, "体用相生");
+    EXPECT_EQ(stored.signs, "门外鹊鸣");
+    EXPECT_EQ(Column(journal, JournalModel::OutcomeColumn), QStringList({"三日后痊愈"}));
+}
+
+TEST(AppJournalTest, SearchHexagramAndDateFiltersNarrowTheList) {
+    FreshJournal();
+    WindowFixture f;
+    CastByLength(f, "3", "5", QStringLiteral("问父亲病情"));  // 火风鼎
+    CastByLength(f, "4", "2", QStringLiteral("问出行"));
+    CastByLength(f, "6", "1", QStringLiteral("父亲出行平安否"));
+    QWidget* journal = OpenJournalWindow(f);
+    ASSERT_NE(journal, nullptr);
+    auto& search = In<QLineEdit>(journal, u"搜索框");
+    auto& hexagram = In<QComboBox>(journal, u"卦名筛选");
+
+    struct Row {
+        const char* what;
+        QString search;
+        QString hexagram;
+        QStringList reasons;
+    };
+    const Row rows[] = {
+        {"two characters", "父亲", "", {"父亲出行平安否", "问父亲病情"}},
+        {"three characters and more", "出行平安", "", {"父亲出行平安否"}},
+        {"one character", "病", "", {"问父亲病情"}},
+        {"a hexagram", "", "火风鼎", {"问父亲病情"}},
+        {"both", "父亲", "火风鼎", {"问父亲病情"}},
+        {"nothing found", "婚事", "", {}},
+        {"no filter", "", "", {"父亲出行平安否", "问出行", "问父亲病情"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        hexagram.setEditText(row.hexagram);
+        search.setText(row.search);
+        QTest::keyClick(&search, Qt::Key_Return);  // or the pause after typing
+        EXPECT_EQ(Column(journal, JournalModel::ReasonColumn), row.reasons);
+    }
+
+    // The clock of the cast reads 2024-02-10: a range that leaves that day out lists nothing.
+    In<QDateEdit>(journal, u"起始日期").setDate(QDate(2024, 2, 11));
+    EXPECT_TRUE(Column(journal, JournalModel::ReasonColumn).isEmpty());
+    In<QDateEdit>(journal, u"起始日期").setDate(QDate(2024, 2, 10));
+    In<QDateEdit>(journal, u"截止日期").setDate(QDate(2024, 2, 10));
+    EXPECT_EQ(Column(journal, JournalModel::ReasonColumn).size(), 3);
+}
+
+TEST(AppJournalTest, ADeletionIsAskedFirst) {
+    FreshJournal();
+    WindowFixture f;
+    CastByLength(f, "3", "5", QStringLiteral("留下"));
+    CastByLength(f, "4", "2", QStringLiteral("删去"));
+    QWidget* journal = OpenJournalWindow(f);
+    ASSERT_NE(journal, nullptr);
+    for (const auto& [answer, remaining] :
+         {std::pair{QMessageBox::No, QStringList({"删去", "留下"})},
+          std::pair{QMessageBox::Yes, QStringList({"留下"})}}) {
+        Choose(journal, 0);
+        QString question;
+        ModalWatcher watcher([&, answer = answer](QDialog& d) {
+            auto* box = qobject_cast<QMessageBox*>(&d);
+            ASSERT_NE(box, nullptr);
+            question = box->text();
+            box->button(answer)->click();
+        });
+        In<QPushButton>(journal, u"删除按钮").click();
+        EXPECT_EQ(watcher.opened(), 1);
+        EXPECT_TRUE(question.contains(QStringLiteral("删去")));
+        EXPECT_EQ(Column(journal, JournalModel::ReasonColumn), remaining);
+        EXPECT_EQ(Journal(JournalPath()).Count(), remaining.size());
+    }
+}
+
+// A journal that cannot be opened: said once, in the window, without stopping a cast; the
+// file keeps every byte.
+TEST(AppJournalTest, AFileThatIsNotAJournalIsNamedOnceAndLeftAlone) {
+    const fs::path file = FreshJournal();
+    fs::create_directories(file.parent_path());
+    const std::string bytes = "not a database, but the user's own notes\n";
+    std::ofstream(file, std::ios::binary) << bytes;
+
+    WindowFixture f;
+    CastByLength(f, "3", "5", QStringLiteral("一"));
+    CastByLength(f, "4", "2", QStringLiteral("二"));
+    EXPECT_EQ(Names(f), QStringLiteral("雷泽归妹 火泽睽"));
+    CastByLength(f, "6", "1", QStringLiteral("三"));
+    const QList<QMessageBox*> messages =
+        f.window->findChildren<QMessageBox*>(QStringLiteral("起卦记录问题"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_FALSE(messages.front()->isModal());
+    EXPECT_TRUE(messages.front()->text().contains(QString::fromStdString(file.string())));
+
+    const QString sentence = messages.front()->text();
+
+    // Read and closed, it does not come back with the next cast.
+    messages.front()->button(QMessageBox::Ok)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    CastByLength(f, "3", "5", QStringLiteral("四"));
+    EXPECT_EQ(Names(f), QStringLiteral("火风鼎 火山旅"));
+    EXPECT_TRUE(f.window->findChildren<QMessageBox*>(QStringLiteral("起卦记录问题")).isEmpty());
+    QWidget* journal = OpenJournalWindow(f);
+    ASSERT_NE(journal, nullptr);
+    EXPECT_EQ(In<QLabel>(journal, u"状态").text(), sentence);
+
+    QFile kept(QString::fromStdString(file.string()));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll().toStdString(), bytes);
+    EXPECT_FALSE(fs::exists(file.string() + "-wal"));
+}
+
+TEST(AppJournalTest, NothingIsKeptWhenRecordingIsTurnedOff) {
+    const fs::path file = FreshJournal();
+    AppSettings settings;
+    settings.recordCasts = false;
+    ASSERT_TRUE(SaveSettings(settings));
+    {
+        WindowFixture f;
+        CastByLength(f, "3", "5", QStringLiteral("不记"));
+        EXPECT_EQ(Names(f), QStringLiteral("火风鼎 火山旅"));
+    }
+    ASSERT_TRUE(SaveSettings(AppSettings{}));
+    EXPECT_EQ(Journal(file).Count(), 0);
+}
+
+}  // namespace
+}  // namespace meihua
