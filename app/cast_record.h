@@ -1,11 +1,16 @@
 #pragma once
 
 #include <QDateTime>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "calendar/conventions.h"
 #include "calendar/lunar_calendar.h"
 #include "casting/cast_flow.h"
+#include "casting/cast_warnings.h"
 #include "engine/cast_result.h"
+#include "reading/reading.h"
 
 namespace meihua {
 
@@ -27,6 +32,14 @@ struct CastRecord {
     CastComputation computation;
     CastResult chart;
     QDateTime castAt;  ///< the clock when the cast was made
+
+    // How the moment and the chart were read: the settings in force at the cast, the
+    // boundaries the moment sits on, and the reading. The moment's facts, the solar time
+    // among them, are computation.facts.
+    CalendarConventions conventions;
+    ReadingOptions readingOptions;
+    std::vector<CastWarning> warnings;
+    std::optional<Reading> reading;  ///< nothing when the moment could not be read
 };
 
 }  // namespace meihua

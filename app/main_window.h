@@ -2,12 +2,14 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QLabel>
 #include <QString>
 #include <functional>
 #include <optional>
 
 #include "app/cast_record.h"
 #include "app/form_builder.h"
+#include "app/settings.h"
 #include "casting/casting_rules.h"
 #include "engine/cast_result.h"
 #include "engine/trigram.h"
@@ -17,6 +19,8 @@ namespace meihua {
 
 class CnCalendar;
 class DrawPanel;
+class ReportWindow;
+class SettingsWindow;
 
 /// What the main window asks of the world outside it; tests replace both.
 struct MainWindowHooks {
@@ -52,6 +56,10 @@ public:
     /// makes it the chart the other windows follow.
     void ShowCase(const CastRecord& record);
 
+    /// The settings the next cast uses: read from the settings file at the first cast, then
+    /// as the settings window last confirmed them.
+    const AppSettings& CastSettings();
+
 private:
     void InstallChartActions();
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -61,6 +69,7 @@ private:
     void SaveChartImage();
     void OpenJournalWindow();
     void OpenSettingsWindow();
+    void ShowWarningSign();
     void OnMainWindowCreated();
     void SetTimeInputsToNow();
     void EnableMethodInputs(CastMethod method);
@@ -76,6 +85,11 @@ private:
     MainWindowHooks m_hooks;
     BuiltForm m_form;
     std::optional<CastRecord> m_lastCast;
+    // Made the first time they are needed, so that start-up does not pay for them.
+    std::optional<AppSettings> m_settings;
+    QLabel* m_warningSign = nullptr;
+    ReportWindow* m_reportWindow = nullptr;
+    SettingsWindow* m_settingsWindow = nullptr;
 };
 
 }  // namespace meihua
