@@ -73,7 +73,7 @@ ReportWindow::ReportWindow(QWidget* parent, std::function<void()> saveImage)
     connect(saveKey, &QAction::triggered, this, [this] { m_saveImage(); });
     addActions({copyKey, saveKey});
 
-    resize(820, 520);
+    resize(720, 420);
 }
 
 void ReportWindow::ShowRecord(const std::optional<CastRecord>& record) {

@@ -13,6 +13,8 @@ namespace meihua {
 /// 卦象详解: the report of the chart the main window shows, as text the user can select and
 /// copy. It does not block the main window, and it follows each new chart.
 class ReportWindow : public QDialog {
+    Q_OBJECT
+
 public:
     /// `saveImage` saves the chart as a picture (the main window's command).
     ReportWindow(QWidget* parent, std::function<void()> saveImage);

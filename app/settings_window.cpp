@@ -55,10 +55,10 @@ QComboBox* Choice(QWidget* parent, const char16_t* name, const QStringList& item
 // "UTC+08:00", the system zone's offset now, which true solar time starts from.
 QString ZoneText() {
     const int minutes = QDateTime::currentDateTime().offsetFromUtc() / 60;
-    return QStringLiteral("UTC%1%2:%3")
-        .arg(minutes < 0 ? u'−' : u'+')
-        .arg(std::abs(minutes) / 60, 2, 10, QChar(u'0'))
-        .arg(std::abs(minutes) % 60, 2, 10, QChar(u'0'));
+    return QStringLiteral("UTC") + (minutes < 0 ? u'-' : u'+') +
+           QStringLiteral("%1:%2")
+               .arg(std::abs(minutes) / 60, 2, 10, QChar(u'0'))
+               .arg(std::abs(minutes) % 60, 2, 10, QChar(u'0'));
 }
 
 }  // namespace

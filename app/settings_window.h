@@ -25,6 +25,8 @@ std::span<const City> Cities();
 /// 月令, 乾坤无互), the characters method's three options and whether casts are recorded.
 /// 确定 keeps them in the settings file and hands them on; 取消 and Esc drop the changes.
 class SettingsWindow : public QDialog {
+    Q_OBJECT
+
 public:
     /// `applied` receives the settings the user confirmed, whether or not the file could
     /// be written; the window has already said so when it could not.
