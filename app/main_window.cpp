@@ -207,8 +207,13 @@ void MainWindow::ShowWarningSign() {
         m_warningSign->setObjectName(QStringLiteral("提示标记"));
         m_warningSign->setGeometry(kWarningSignPlace);
         m_warningSign->setAlignment(Qt::AlignCenter);
-        m_warningSign->setStyleSheet(
-            QStringLiteral("color: rgb(255, 255, 0); font-size: 16px; font-weight: bold;"));
+        QPalette palette = m_warningSign->palette();
+        palette.setColor(QPalette::WindowText, QColor(255, 255, 0));  // the yellow of 标签7
+        m_warningSign->setPalette(palette);
+        QFont font = m_warningSign->font();
+        font.setPixelSize(16);
+        font.setBold(true);
+        m_warningSign->setFont(font);
         m_warningSign->setCursor(Qt::PointingHandCursor);
         m_warningSign->installEventFilter(this);
     }
