@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "app/cast_report.h"
 #include "casting/cast_warnings.h"
 #include "engine/hexagram_name.h"
 #include "reading/reading.h"
@@ -58,20 +59,6 @@ GregorianDate ParseDate(const std::string& text) {
         return {};
     }
     return d;
-}
-
-CalendarConventions CalendarConventionsOf(const AppSettings& s) {
-    CalendarConventions c;
-    c.lateZi = s.lateZiNextDay ? LateZi::NextDay : LateZi::SameDay;
-    if (s.trueSolarTime) {
-        c.longitude = s.longitude;
-    }
-    return c;
-}
-
-ReadingOptions ReadingOptionsOf(const AppSettings& s) {
-    return {.monthBasis = s.monthByLunarMonth ? MonthBasis::Lunar : MonthBasis::SolarTerm,
-            .qianKunMutual = s.qianKunMutual};
 }
 
 Json ConventionsJson(const AppSettings& s, CastMethod method) {
@@ -169,27 +156,12 @@ CharactersOptions CharactersOptionsOf(const Json& inputs, const AppSettings& s) 
     return o;
 }
 
-CastInputs InputsOf(const CastRecord& r) {
-    return {.method = r.method,
-            .date = r.date,
-            .hourText = r.hourText,
-            .minuteText = r.minuteText,
-            .secondText = r.secondText,
-            .countText = r.countText,
-            .firstLengthText = r.firstLengthText,
-            .secondLengthText = r.secondLengthText};
-}
-
 // The reading's first line: how 体 and 用 stand to each other, e.g. "用克体：…".
-std::string SummaryOf(const CastRecord& r, const AppSettings& s) {
-    if (!r.computation.facts) {
+std::string SummaryOf(const CastRecord& r) {
+    if (!r.reading) {
         return {};
     }
-    const ReadingOptions options = ReadingOptionsOf(s);
-    const int monthBranch = options.monthBasis == MonthBasis::Lunar
-                                ? LunarMonthBranch(r.computation.facts->lunar.month)
-                                : r.computation.facts->monthNumber;
-    const std::string text = ReadingText(ReadChart(r.chart, monthBranch, options));
+    const std::string text = ReadingText(*r.reading);
     const std::string line = text.substr(0, text.find('\n'));
     // Without its padded label ("体用      ").
     const std::size_t gap = line.find(' ');
@@ -197,18 +169,9 @@ std::string SummaryOf(const CastRecord& r, const AppSettings& s) {
     return start == std::string::npos ? line : line.substr(start);
 }
 
-std::string WarningsOf(const CastRecord& r, const AppSettings& s) {
-    const CalendarConventions conventions = CalendarConventionsOf(s);
-    // Only the time and count rules count the moment's numbers; the others may still be
-    // read by the moment, so their warnings name no other chart.
-    std::vector<CastWarning> warnings;
-    if (r.method == CastMethod::Time || r.method == CastMethod::Count) {
-        warnings = CastWarnings(InputsOf(r), conventions);
-    } else if (r.computation.facts) {
-        warnings = MomentWarnings(r.computation.facts->entered, conventions);
-    }
+std::string WarningsOf(const CastRecord& r) {
     Json list = Json::array();
-    for (const CastWarning& w : warnings) {
+    for (const CastWarning& w : r.warnings) {
         list.push_back({{"kind", w.kind}, {"message", w.message}});
     }
     return list.dump();
@@ -238,9 +201,9 @@ JournalCase CaseFromRecord(const CastRecord& r, const AppSettings& settings) {
             }
             break;
         case CastMethod::Length:
-            inputs["first"] = r.firstLengthText;
+            inputs["firstLength"] = r.firstLengthText;
             inputs["unit"] = r.lengthUnit;
-            inputs["second"] = r.secondLengthText;
+            inputs["secondLength"] = r.secondLengthText;
             break;
     }
     c.inputs = inputs.dump();
@@ -253,8 +216,8 @@ JournalCase CaseFromRecord(const CastRecord& r, const AppSettings& settings) {
     c.changedName = HexagramName(r.chart.changed);
     c.oppositeName = HexagramName(r.chart.opposite);
     c.reversedName = HexagramName(r.chart.reversed);
-    c.summary = SummaryOf(r, settings);
-    c.warnings = WarningsOf(r, settings);
+    c.summary = SummaryOf(r);
+    c.warnings = WarningsOf(r);
     c.conventions = ConventionsJson(settings, r.method).dump();
     return c;
 }
@@ -278,12 +241,14 @@ CastRecord RecordFromCase(const JournalCase& c) {
     r.secondText = text("second");
     r.countText = text("count");
     r.charactersText = text("text");
-    r.firstLengthText = text("first");
-    r.secondLengthText = text("second");
+    r.firstLengthText = text("firstLength");
+    r.secondLengthText = text("secondLength");
     r.lengthUnit = text("unit");
     r.reason = c.reason;
     r.castAt = QDateTime::fromMSecsSinceEpoch(c.castAt.time_since_epoch().count());
-    r.computation = ComputeCastNumbers(InputsOf(r), CalendarConventionsOf(settings));
+    r.conventions = CastConventionsOf(settings);
+    r.readingOptions = ReadingOptionsOf(settings);
+    r.computation = ComputeCastNumbers(InputsOf(r), r.conventions);
     if (r.method == CastMethod::Characters) {
         r.charactersOptions = CharactersOptionsOf(in, settings);
         const CharactersCast cast =
@@ -299,6 +264,7 @@ CastRecord RecordFromCase(const JournalCase& c) {
     } else {
         r.chart = DeriveHexagrams(8, 8, 6);  // a case kept without numbers: the empty chart
     }
+    ReadCast(r);
     return r;
 }
 

@@ -3,11 +3,15 @@
 #include <QDateTime>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "calendar/conventions.h"
 #include "calendar/lunar_calendar.h"
 #include "casting/cast_flow.h"
+#include "casting/cast_warnings.h"
 #include "characters/characters_cast.h"
 #include "engine/cast_result.h"
+#include "reading/reading.h"
 
 namespace meihua {
 
@@ -34,6 +38,27 @@ struct CastRecord {
     // corrections, forms and split the user gave) and what each character counted.
     CharactersOptions charactersOptions;
     std::optional<CharactersCast> characters;  ///< for a characters cast only
+
+    // How the moment and the chart were read: the settings in force at the cast, the
+    // boundaries the moment sits on, and the reading. The moment's facts, the solar time
+    // among them, are computation.facts.
+    CalendarConventions conventions;
+    ReadingOptions readingOptions;
+    std::vector<CastWarning> warnings;
+    std::optional<Reading> reading;  ///< nothing when the moment could not be read
 };
+
+/// The record's inputs as the core's cast flow reads them. The texts are views into `record`,
+/// valid while it lives unchanged.
+inline CastInputs InputsOf(const CastRecord& record) {
+    return {.method = record.method,
+            .date = record.date,
+            .hourText = record.hourText,
+            .minuteText = record.minuteText,
+            .secondText = record.secondText,
+            .countText = record.countText,
+            .firstLengthText = record.firstLengthText,
+            .secondLengthText = record.secondLengthText};
+}
 
 }  // namespace meihua

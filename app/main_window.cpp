@@ -1,21 +1,31 @@
 #include "app/main_window.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
+#include <QFileDialog>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QStandardPaths>
+#include <QToolTip>
 #include <array>
 
 #include "app/about_window.h"
+#include "app/cast_report.h"
 #include "app/characters_dialog.h"
+#include "app/chart_image.h"
 #include "app/cn_calendar.h"
 #include "app/draw_panel_widget.h"
 #include "app/forms.h"
 #include "app/journal_window.h"
+#include "app/report_window.h"
+#include "app/settings_window.h"
 #include "casting/cast_flow.h"
 #include "engine/cast_result.h"
 #include "engine/hexagram_name.h"
@@ -81,6 +91,9 @@ struct ChartCommand {
 constexpr QStringView kChartArea = u"外形框1";
 constexpr QStringView kChartHint =
     u"双击卦图查看卦象详解；右键可复制报告、保存卦图、查看起卦记录和设置";
+
+// Where the warning sign stands: the free corner right of 标签10, below the chart area.
+constexpr QRect kWarningSignPlace(741, 370, 20, 20);
 
 // The next smaller unit of each item of 组合框_长度单位1, by item index.
 constexpr std::array<QStringView, 5> kSubUnits = {u"尺", u"寸", u"分米", u"厘米", u"毫米"};
@@ -159,7 +172,9 @@ void MainWindow::InstallChartActions() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonDblClick) {
+    const bool signClicked =
+        watched == m_warningSign && event->type() == QEvent::MouseButtonRelease;
+    if (event->type() == QEvent::MouseButtonDblClick || signClicked) {
         OpenReportWindow();
         return true;
     }
@@ -176,13 +191,102 @@ void MainWindow::ShowCase(const CastRecord& record) {
     AfterChartShown();
 }
 
-void MainWindow::AfterChartShown() {}
+void MainWindow::AfterChartShown() {
+    ShowWarningSign();
+    if (m_reportWindow != nullptr) {
+        m_reportWindow->ShowRecord(m_lastCast);
+    }
+}
 
-void MainWindow::OpenReportWindow() {}
+const AppSettings& MainWindow::CastSettings() {
+    if (!m_settings) {
+        m_settings = LoadSettings();
+    }
+    return *m_settings;
+}
 
-void MainWindow::CopyReport() {}
+void MainWindow::ShowWarningSign() {
+    const bool warned = m_lastCast && !m_lastCast->warnings.empty();
+    if (m_warningSign == nullptr) {
+        if (!warned) {
+            return;
+        }
+        m_warningSign = new QLabel(QStringLiteral("⚠"), this);
+        m_warningSign->setObjectName(QStringLiteral("提示标记"));
+        m_warningSign->setGeometry(kWarningSignPlace);
+        m_warningSign->setAlignment(Qt::AlignCenter);
+        QPalette palette = m_warningSign->palette();
+        palette.setColor(QPalette::WindowText, QColor(255, 255, 0));  // the yellow of 标签7
+        m_warningSign->setPalette(palette);
+        QFont font = m_warningSign->font();
+        font.setPixelSize(16);
+        font.setBold(true);
+        m_warningSign->setFont(font);
+        m_warningSign->setCursor(Qt::PointingHandCursor);
+        m_warningSign->installEventFilter(this);
+    }
+    if (warned) {
+        m_warningSign->setToolTip(WarningsText(*m_lastCast) +
+                                  QStringLiteral("\n（点击查看卦象详解）"));
+    }
+    m_warningSign->setVisible(warned);
+}
 
-void MainWindow::SaveChartImage() {}
+void MainWindow::OpenReportWindow() {
+    if (m_reportWindow == nullptr) {
+        m_reportWindow = new ReportWindow(this, [this] { SaveChartImage(); });
+        m_reportWindow->ShowRecord(m_lastCast);
+    }
+    m_reportWindow->show();
+    m_reportWindow->raise();
+    m_reportWindow->activateWindow();
+}
+
+void MainWindow::CopyReport() {
+    if (!m_lastCast) {
+        QToolTip::showText(QCursor::pos(), NoCastYetText(), this);
+        return;
+    }
+    QApplication::clipboard()->setText(CastReportText(*m_lastCast));
+}
+
+void MainWindow::SaveChartImage() {
+    if (!m_lastCast) {
+        QToolTip::showText(QCursor::pos(), NoCastYetText(), this);
+        return;
+    }
+    // The picture is taken before the dialog opens, of the chart the user asked to save.
+    const QImage image = ChartImage(*m_lastCast, m_form.Get<QWidget>(kChartArea));
+    QString path;
+    if (m_hooks.chooseImagePath) {
+        path = m_hooks.chooseImagePath();
+    } else {
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        if (folder.isEmpty() || !QDir(folder).exists()) {
+            folder = QDir::homePath();
+        }
+        QWidget* parent = m_reportWindow != nullptr && m_reportWindow->isActiveWindow()
+                              ? static_cast<QWidget*>(m_reportWindow)
+                              : this;
+        path = QFileDialog::getSaveFileName(parent, QStringLiteral("保存卦图"),
+                                            QDir(folder).filePath(ChartImageName(*m_lastCast)),
+                                            QStringLiteral("PNG 图片 (*.png)"));
+    }
+    if (path.isEmpty()) {
+        return;  // cancelled
+    }
+    if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
+        path += QStringLiteral(".png");
+    }
+    if (!SavePng(image, path)) {
+        QMessageBox box(
+            QMessageBox::Warning, QStringLiteral("保存卦图"),
+            QStringLiteral("卦图未能保存：无法写入文件“%1”。请换一个文件夹或文件名再试。")
+                .arg(QDir::toNativeSeparators(path)),
+            QMessageBox::Ok, this);
+        box.exec();
+    }
+}
 
 void MainWindow::OpenJournalWindow() {
     if (m_journalWindow == nullptr) {
@@ -215,11 +319,17 @@ void MainWindow::CorrectCharacterCounts() {
     CastRecord record = *m_lastCast;
     record.castAt = m_hooks.now();
     if (CountCastCharacters(this, record, *options)) {
-        ShowNewCast(std::move(record), LoadSettings());
+        ShowNewCast(std::move(record), CastSettings());
     }
 }
 
-void MainWindow::OpenSettingsWindow() {}
+void MainWindow::OpenSettingsWindow() {
+    if (m_settingsWindow == nullptr) {
+        m_settingsWindow = new SettingsWindow(
+            this, [this](const AppSettings& confirmed) { m_settings = confirmed; });
+    }
+    m_settingsWindow->Open(CastSettings());
+}
 
 void MainWindow::OnMainWindowCreated() {
     SetTimeInputsToNow();
@@ -288,7 +398,7 @@ void MainWindow::CastCommand() {
     if (!ConfirmEmptyReason()) {
         return;  // the previous chart and names stay
     }
-    const AppSettings settings = LoadSettings();
+    const AppSettings settings = CastSettings();
 
     // Read every input afresh; the core takes both branch numbers, applies the method's
     // rule and normalises.
@@ -305,14 +415,9 @@ void MainWindow::CastCommand() {
     record.lengthUnit = Utf8(m_form.Get<QComboBox>(u"组合框_长度单位1").currentText());
     record.reason = Utf8(m_form.Get<QLineEdit>(u"编辑框_占测缘由").text());
     record.castAt = m_hooks.now();
-    record.computation = ComputeCastNumbers({.method = record.method,
-                                             .date = record.date,
-                                             .hourText = record.hourText,
-                                             .minuteText = record.minuteText,
-                                             .secondText = record.secondText,
-                                             .countText = record.countText,
-                                             .firstLengthText = record.firstLengthText,
-                                             .secondLengthText = record.secondLengthText});
+    record.conventions = CastConventionsOf(settings);
+    record.readingOptions = ReadingOptionsOf(settings);
+    record.computation = ComputeCastNumbers(InputsOf(record), record.conventions);
     if (record.method == CastMethod::Characters &&
         !CountCastCharacters(this, record, CharactersOptionsFrom(settings))) {
         return;  // no chart: the previous chart and names stay
@@ -325,6 +430,7 @@ void MainWindow::ShowNewCast(CastRecord record, const AppSettings& settings) {
     ClearHexagramPanels(panels);
     const CastNumbers& numbers = record.computation.numbers;
     record.chart = DeriveHexagrams(m_table, numbers.upper, numbers.lower, numbers.movingLine);
+    ReadCast(record);
     WriteHexagramNames(record.chart);
     DrawHexagramPanels(panels, record.chart);
     m_lastCast = std::move(record);

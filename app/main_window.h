@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDateTime>
 #include <QDialog>
+#include <QLabel>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -21,6 +22,8 @@ namespace meihua {
 class CnCalendar;
 class DrawPanel;
 class JournalWindow;
+class ReportWindow;
+class SettingsWindow;
 
 /// What the main window asks of the world outside it; tests replace both.
 struct MainWindowHooks {
@@ -60,6 +63,10 @@ public:
     /// the user's counts. Nothing to correct for a chart of another method.
     void CorrectCharacterCounts();
 
+    /// The settings the next cast uses: read from the settings file at the first cast, then
+    /// as the settings window last confirmed them.
+    const AppSettings& CastSettings();
+
 private:
     void InstallChartActions();
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,6 +76,7 @@ private:
     void SaveChartImage();
     void OpenJournalWindow();
     void OpenSettingsWindow();
+    void ShowWarningSign();
     void OnMainWindowCreated();
     void SetTimeInputsToNow();
     void EnableMethodInputs(CastMethod method);
@@ -91,6 +99,12 @@ private:
     CaseJournal m_journal;
     JournalWindow* m_journalWindow = nullptr;  ///< built on first open, a child window
     QAction* m_correctCharacters = nullptr;
+
+    // Made the first time they are needed, so that start-up does not pay for them.
+    std::optional<AppSettings> m_settings;
+    QLabel* m_warningSign = nullptr;
+    ReportWindow* m_reportWindow = nullptr;
+    SettingsWindow* m_settingsWindow = nullptr;
 };
 
 }  // namespace meihua

@@ -23,6 +23,18 @@ bool ReadBool(const QSettings& file, const char* key, bool fallback) {
 
 }  // namespace
 
+CalendarConventions CastConventionsOf(const AppSettings& s) {
+    return {.lateZi = s.lateZiNextDay ? LateZi::NextDay : LateZi::SameDay,
+            .longitude = s.trueSolarTime ? std::optional<double>(s.longitude) : std::nullopt,
+            .utcOffsetMinutes = std::nullopt,
+            .monthTable = MonthTable::NewMoon};
+}
+
+ReadingOptions ReadingOptionsOf(const AppSettings& s) {
+    return {.monthBasis = s.monthByLunarMonth ? MonthBasis::Lunar : MonthBasis::SolarTerm,
+            .qianKunMutual = s.qianKunMutual};
+}
+
 QString SettingsPath() {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
         .filePath(QStringLiteral("meihua/settings.ini"));

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include "calendar/conventions.h"
+#include "reading/reading.h"
+
 namespace meihua {
 
 /// The user's choices that shape a cast and what is kept of it. Every default is the
@@ -20,6 +23,13 @@ struct AppSettings {
 
     friend bool operator==(const AppSettings&, const AppSettings&) = default;
 };
+
+/// How a cast under `settings` reads its moment: 晚子时, and true solar time at the chosen
+/// longitude from the system zone's offset on the cast's date.
+CalendarConventions CastConventionsOf(const AppSettings& settings);
+
+/// How a cast under `settings` is read: the basis of 月令 and 乾坤无互.
+ReadingOptions ReadingOptionsOf(const AppSettings& settings);
 
 /// The settings file: settings.ini in $XDG_CONFIG_HOME/meihua (~/.config/meihua).
 QString SettingsPath();

@@ -112,7 +112,10 @@ TEST(AppJournalTest, CastsAreKeptAndListedNewestFirstWithTheirReasons) {
     EXPECT_EQ(cases[2].mainName, "火风鼎");
     EXPECT_EQ(cases[2].movingLine, 2);
     EXPECT_TRUE(cases[2].momentUsed.ends_with(" 09:05:07")) << cases[2].momentUsed;
-    EXPECT_NE(cases[2].inputs.find(R"("first":"3")"), std::string::npos);
+    // The second length and the time's seconds are kept apart.
+    EXPECT_NE(cases[2].inputs.find(R"("second":"07")"), std::string::npos) << cases[2].inputs;
+    EXPECT_NE(cases[2].inputs.find(R"("firstLength":"3")"), std::string::npos);
+    EXPECT_NE(cases[2].inputs.find(R"("secondLength":"5")"), std::string::npos);
 }
 
 TEST(AppJournalTest, OpeningACaseRedrawsItsChartInTheMainWindow) {

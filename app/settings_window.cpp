@@ -1,0 +1,215 @@
+#include "app/settings_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <array>
+#include <cmath>
+
+namespace meihua {
+
+namespace {
+
+constexpr std::array<City, 14> kCities = {{
+    {u"北京", 116.4},
+    {u"上海", 121.5},
+    {u"广州", 113.3},
+    {u"深圳", 114.1},
+    {u"成都", 104.1},
+    {u"重庆", 106.5},
+    {u"西安", 108.9},
+    {u"武汉", 114.3},
+    {u"哈尔滨", 126.6},
+    {u"乌鲁木齐", 87.6},
+    {u"拉萨", 91.1},
+    {u"昆明", 102.7},
+    {u"香港", 114.2},
+    {u"台北", 121.5},
+}};
+
+// The first item of the city list: a longitude typed in.
+constexpr QStringView kOwnLongitude = u"自定经度";
+
+QCheckBox* Check(QWidget* parent, const char16_t* name, const char16_t* text) {
+    auto* box = new QCheckBox(QString::fromUtf16(text), parent);
+    box->setObjectName(QString::fromUtf16(name));
+    return box;
+}
+
+QComboBox* Choice(QWidget* parent, const char16_t* name, const QStringList& items) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromUtf16(name));
+    box->addItems(items);
+    return box;
+}
+
+// "UTC+08:00", the system zone's offset now, which true solar time starts from.
+QString ZoneText() {
+    const int minutes = QDateTime::currentDateTime().offsetFromUtc() / 60;
+    return QStringLiteral("UTC") + (minutes < 0 ? u'-' : u'+') +
+           QStringLiteral("%1:%2")
+               .arg(std::abs(minutes) / 60, 2, 10, QChar(u'0'))
+               .arg(std::abs(minutes) % 60, 2, 10, QChar(u'0'));
+}
+
+}  // namespace
+
+std::span<const City> Cities() { return kCities; }
+
+SettingsWindow::SettingsWindow(QWidget* parent, std::function<void(const AppSettings&)> applied)
+    : QDialog(parent), m_applied(std::move(applied)) {
+    setWindowTitle(QStringLiteral("设置"));
+    setObjectName(QStringLiteral("设置"));
+    setModal(false);
+
+    auto* moment = new QGroupBox(QStringLiteral("起卦时间"), this);
+    m_lateZi = Choice(
+        moment, u"晚子时",
+        {QStringLiteral("不换日（23 时后仍算当日）"), QStringLiteral("换日（23 时起算次日）")});
+    m_trueSolarTime = Check(moment, u"真太阳时", u"按真太阳时起卦");
+    m_longitude = new QDoubleSpinBox(moment);
+    m_longitude->setObjectName(QStringLiteral("经度"));
+    m_longitude->setRange(-180.0, 180.0);
+    m_longitude->setDecimals(1);
+    m_longitude->setSingleStep(0.1);
+    m_longitude->setSuffix(QStringLiteral("°"));
+    m_longitude->setToolTip(QStringLiteral("东经为正，西经为负"));
+    m_city = Choice(moment, u"城市", {kOwnLongitude.toString()});
+    for (const City& city : kCities) {
+        m_city->addItem(QStringLiteral("%1 %2°").arg(city.name).arg(city.longitude, 0, 'f', 1));
+    }
+    auto* momentForm = new QFormLayout(moment);
+    momentForm->addRow(QStringLiteral("晚子时："), m_lateZi);
+    momentForm->addRow(m_trueSolarTime);
+    momentForm->addRow(QStringLiteral("城市："), m_city);
+    momentForm->addRow(QStringLiteral("经度："), m_longitude);
+    momentForm->addRow(new QLabel(
+        QStringLiteral("钟表时间按本机时区（现为 %1）换算为该经度的真太阳时。").arg(ZoneText()),
+        moment));
+
+    auto* reading = new QGroupBox(QStringLiteral("断卦"), this);
+    m_monthBasis =
+        Choice(reading, u"月令",
+               {QStringLiteral("按节气（立春起寅月）"), QStringLiteral("按农历月（正月为寅）")});
+    m_qianKunMutual = Check(reading, u"乾坤无互", u"乾坤无互，互其变卦");
+    auto* readingForm = new QFormLayout(reading);
+    readingForm->addRow(QStringLiteral("月令："), m_monthBasis);
+    readingForm->addRow(m_qianKunMutual);
+
+    auto* characters = new QGroupBox(QStringLiteral("汉字起卦"), this);
+    m_strokesAsWritten = Check(characters, u"按简体笔画", u"笔画按所写字形计，不折繁体");
+    m_fourByStrokes = Check(characters, u"四字按笔画", u"四字按笔画起卦，不按平仄");
+    m_addHour = Check(characters, u"动爻加时", u"动爻加时辰数");
+    auto* charactersForm = new QVBoxLayout(characters);
+    for (QCheckBox* box : {m_strokesAsWritten, m_fourByStrokes, m_addHour}) {
+        charactersForm->addWidget(box);
+    }
+
+    auto* journal = new QGroupBox(QStringLiteral("起卦记录"), this);
+    m_recordCasts = Check(journal, u"记录起卦", u"每次起卦记入起卦记录");
+    (new QVBoxLayout(journal))->addWidget(m_recordCasts);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { Confirm(); });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    for (QWidget* group : {moment, reading, characters, journal}) {
+        layout->addWidget(group);
+    }
+    layout->addWidget(new QLabel(QStringLiteral("改动自下一次起卦起生效。"), this));
+    layout->addWidget(buttons);
+
+    connect(m_trueSolarTime, &QCheckBox::toggled, this, [this] { EnableLongitude(); });
+    connect(m_city, &QComboBox::activated, this, [this](int index) { OnCityChosen(index); });
+    connect(m_longitude, &QDoubleSpinBox::valueChanged, this,
+            [this](double longitude) { OnLongitudeEdited(longitude); });
+}
+
+void SettingsWindow::Open(const AppSettings& s) {
+    m_lateZi->setCurrentIndex(s.lateZiNextDay ? 1 : 0);
+    m_trueSolarTime->setChecked(s.trueSolarTime);
+    {
+        const QSignalBlocker quiet(m_longitude);
+        m_longitude->setValue(s.longitude);
+    }
+    int city = 0;
+    for (std::size_t i = 0; i < kCities.size(); ++i) {
+        if (kCities[i].name == s.city && std::abs(kCities[i].longitude - s.longitude) < 0.05) {
+            city = static_cast<int>(i) + 1;
+        }
+    }
+    m_city->setCurrentIndex(city);
+    m_monthBasis->setCurrentIndex(s.monthByLunarMonth ? 1 : 0);
+    m_qianKunMutual->setChecked(s.qianKunMutual);
+    m_strokesAsWritten->setChecked(s.strokesAsWritten);
+    m_fourByStrokes->setChecked(s.fourCharactersByStrokes);
+    m_addHour->setChecked(s.addHourToCharacters);
+    m_recordCasts->setChecked(s.recordCasts);
+    EnableLongitude();
+    show();
+    raise();
+    activateWindow();
+}
+
+AppSettings SettingsWindow::Current() const {
+    AppSettings s;
+    s.lateZiNextDay = m_lateZi->currentIndex() == 1;
+    s.trueSolarTime = m_trueSolarTime->isChecked();
+    s.longitude = m_longitude->value();
+    const int city = m_city->currentIndex();
+    s.city = city >= 1 ? kCities[static_cast<std::size_t>(city - 1)].name.toString() : QString();
+    s.monthByLunarMonth = m_monthBasis->currentIndex() == 1;
+    s.qianKunMutual = m_qianKunMutual->isChecked();
+    s.strokesAsWritten = m_strokesAsWritten->isChecked();
+    s.fourCharactersByStrokes = m_fourByStrokes->isChecked();
+    s.addHourToCharacters = m_addHour->isChecked();
+    s.recordCasts = m_recordCasts->isChecked();
+    return s;
+}
+
+void SettingsWindow::Confirm() {
+    const AppSettings s = Current();
+    const bool kept = SaveSettings(s);
+    m_applied(s);
+    if (!kept) {
+        QMessageBox::warning(
+            this, QStringLiteral("设置"),
+            QStringLiteral("设置未能写入 %1，下次启动时不会保留；本次运行仍按新设置起卦。")
+                .arg(SettingsPath()));
+    }
+    accept();
+}
+
+void SettingsWindow::OnCityChosen(int index) {
+    if (index >= 1) {
+        const QSignalBlocker quiet(m_longitude);
+        m_longitude->setValue(kCities[static_cast<std::size_t>(index - 1)].longitude);
+    }
+}
+
+void SettingsWindow::OnLongitudeEdited(double longitude) {
+    const int city = m_city->currentIndex();
+    if (city >= 1 &&
+        std::abs(kCities[static_cast<std::size_t>(city - 1)].longitude - longitude) >= 0.05) {
+        m_city->setCurrentIndex(0);  // a longitude of one's own is no longer the city's
+    }
+}
+
+void SettingsWindow::EnableLongitude() {
+    m_city->setEnabled(m_trueSolarTime->isChecked());
+    m_longitude->setEnabled(m_trueSolarTime->isChecked());
+}
+
+}  // namespace meihua

@@ -1,0 +1,353 @@
+// The windows that follow the chart: the report (卦象详解), copying it, saving the chart as
+// a picture, the settings and the warning sign.
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "app/chart_image.h"
+#include "app/cn_calendar.h"
+#include "app/report_window.h"
+#include "app/settings.h"
+#include "app/settings_window.h"
+#include "app_test_support.h"
+#include "render/hexagram_panels.h"
+
+namespace meihua {
+namespace {
+
+using test::ModalWatcher;
+using test::WindowFixture;
+
+void SetMoment(WindowFixture& f, GregorianDate date, int hour, int minute) {
+    ASSERT_TRUE(f.Get<CnCalendar>(u"农历日期框1").SetDate(date));
+    f.Get<QComboBox>(u"组合框2").setCurrentIndex(hour);
+    f.Get<QComboBox>(u"组合框3").setCurrentIndex(minute);
+    f.Get<QComboBox>(u"组合框4").setCurrentIndex(0);
+}
+
+// Casts by the time method at `date hour:minute` with `reason`, by clicks.
+void CastAt(WindowFixture& f, GregorianDate date, int hour, int minute,
+            const QString& reason = QStringLiteral("观梅")) {
+    SetMoment(f, date, hour, minute);
+    auto& edit = f.Get<QLineEdit>(u"编辑框_占测缘由");
+    edit.clear();
+    edit.insert(reason);
+    f.Click(u"按钮1");
+}
+
+// 观梅: 2025-01-16 15:30 is 甲辰年腊月十七, 申时.
+void CastGuanMei(WindowFixture& f) { CastAt(f, {2025, 1, 16}, 15, 30); }
+
+void PressInWindow(QWidget& window, int key, Qt::KeyboardModifiers modifiers = {}) {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus != nullptr && focus->window() == &window ? focus : &window,
+                    static_cast<Qt::Key>(key), modifiers);
+}
+
+ReportWindow* FindReport(const WindowFixture& f) {
+    return f.window->findChild<ReportWindow*>(QStringLiteral("卦象详解"));
+}
+
+QString ReportText(const WindowFixture& f) {
+    ReportWindow* report = FindReport(f);
+    return report != nullptr ? report->Text() : QString();
+}
+
+// The lines a practitioner looks for in the report of 观梅, in their order.
+void ExpectGuanMeiReport(const QString& report) {
+    const QStringList lines = {
+        "占测缘由  观梅",
+        "起卦时间  公历 2025-01-16 15:30   农历 甲辰年 腊月 十七 申时",
+        "四柱      甲辰 丁丑 乙酉 甲申     旬空 午未     月令 丑 (土)  小寒 (01-05 10:32) 后第 11 "
+        "天",
+        "起卦      年支 辰5 + 月 12 + 日 17 = 34 → 34 ÷ 8 余 2 兑 (上)",
+        "本卦 泽火革   上 兑金 (体)  下 离火 (用)   动爻 初九",
+        "体用      用克体：用克体，诸事凶",
+        "          体互比和：体用比和，百事顺遂",
+        "          变卦生体：用生体，有进益之喜",
+        "旺衰      体 兑金 相    用 离火 休",
+        "约定      年以立春为界 · 月令以节气 · 晚子时不换日 · 真太阳时：不用 · 乾坤无互：不用",
+    };
+    qsizetype from = 0;
+    for (const QString& line : lines) {
+        const qsizetype at = report.indexOf(line, from);
+        EXPECT_GE(at, 0) << "missing or out of order: " << line.toStdString() << "\nin\n"
+                         << report.toStdString();
+        from = at < 0 ? from : at + line.size();
+    }
+}
+
+TEST(AppReportTest, CtrlIOpensTheReportWhichFollowsEveryNewChart) {
+    WindowFixture f;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    EXPECT_EQ(FindReport(f), nullptr);  // not made before it is asked for
+
+    PressInWindow(*f.window, Qt::Key_I, Qt::ControlModifier);
+    ReportWindow* report = FindReport(f);
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(report->isVisible());
+    EXPECT_FALSE(report->isModal());
+    EXPECT_EQ(report->windowTitle(), QStringLiteral("卦象详解"));
+    EXPECT_TRUE(report->Text().startsWith(QStringLiteral("尚未起卦")));
+    auto* text = report->findChild<QPlainTextEdit*>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->isReadOnly());
+
+    // The report stays open while the main window casts, and shows each new chart.
+    CastGuanMei(f);
+    ExpectGuanMeiReport(report->Text());
+    CastAt(f, {2025, 1, 16}, 17, 30, QStringLiteral("再占"));
+    EXPECT_TRUE(report->Text().contains(QStringLiteral("占测缘由  再占")));
+    EXPECT_TRUE(report->Text().contains(QStringLiteral("酉时")));
+
+    // A case shown from elsewhere is followed too, and Ctrl+I brings up the same window.
+    CastRecord shown = *f.window->LastCast();
+    CastGuanMei(f);
+    const CastRecord guanMei = *f.window->LastCast();
+    f.window->ShowCase(shown);
+    EXPECT_TRUE(report->Text().contains(QStringLiteral("占测缘由  再占")));
+    f.window->ShowCase(guanMei);
+    ExpectGuanMeiReport(report->Text());
+    report->close();
+    f.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    PressInWindow(*f.window, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(FindReport(f), report);
+    EXPECT_TRUE(report->isVisible());
+}
+
+TEST(AppReportTest, DoubleClickOnAnyPanelOpensTheReport) {
+    for (const char16_t* panel : {u"画板_本卦", u"画板_综卦"}) {
+        SCOPED_TRACE(QString::fromUtf16(panel).toStdString());
+        WindowFixture f;
+        CastGuanMei(f);
+        QWidget& widget = f.Get<QWidget>(panel);
+        QTest::mouseDClick(&widget, Qt::LeftButton, {}, widget.rect().center());
+        ASSERT_NE(FindReport(f), nullptr);
+        EXPECT_TRUE(FindReport(f)->isVisible());
+        ExpectGuanMeiReport(ReportText(f));
+    }
+}
+
+// The main window runs modal, as the program opens it; the report must still take input.
+TEST(AppReportTest, TheReportWorksBesideTheModalMainWindowAndCopiesAllOrTheSelection) {
+    WindowFixture f;
+    f.window->hide();
+    f.window->setModal(true);
+    f.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
+    CastGuanMei(f);
+    PressInWindow(*f.window, Qt::Key_I, Qt::ControlModifier);
+    ReportWindow* report = FindReport(f);
+    ASSERT_NE(report, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(report));
+
+    QApplication::clipboard()->clear();
+    auto* copy = report->findChild<QPushButton*>();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->text(), QStringLiteral("复制报告"));
+    QTest::mouseClick(report->windowHandle(), Qt::LeftButton, {},
+                      copy->mapTo(report, copy->rect().center()));
+    EXPECT_EQ(QApplication::clipboard()->text(), report->Text());
+
+    // Its own Ctrl+C: everything when nothing is selected, else the selection.
+    auto* text = report->findChild<QPlainTextEdit*>();
+    text->setFocus();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), report->Text());
+    QTextCursor cursor = text->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    cursor.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor, 2);
+    text->setTextCursor(cursor);
+    QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), report->Text().section(u'\n', 0, 1) + u'\n');
+}
+
+TEST(AppReportTest, CtrlCInTheMainWindowCopiesTheReportButAnEditBoxKeepsItsOwn) {
+    WindowFixture f;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    CastGuanMei(f);
+    QApplication::clipboard()->clear();
+    f.Get<QWidget>(u"按钮1").setFocus();
+    PressInWindow(*f.window, Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QApplication::clipboard()->text();
+    ExpectGuanMeiReport(copied);
+    EXPECT_EQ(FindReport(f), nullptr);  // copying needs no window
+
+    auto& reason = f.Get<QLineEdit>(u"编辑框_占测缘由");
+    reason.setFocus();
+    reason.selectAll();
+    PressInWindow(*f.window, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("观梅"));
+}
+
+TEST(AppReportTest, CtrlSSavesThePictureOfTheChartWithItsBarsAndSaysWhenItCannot) {
+    QTemporaryDir folder;
+    QString path = folder.filePath(QStringLiteral("卦图"));  // the suffix is added
+    WindowFixture f;
+    f.window = std::make_unique<MainWindow>(
+        f.table, MainWindowHooks{.now = [&f] { return f.clock; },
+                                 .confirmEmptyReason = [] { return true; },
+                                 .chooseImagePath = [&path] { return path; }});
+    f.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    CastGuanMei(f);
+    PressInWindow(*f.window, Qt::Key_S, Qt::ControlModifier);
+
+    const QImage image(path + QStringLiteral(".png"));
+    ASSERT_FALSE(image.isNull());
+    QWidget& area = f.Get<QWidget>(u"外形框1");
+    EXPECT_EQ(image.size(), QSize(area.width() + 2 * kChartImageMargin,
+                                  kChartImageHeader + area.height() + kChartImageMargin));
+    // 泽火革's bottom line is yang: a solid bar across the main panel; its second line is
+    // yin, with background in the gap.
+    QWidget& main = f.Get<QWidget>(u"画板_本卦");
+    const QPoint origin =
+        QPoint(kChartImageMargin, kChartImageHeader) + main.pos() + main.contentsRect().topLeft();
+    EXPECT_EQ(image.pixelColor(origin + QPoint(60, BarTop(1) + 8)), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(origin + QPoint(64, BarTop(2) + 8)), QColor(255, 255, 0));
+    EXPECT_EQ(image.pixelColor(origin + QPoint(30, BarTop(2) + 8)), QColor(255, 0, 0));
+
+    // A folder that does not exist: a message in Chinese, and no file claimed.
+    path = folder.filePath(QStringLiteral("没有这个文件夹/卦图.png"));
+    QString message;
+    ModalWatcher watcher([&message](QDialog& box) {
+        if (auto* m = qobject_cast<QMessageBox*>(&box)) {
+            message = m->text();
+        }
+    });
+    PressInWindow(*f.window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(watcher.opened(), 1);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("卦图未能保存"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("没有这个文件夹"))) << message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// Sets the settings window's controls by the user's means and confirms.
+void ChangeSettings(WindowFixture& f, const std::function<void(SettingsWindow&)>& change) {
+    PressInWindow(*f.window, Qt::Key_Comma, Qt::ControlModifier);
+    auto* settings = f.window->findChild<SettingsWindow*>(QStringLiteral("设置"));
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(settings->isVisible());
+    change(*settings);
+    auto* buttons = settings->findChild<QDialogButtonBox*>();
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    EXPECT_FALSE(settings->isVisible());
+}
+
+template <typename T>
+T& Control(SettingsWindow& window, const char16_t* name) {
+    T* control = window.findChild<T*>(QString::fromUtf16(name));
+    EXPECT_NE(control, nullptr) << QString::fromUtf16(name).toStdString();
+    return *control;
+}
+
+int LunarDay(const WindowFixture& f) { return f.window->LastCast()->computation.facts->lunar.day; }
+
+TEST(AppReportTest, SettingsApplyToTheNextCastAndToTheNextRun) {
+    QFile::remove(SettingsPath());
+    {
+        WindowFixture f;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+        CastAt(f, {2025, 1, 16}, 23, 30);
+        EXPECT_EQ(LunarDay(f), 17);  // 晚子时 keeps its day by default
+        ChangeSettings(f, [](SettingsWindow& s) {
+            Control<QComboBox>(s, u"晚子时").setCurrentIndex(1);
+            Control<QCheckBox>(s, u"真太阳时").setChecked(true);
+            auto& city = Control<QComboBox>(s, u"城市");
+            city.setCurrentIndex(city.findText(QStringLiteral("乌鲁木齐"), Qt::MatchStartsWith));
+            emit city.activated(city.currentIndex());
+        });
+        // The next cast, without a restart.
+        CastAt(f, {2025, 1, 16}, 23, 58);
+        ASSERT_TRUE(f.window->LastCast()->computation.facts->solarTime);
+    }
+    WindowFixture f;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    CastAt(f, {2025, 1, 16}, 15, 30);
+    const CastRecord& cast = *f.window->LastCast();
+    ASSERT_TRUE(cast.computation.facts->solarTime);
+    PressInWindow(*f.window, Qt::Key_C, Qt::ControlModifier);
+    const QString report = QApplication::clipboard()->text();
+    EXPECT_TRUE(report.contains(QStringLiteral("真太阳时 "))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("东经 87.6°"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("晚子时换日"))) << report.toStdString();
+    // And the window shows what is kept.
+    PressInWindow(*f.window, Qt::Key_Comma, Qt::ControlModifier);
+    auto* settings = f.window->findChild<SettingsWindow*>(QStringLiteral("设置"));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(Control<QComboBox>(*settings, u"城市").currentText(),
+              QStringLiteral("乌鲁木齐 87.6°"));
+    EXPECT_TRUE(Control<QCheckBox>(*settings, u"真太阳时").isChecked());
+    settings->reject();
+    QFile::remove(SettingsPath());
+}
+
+TEST(AppReportTest, ADamagedSettingsFileCastsAsTheDefaults) {
+    QDir().mkpath(QFileInfo(SettingsPath()).path());
+    QFile file(SettingsPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[cast]\nlateZiNextDay=\xff\xfe\ntrueSolarTime=yes\x00[[", 48);
+    file.close();
+    WindowFixture f;
+    CastAt(f, {2025, 1, 16}, 23, 30);
+    EXPECT_EQ(LunarDay(f), 17);
+    EXPECT_FALSE(f.window->LastCast()->computation.facts->solarTime);
+    EXPECT_EQ(f.window->CastSettings(), AppSettings{});
+    QFile::remove(SettingsPath());
+}
+
+TEST(AppReportTest, LateZiNextDaySetInTheWindowMovesA2330CastToTheNextDay) {
+    QFile::remove(SettingsPath());
+    WindowFixture f;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    CastAt(f, {2025, 1, 16}, 23, 30);
+    const QString sameDay = f.Get<QLabel>(u"标签_本卦").text();
+    ChangeSettings(f,
+                   [](SettingsWindow& s) { Control<QComboBox>(s, u"晚子时").setCurrentIndex(1); });
+    CastAt(f, {2025, 1, 16}, 23, 30);
+    EXPECT_EQ(LunarDay(f), 18);
+    EXPECT_NE(f.Get<QLabel>(u"标签_本卦").text(), sameDay);
+    QFile::remove(SettingsPath());
+}
+
+TEST(AppReportTest, TheWarningSignShowsNearABoundaryOnlyAndMovesNoControl) {
+    WindowFixture f;
+    CastAt(f, {2026, 12, 11}, 15, 1);
+    auto* sign = f.window->findChild<QLabel*>(QStringLiteral("提示标记"));
+    ASSERT_NE(sign, nullptr);
+    EXPECT_TRUE(sign->isVisible());
+    EXPECT_TRUE(sign->toolTip().contains(QStringLiteral("未时与申时")))
+        << sign->toolTip().toStdString();
+    // It stands in free space: inside the window, over no control of the form.
+    EXPECT_TRUE(f.window->rect().contains(sign->geometry()));
+    for (QWidget* control : f.window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control != sign && control->isVisible()) {
+            EXPECT_FALSE(control->geometry().intersects(sign->geometry()))
+                << control->objectName().toStdString();
+        }
+    }
+    // Clicking it opens the report, which lists the warnings in full.
+    QTest::mouseClick(f.window->windowHandle(), Qt::LeftButton, {}, sign->geometry().center());
+    ASSERT_NE(FindReport(f), nullptr);
+    EXPECT_TRUE(ReportText(f).contains(QStringLiteral("提示      ")));
+
+    CastAt(f, {2026, 12, 11}, 15, 30);
+    EXPECT_FALSE(sign->isVisible());
+    EXPECT_FALSE(ReportText(f).contains(QStringLiteral("提示      ")));
+}
+
+}  // namespace
+}  // namespace meihua
