@@ -40,7 +40,7 @@ TEST(AppSettingsTest, DamagedOrForeignFilesGiveTheDefaults) {
         QByteArray bytes;
     };
     const Row rows[] = {
-        {"binary noise", QByteArray("\x00\xff\xfe[[[\x01\x02", 10)},
+        {"binary noise", QByteArray("\x00\xff\xfe[[[\x01\x02", 8)},
         {"another program's keys", "[General]\ncolour=blue\n"},
         {"values of the wrong kind",
          "[cast]\nlateZiNextDay=maybe\nlongitude=east\n[journal]\nrecordCasts=2\n"},
