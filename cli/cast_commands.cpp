@@ -7,6 +7,7 @@
 #include "calendar/lunar_text.h"
 #include "casting/cast_flow.h"
 #include "cli/chart_output.h"
+#include "cli/journal_commands.h"
 #include "cli/json_output.h"
 #include "cli/moment_args.h"
 #include "engine/cast_result.h"
@@ -19,12 +20,8 @@ CastResult Derive(const CastNumbers& numbers) {
     return DeriveHexagrams(numbers.upper, numbers.lower, numbers.movingLine);
 }
 
-void Print(const CommandLine& line, std::string_view method, const CastResult& chart) {
-    if (line.json) {
-        std::cout << JsonLine(ChartJson(method, chart));
-    } else {
-        std::cout << ChartText(chart);
-    }
+int Print(const CommandLine& line, std::string_view method, const CastResult& chart) {
+    return EmitCast(line, ChartJson(method, chart), ChartText(chart));
 }
 
 std::string TwoDigits(int value) {
@@ -46,20 +43,17 @@ CastResult CastAt(CastInputs inputs, const Moment& m) {
     return Derive(ComputeCastNumbers(inputs).numbers);
 }
 
-void PrintMomentChart(const CommandLine& line, std::string_view method, const Moment& m,
-                      const CastResult& chart) {
-    if (line.json) {
-        std::cout << JsonLine(ChartJson(method, chart, &m));
-    } else {
-        // "2026-12-10 09:05:07  丙午年 冬月初二 巳时"
-        std::cout << DateText(m.date) << " " << TimeText(m.time) << "  "
-                  << FourPillars(m.date, m.time).year << "年 " << LunarDateText(m.lunar) << " "
-                  << BranchText(m.hourNumber) << "时\n"
-                  << ChartText(chart);
-    }
+int PrintMomentChart(const CommandLine& line, std::string_view method, const Moment& m,
+                     const CastResult& chart) {
+    return EmitCast(line, ChartJson(method, chart, &m), MomentLine(m) + ChartText(chart));
 }
 
 }  // namespace
+
+std::string MomentLine(const Moment& m) {
+    return DateText(m.date) + " " + TimeText(m.time) + "  " + FourPillars(m.date, m.time).year +
+           "年 " + LunarDateText(m.lunar) + " " + std::string(BranchText(m.hourNumber)) + "时\n";
+}
 
 int NumbersCommand(const CommandLine& line) {
     RequireOperands(line, 3);
@@ -67,8 +61,7 @@ int NumbersCommand(const CommandLine& line) {
                         .lower = TextToInteger(line.operands[1]).Mod(8),
                         .movingLine = TextToInteger(line.operands[2]).Mod(6)};
     NormaliseCastNumbers(numbers);
-    Print(line, "numbers", Derive(numbers));
-    return 0;
+    return Print(line, "numbers", Derive(numbers));
 }
 
 int LengthCommand(const CommandLine& line) {
@@ -76,15 +69,13 @@ int LengthCommand(const CommandLine& line) {
     const CastInputs inputs{.method = CastMethod::Length,
                             .firstLengthText = line.operands[0],
                             .secondLengthText = line.operands[1]};
-    Print(line, "length", Derive(ComputeCastNumbers(inputs).numbers));
-    return 0;
+    return Print(line, "length", Derive(ComputeCastNumbers(inputs).numbers));
 }
 
 int TimeCommand(const CommandLine& line) {
     RequireAtMostOperands(line, 2);
     const Moment m = MomentFrom(line.operands);
-    PrintMomentChart(line, "time", m, CastAt({.method = CastMethod::Time}, m));
-    return 0;
+    return PrintMomentChart(line, "time", m, CastAt({.method = CastMethod::Time}, m));
 }
 
 int CountCommand(const CommandLine& line) {
@@ -102,8 +93,8 @@ int CountCommand(const CommandLine& line) {
         throw UsageError{"count needs the count TEXT"};
     }
     const Moment m = MomentFrom(at);
-    PrintMomentChart(line, "count", m, CastAt({.method = CastMethod::Count, .countText = text}, m));
-    return 0;
+    return PrintMomentChart(line, "count", m,
+                            CastAt({.method = CastMethod::Count, .countText = text}, m));
 }
 
 }  // namespace meihua::cli

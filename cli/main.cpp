@@ -13,7 +13,9 @@
 
 #include "cli/calendar_command.h"
 #include "cli/cast_commands.h"
+#include "cli/characters_command.h"
 #include "cli/command_line.h"
+#include "cli/journal_commands.h"
 #include "cli/moment_args.h"
 
 namespace meihua::cli {
@@ -21,7 +23,8 @@ namespace {
 
 constexpr std::string_view kUsageLine =
     "meihua-cast [--json] numbers UPPER LOWER MOVING | length FIRST SECOND | time [DATE [TIME]] "
-    "| count TEXT [--at DATE [TIME]] | calendar [DATE [TIME] | -]";
+    "| count TEXT [--at DATE [TIME]] | characters TEXT [--at DATE [TIME]] [OPTIONS] "
+    "| calendar [DATE [TIME] | -] | journal list|show|export|import|note|delete";
 
 constexpr std::string_view kHelpCommands =
     R"(Usage: meihua-cast [OPTIONS] COMMAND [ARGUMENTS]
@@ -42,9 +45,30 @@ Commands:
                                a count of objects or sounds n, at the hour of the
                                moment: upper = n mod 8, lower = hour branch mod 8,
                                moving line = (n + hour branch) mod 6
+  characters TEXT [--at DATE [TIME]]
+                               the Han characters of TEXT: one character splits into
+                               left and right, 2 to 4 count strokes, 4 to 10 tones
+                               (平 1 上 2 去 3 入 4), 11 to 100 the characters
+                               themselves; the front half gives the upper trigram
+      --strokes-as-written     count strokes as written, not of the traditional form
+      --four-by-strokes        four characters count strokes, not tones
+      --add-hour               the hour branch joins the moving-line sum
+      --count CHAR=N           what CHAR counts: strokes, or its tone class 1..4 for
+                               4 to 10 characters (repeatable)
+      --count CHAR=FORM        the traditional form of CHAR whose strokes count
+      --split LEFT,RIGHT       the strokes of the two parts of one character
   calendar [DATE [TIME]]       the calendar facts of a moment: lunar date, year and
                                hour branches
   calendar -                   the same for each "YYYY-MM-DD HH:MM:SS" line on stdin
+  journal list [--search TEXT] [--limit N]
+                               the kept cases, newest first
+  journal show ID              one case with its notes
+  journal export [--format jsonl|csv] [FILE]
+                               every case, to FILE or stdout
+  journal import FILE          the cases of a JSON Lines export; kept ids are skipped
+  journal note ID [--signs TEXT] [--outcome TEXT] [--outcome-at WHEN] [--text TEXT]
+                               sets the signs observed, what came to pass, free notes
+  journal delete ID            deletes a case
 
 )";
 
@@ -60,12 +84,20 @@ digits counts as 0. Negative numbers take the non-negative remainder (-3 casts l
 
 Options (before or after the command and its arguments):
   --json       one JSON object per chart on one line
+  --save       record the cast in the journal (casting commands only)
+  --reason TEXT
+               the question asked, kept with the case (with --save)
+  --journal PATH
+               the journal file; default $MEIHUA_JOURNAL, else
+               $XDG_DATA_HOME/meihua/journal.sqlite3 (~/.local/share/...)
   --help       this text
   --version    the program's version
   --           ends the options: every word after it is an argument ("length -- --5 3")
 
-Exit status: 0 on success; 1 when "calendar -" met a bad line (it answers the others);
-2 for a usage error or a date or time that is malformed, does not exist or is out of range.
+Exit status: 0 on success; 1 when "calendar -" met a bad line (it answers the others), when
+--save could not record the cast (the chart is printed all the same) or when a journal
+command failed; 2 for a usage error, a date or time that is malformed, does not exist or is
+out of range, or a text that characters cannot cast.
 )";
 
 std::string HelpText() {
@@ -79,16 +111,21 @@ struct Command {
     const char* name;
     const char* description;
     std::function<int(const CommandLine&)> run;
-    bool takesAt = false;  ///< has --at DATE [TIME]
+    bool takesAt = false;                                ///< has --at DATE [TIME]
+    bool casts = false;                                  ///< prints a chart, which --save records
+    void (*declare)(CLI::App&, CommandLine&) = nullptr;  ///< adds the command's own options
 };
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{
-        {"numbers", "cast from three whole numbers", NumbersCommand},
-        {"length", "cast from two lengths", LengthCommand},
-        {"time", "cast from the moment", TimeCommand},
-        {"count", "cast from a count at the hour of a moment", CountCommand, true},
+        {"numbers", "cast from three whole numbers", NumbersCommand, false, true},
+        {"length", "cast from two lengths", LengthCommand, false, true},
+        {"time", "cast from the moment", TimeCommand, false, true},
+        {"count", "cast from a count at the hour of a moment", CountCommand, true, true},
+        {"characters", "cast from Han characters", CharactersCommand, true, true,
+         AddCharactersOptions},
         {"calendar", "the calendar facts of a moment, or of each line of stdin", CalendarCommand},
+        {"journal", "the kept cases", JournalCommand, false, false, AddJournalActions},
     };
     return commands;
 }
@@ -116,6 +153,7 @@ int Run(int argc, char** argv) {
     app.set_help_flag("-h,--help", "this text");
     app.set_version_flag("--version", "meihua-cast " MEIHUA_VERSION, "the program's version");
     app.add_flag("--json", line.json, "one JSON object per chart on one line");
+    AddJournalOptions(app, line);
     // The global options may follow the command; at most one command is given, so a later
     // word that names a command is an argument.
     app.fallthrough();
@@ -127,6 +165,9 @@ int Run(int argc, char** argv) {
         sub->add_option("ARGUMENTS", line.operands);
         if (command.takesAt) {
             AddAtOption(*sub, line.at);
+        }
+        if (command.declare != nullptr) {
+            command.declare(*sub, line);
         }
     }
 
@@ -163,6 +204,7 @@ int Run(int argc, char** argv) {
     line.operands.insert(line.operands.end(), afterDashes.begin(), afterDashes.end());
     for (const Command& command : Commands()) {
         if (line.command == command.name) {
+            CheckSaveOptions(line, command.casts);
             return command.run(line);
         }
     }
