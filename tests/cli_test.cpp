@@ -1,74 +1,14 @@
 // Runs the real meihua-cast binary and checks what a user sees: stdout, stderr, exit status.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli_run.h"
+
 namespace {
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& arg) {
-    std::string quoted = "'";
-    for (char c : arg) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs meihua-cast with `args`, feeding `input` on stdin.
-Outcome RunCast(const std::vector<std::string>& args, const std::string& input = "") {
-    const char* binary = std::getenv("MEIHUA_CAST");
-    EXPECT_NE(binary, nullptr) << "MEIHUA_CAST names the binary under test";
-    // CTest runs tests in parallel: each run gets files of its own.
-    static int runs = 0;
-    const std::string stem = testing::TempDir() + "meihua_cli_" + std::to_string(getpid()) + "_" +
-                             std::to_string(++runs);
-    const std::string inPath = stem + ".in";
-    const std::string errPath = stem + ".err";
-    std::ofstream(inPath) << input;
-    std::string command = Quote(binary ? binary : "false");
-    for (const std::string& arg : args) {
-        command += ' ';
-        command += Quote(arg);
-    }
-    command += " <" + Quote(inPath) + " 2>" + Quote(errPath);
-    Outcome outcome;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        ADD_FAILURE() << "cannot run " << command;
-        return outcome;
-    }
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        outcome.out.append(buffer, n);
-    }
-    const int raw = pclose(pipe);
-    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    outcome.err = ReadFile(errPath);
-    std::remove(inPath.c_str());
-    std::remove(errPath.c_str());
-    return outcome;
-}
 
 TEST(MeihuaCast, NumbersPrintsTheWorkedExampleAsJson) {
     const Outcome r = RunCast({"--json", "numbers", "6", "4", "5"});
