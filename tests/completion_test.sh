@@ -27,12 +27,17 @@ expect() {
     fi
 }
 
-expect "numbers length time count calendar" ""
-expect "count calendar" c
-expect "count calendar" --json c
+expect "numbers length time count characters calendar journal" ""
+expect "count characters calendar" c
+expect "count characters calendar" --json c
 expect "--json" --js
-expect "--json --help --version --at --" count 7 -
-expect "--json --help --version --" length 3 -
+expect "--json --help --version --journal --save --reason --at --" count 7 -
+expect "--json --help --version --journal --save --reason --" length 3 -
+expect "--search" journal list --s  # no --save: the journal casts nothing
+expect "--save --strokes-as-written --split" characters 天 --s
+expect "list show export import note delete" journal ""
+expect "--outcome --outcome-at" journal note id --ou
+expect "jsonl csv" journal export --format ""
 expect "$(date +%F)" count 7 --at ""
 expect "" length -- -
 expect "" numbers 6 4 ""
