@@ -127,7 +127,8 @@ void RefuseUnlessCast(const CharactersCast& cast, const std::string& text,
             throw Refused{"the left and right parts of " + character +
                           " are not known: give their strokes with --split LEFT,RIGHT"};
         }
-        if (a.kind == AmbiguityKind::Tone) {
+        if (a.kind == AmbiguityKind::Tone &&
+            (" " + tones + " ").find(" " + character + " ") == std::string::npos) {
             tones += (tones.empty() ? "" : " ") + character;
         }
     }

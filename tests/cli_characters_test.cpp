@@ -43,6 +43,14 @@ TEST(MeihuaCastCharacters, CastsByTheRuleOfTheCount) {
         {"three characters by strokes", With({"天地人"}, at), 4, 8, 6, "雷地豫", "火地晋"},
         {"the hour added", With({"天地人", "--add-hour"}, at), 4, 8, 3, "雷地豫", "雷山小过"},
         {"four by strokes", {"天地人和", "--four-by-strokes"}, 2, 2, 2, "兑为泽", "泽雷随"},
+        // U+20002 has no reading: its tone is given. 春 1 夏 3 | 秋 1 𠀂 1.
+        {"a tone given",
+         {"春夏秋\U00020002", "--count", "\U00020002=1"},
+         4,
+         2,
+         6,
+         "雷泽归妹",
+         "火泽睽"},
         // Eleven characters count themselves: 5 | 6, line 11 mod 6.
         {"eleven characters", {"天天天天天天天天天天天"}, 5, 6, 5, "风水涣", "山水蒙"},
     };
@@ -99,6 +107,7 @@ TEST(MeihuaCastCharacters, TextsTheRuleCannotCastAreRefusedOnOneLine) {
         {"no Han character", {"abc 123"}, "no Han character"},
         {"101 characters", {hundredAndOne}, "101 Han characters"},
         {"a split unknown", {"一"}, "--split"},
+        {"a tone unknown", {"春夏秋\U00020002"}, "--count \U00020002=TONE"},
         {"a split for two characters", {"天地", "--split", "3,4"}, "--split"},
         {"a tone class out of range", {"今日动静如何", "--count", "今=5"}, "今=5"},
         {"a correction of a character not in the text", {"今日", "--count", "西=7"}, "西"},
