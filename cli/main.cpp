@@ -47,7 +47,7 @@ Commands:
                                moving line = (n + hour branch) mod 6
   characters TEXT [--at DATE [TIME]]
                                the Han characters of TEXT: one character splits into
-                               left and right, 2 to 4 count strokes, 4 to 10 tones
+                               left and right, 2 or 3 count strokes, 4 to 10 tones
                                (平 1 上 2 去 3 入 4), 11 to 100 the characters
                                themselves; the front half gives the upper trigram
       --strokes-as-written     count strokes as written, not of the traditional form
