@@ -2,9 +2,12 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "calendar/moment_facts.h"
+#include "casting/cast_warnings.h"
 #include "characters/characters_cast.h"
 #include "cli/cast_commands.h"
 #include "cli/json_output.h"
@@ -271,13 +274,22 @@ int CharactersCommand(const CommandLine& line) {
         std::cerr << "meihua-cast: " << refused.what << "\n";
         return 2;
     }
-    // The hour counts only with --add-hour, and then only in the moving line: the warnings
-    // of the moment name no other chart.
+    // The hour counts only with --add-hour, in the moving line: across an hour's edge the
+    // chart changes then, and only then.
+    const CastRecast recast = [&text, &options](CalendarMoment other,
+                                                const CalendarConventions& conventions) {
+        const std::optional<MomentFacts> facts = ComputeMomentFacts(other, conventions);
+        if (!facts) {
+            return std::optional<CastNumbers>();
+        }
+        const CharactersCast again = CharactersCastNumbers(text, facts->hourNumber, options);
+        return again.error == CharactersError::None ? std::optional(again.numbers) : std::nullopt;
+    };
     const Cast chart{
         .chart = DeriveHexagrams(cast.numbers.upper, cast.numbers.lower, cast.numbers.movingLine),
         .moment = m,
         .showMoment = true,
-        .warnings = MomentWarnings({m.date, m.time}, settings.conventions)};
+        .warnings = MomentWarnings({m.date, m.time}, settings.conventions, cast.numbers, recast)};
     Json own;
     AddCharactersJson(own, cast);
     return PrintCast(line, "characters", chart, settings, own, CharactersText(cast));

@@ -99,6 +99,33 @@ TEST(MeihuaCastCharacters, ShowsWhatEachCharacterCounted) {
     EXPECT_EQ(forms["characters"][0]["forms"], json::parse(R"(["發","髮"])"));
 }
 
+TEST(MeihuaCastCharacters, AnHourEdgeChangesTheChartOnlyWhenTheHourIsAdded) {
+    // 天地人 moves by 12; at 14:58 the 未 hour (8) adds 8, the 申 hour across 15:00 adds 9.
+    struct Row {
+        std::vector<std::string> args;  // after "--json characters 天地人"
+        bool otherChart;
+    };
+    const Row rows[] = {
+        {{"--at", "2026-12-11", "14:58"}, false},
+        {{"--at", "2026-12-11", "14:58", "--add-hour"}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.otherChart ? "with --add-hour" : "without");
+        const Outcome r = RunCast(With({"--json", "characters", "天地人"}, row.args));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const json warnings = json::parse(r.out)["warnings"];
+        ASSERT_EQ(warnings.size(), 1u) << r.out;
+        EXPECT_EQ(warnings[0]["kind"], "hour-edge");
+        EXPECT_EQ(warnings[0].contains("alternative"), row.otherChart) << r.out;
+        if (row.otherChart) {
+            EXPECT_EQ(warnings[0]["alternative"], json::parse(R"({"upper":4,"lower":8,
+                "movingLine":3,"main":"雷地豫"})"));
+        } else {
+            EXPECT_NE(warnings[0]["message"].get<std::string>().find("卦不变"), std::string::npos);
+        }
+    }
+}
+
 TEST(MeihuaCastCharacters, TextsTheRuleCannotCastAreRefusedOnOneLine) {
     struct Row {
         const char* what;
