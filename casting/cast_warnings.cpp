@@ -16,11 +16,6 @@
 namespace meihua {
 namespace {
 
-// The numbers of the chart cast at another entered moment or under other conventions;
-// nothing when that moment cannot be read.
-using Recast =
-    std::function<std::optional<CastNumbers>(CalendarMoment, const CalendarConventions&)>;
-
 constexpr std::int64_t kHourEdgeReach = 5 * 60;
 constexpr std::int64_t kSolarTermReach = 10 * 60;
 // A moment moved across a boundary lands at least this far beyond it, so that rounding the
@@ -67,7 +62,7 @@ std::int64_t Across(std::int64_t used, std::int64_t boundary) {
 
 class WarningBuilder {
 public:
-    WarningBuilder(const MomentFacts& facts, CastNumbers current, Recast recast)
+    WarningBuilder(const MomentFacts& facts, CastNumbers current, CastRecast recast)
         : m_facts(facts), m_current(current), m_recast(std::move(recast)) {}
 
     std::vector<CastWarning> Build() {
@@ -202,7 +197,7 @@ private:
 
     const MomentFacts& m_facts;
     CastNumbers m_current;
-    Recast m_recast;
+    CastRecast m_recast;
     std::vector<CastWarning> m_warnings;
 };
 
@@ -214,7 +209,7 @@ std::vector<CastWarning> CastWarnings(const CastInputs& inputs,
     if (!cast.facts) {
         return {};
     }
-    const Recast recast = [&inputs](CalendarMoment moment, const CalendarConventions& other) {
+    const CastRecast recast = [&inputs](CalendarMoment moment, const CalendarConventions& other) {
         char hour[4];
         char minute[4];
         char second[4];
@@ -239,6 +234,16 @@ std::vector<CastWarning> MomentWarnings(CalendarMoment moment,
         return {};
     }
     return WarningBuilder(*facts, CastNumbers{}, nullptr).Build();
+}
+
+std::vector<CastWarning> MomentWarnings(CalendarMoment moment,
+                                        const CalendarConventions& conventions,
+                                        const CastNumbers& numbers, const CastRecast& recast) {
+    const std::optional<MomentFacts> facts = ComputeMomentFacts(moment, conventions);
+    if (!facts) {
+        return {};
+    }
+    return WarningBuilder(*facts, numbers, recast).Build();
 }
 
 }  // namespace meihua

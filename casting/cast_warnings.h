@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,5 +53,18 @@ std::vector<CastWarning> CastWarnings(const CastInputs& inputs,
 /// outside the range.
 std::vector<CastWarning> MomentWarnings(CalendarMoment moment,
                                         const CalendarConventions& conventions = {});
+
+/// The numbers a cast gives at another entered moment or under other conventions; nothing
+/// when that moment cannot be read.
+using CastRecast =
+    std::function<std::optional<CastNumbers>(CalendarMoment, const CalendarConventions&)>;
+
+/// The same warnings for a cast by a rule of the caller's own that may count the moment (the
+/// characters with the hour added): `numbers` are the cast's, and each other chart is
+/// `recast` on the other side of the boundary, as CastWarnings finds it. Empty for an
+/// invalid moment or one outside the range.
+std::vector<CastWarning> MomentWarnings(CalendarMoment moment,
+                                        const CalendarConventions& conventions,
+                                        const CastNumbers& numbers, const CastRecast& recast);
 
 }  // namespace meihua

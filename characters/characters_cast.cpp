@@ -88,6 +88,11 @@ int Reduce(int sum, int modulus) {
 
 }  // namespace
 
+std::string_view ToneClassName(int tone) {
+    static constexpr std::string_view kNames[] = {"平", "上", "去", "入"};
+    return tone >= 1 && tone <= 4 ? kNames[tone - 1] : std::string_view();
+}
+
 std::optional<CharactersRule> CharactersRuleFor(int count, bool fourByStrokes) {
     if (count < 1 || count > kMaxCastCharacters) {
         return std::nullopt;

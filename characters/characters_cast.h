@@ -26,6 +26,9 @@ inline constexpr int kMaxCastCharacters = 100;
 /// The rule for `count` Han characters, or nothing outside 1..kMaxCastCharacters.
 std::optional<CharactersRule> CharactersRuleFor(int count, bool fourByStrokes);
 
+/// The tone class's name: 平 for 1, 上 2, 去 3, 入 4; empty for any other number.
+std::string_view ToneClassName(int tone);
+
 /// A user's correction of what one character counts. It applies to the character at `index`
 /// among the counted Han characters (0 first) when index >= 0, otherwise to every occurrence
 /// of `character`.

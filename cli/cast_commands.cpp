@@ -1,68 +1,36 @@
 #include "cli/cast_commands.h"
 
 #include <cstdio>
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "calendar/branches.h"
 #include "calendar/lunar_text.h"
 #include "casting/cast_flow.h"
-#include "casting/cast_warnings.h"
 #include "cli/cast_options.h"
 #include "cli/chart_output.h"
-#include "cli/json_output.h"
-#include "cli/moment_args.h"
+#include "cli/journal_commands.h"
 #include "cli/reading_output.h"
-#include "engine/cast_result.h"
-#include "reading/reading.h"
 
 namespace meihua::cli {
 
 namespace {
-
-// What a cast was asked to read its moment and its chart by, checked before any work.
-struct CastSettings {
-    CalendarConventions conventions;
-    ReadingOptions reading;
-};
-
-CastSettings SettingsOf(const CommandLine& line) {
-    return {ConventionsOf(line), ReadingOptionsOf(line)};
-}
-
-// A chart with what is printed beside it: its moment (shown or only read), its warnings.
-struct Cast {
-    CastResult chart;
-    Moment moment;
-    bool showMoment = true;
-    std::vector<CastWarning> warnings;
-};
 
 CastResult Derive(const CastNumbers& numbers) {
     return DeriveHexagrams(numbers.upper, numbers.lower, numbers.movingLine);
 }
 
 // "2026-12-10 09:05:07  丙午年 冬月初二 巳时"
-std::string MomentHead(const Moment& m) {
-    return MomentEnteredText(m) + "  " + m.facts.pillars.year + "年 " + LunarDateText(m.lunar) +
-           " " + std::string(BranchText(m.hourNumber)) + "时\n";
-}
-
-void Print(const CommandLine& line, std::string_view method, const Cast& cast,
-           const ReadingOptions& options) {
-    const Reading reading =
-        ReadChart(cast.chart, MonthBranchOf(cast.moment.facts, options.monthBasis), options);
-    if (line.json) {
-        Json out = ChartJson(method, cast.chart, cast.showMoment ? &cast.moment : nullptr);
-        out["warnings"] = WarningsJson(cast.warnings);
-        out["reading"] = ReadingJson(reading);
-        std::cout << JsonLine(out);
-    } else {
-        std::cout << (cast.showMoment ? MomentHead(cast.moment) : "") << ChartText(cast.chart)
-                  << "\n"
-                  << ReadingLines(reading, cast.moment.facts, cast.warnings);
-    }
+std::string MomentLine(const Moment& m) {
+    std::string text = MomentEnteredText(m);
+    text.append("  ")
+        .append(m.facts.pillars.year)
+        .append("年 ")
+        .append(LunarDateText(m.lunar))
+        .append(" ")
+        .append(BranchText(m.hourNumber))
+        .append("时\n");
+    return text;
 }
 
 std::string TwoDigits(int value) {
@@ -99,6 +67,29 @@ Cast GivenCast(const CommandLine& line, const CastNumbers& numbers,
 
 }  // namespace
 
+CastSettings SettingsOf(const CommandLine& line) {
+    return {ConventionsOf(line), ReadingOptionsOf(line)};
+}
+
+int PrintCast(const CommandLine& line, std::string_view method, const Cast& cast,
+              const CastSettings& settings, const Json& own, const std::string& ownText) {
+    const ReadingOptions& options = settings.reading;
+    const Reading reading =
+        ReadChart(cast.chart, MonthBranchOf(cast.moment.facts, options.monthBasis), options);
+    Json json = ChartJson(method, cast.chart, cast.showMoment ? &cast.moment : nullptr);
+    json["warnings"] = WarningsJson(cast.warnings);
+    json["reading"] = ReadingJson(reading);
+    for (const auto& [key, value] : own.items()) {
+        json[key] = value;
+    }
+    std::string text = cast.showMoment ? MomentLine(cast.moment) : std::string();
+    text.append(ownText)
+        .append(ChartText(cast.chart))
+        .append("\n")
+        .append(ReadingLines(reading, cast.moment.facts, cast.warnings));
+    return EmitCast(line, std::move(json), text, ReadingSummary(reading));
+}
+
 int NumbersCommand(const CommandLine& line) {
     const CastSettings settings = SettingsOf(line);
     RequireOperands(line, 3);
@@ -106,8 +97,7 @@ int NumbersCommand(const CommandLine& line) {
                         .lower = TextToInteger(line.operands[1]).Mod(8),
                         .movingLine = TextToInteger(line.operands[2]).Mod(6)};
     NormaliseCastNumbers(numbers);
-    Print(line, "numbers", GivenCast(line, numbers, settings.conventions), settings.reading);
-    return 0;
+    return PrintCast(line, "numbers", GivenCast(line, numbers, settings.conventions), settings);
 }
 
 int LengthCommand(const CommandLine& line) {
@@ -116,9 +106,9 @@ int LengthCommand(const CommandLine& line) {
     const CastInputs inputs{.method = CastMethod::Length,
                             .firstLengthText = line.operands[0],
                             .secondLengthText = line.operands[1]};
-    Print(line, "length", GivenCast(line, ComputeCastNumbers(inputs).numbers, settings.conventions),
-          settings.reading);
-    return 0;
+    return PrintCast(line, "length",
+                     GivenCast(line, ComputeCastNumbers(inputs).numbers, settings.conventions),
+                     settings);
 }
 
 int TimeCommand(const CommandLine& line) {
@@ -128,9 +118,8 @@ int TimeCommand(const CommandLine& line) {
         throw UsageError{"time takes its moment either as DATE [TIME] or by --at, not both"};
     }
     const Moment m = MomentFrom(line.at.empty() ? line.operands : line.at, settings.conventions);
-    Print(line, "time", CastAt({.method = CastMethod::Time}, m, settings.conventions),
-          settings.reading);
-    return 0;
+    return PrintCast(line, "time", CastAt({.method = CastMethod::Time}, m, settings.conventions),
+                     settings);
 }
 
 int CountCommand(const CommandLine& line) {
@@ -149,10 +138,10 @@ int CountCommand(const CommandLine& line) {
         throw UsageError{"count needs the count TEXT"};
     }
     const Moment m = MomentFrom(at, settings.conventions);
-    Print(line, "count",
-          CastAt({.method = CastMethod::Count, .countText = text}, m, settings.conventions),
-          settings.reading);
-    return 0;
+    return PrintCast(
+        line, "count",
+        CastAt({.method = CastMethod::Count, .countText = text}, m, settings.conventions),
+        settings);
 }
 
 }  // namespace meihua::cli

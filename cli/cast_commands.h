@@ -1,6 +1,16 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calendar/conventions.h"
+#include "casting/cast_warnings.h"
 #include "cli/command_line.h"
+#include "cli/json_output.h"
+#include "cli/moment_args.h"
+#include "engine/cast_result.h"
+#include "reading/reading.h"
 
 namespace meihua::cli {
 
@@ -10,5 +20,32 @@ int NumbersCommand(const CommandLine& line);  ///< numbers UPPER LOWER MOVING
 int LengthCommand(const CommandLine& line);   ///< length FIRST SECOND
 int TimeCommand(const CommandLine& line);     ///< time [DATE [TIME]]
 int CountCommand(const CommandLine& line);    ///< count TEXT [--at DATE [TIME]]
+
+/// What the command line asked a cast to read its moment and its chart by.
+struct CastSettings {
+    CalendarConventions conventions;
+    ReadingOptions reading;
+};
+
+/// The settings of the conventions and reading options; throws UsageError for a bad value.
+/// Read before any other work, so that a bad option is named first.
+CastSettings SettingsOf(const CommandLine& line);
+
+/// A chart with what is printed beside it: its moment (shown, or only read for the reading
+/// and the warnings) and the warnings of that moment.
+struct Cast {
+    CastResult chart;
+    Moment moment;
+    bool showMoment = true;
+    std::vector<CastWarning> warnings;
+};
+
+/// Prints `cast` with its reading under `settings`, recording it first with --save (see
+/// EmitCast), and returns the exit status. JSON: ChartJson, then "warnings" and "reading",
+/// then the members of `own` in their order. Text: the moment's line when it is shown,
+/// `ownText`, the chart, a blank line and the reading's lines.
+int PrintCast(const CommandLine& line, std::string_view method, const Cast& cast,
+              const CastSettings& settings, const Json& own = Json::object(),
+              const std::string& ownText = {});
 
 }  // namespace meihua::cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,26 @@ struct CommandLine {
     /// cli/cast_options.h reads them.
     std::string lateZi, longitude, utcOffset, monthBasis;
     bool qianKunMutual = false;  ///< --qian-kun-mutual
+
+    // characters
+    bool strokesAsWritten = false;    ///< --strokes-as-written
+    bool fourByStrokes = false;       ///< --four-by-strokes
+    bool addHour = false;             ///< --add-hour
+    std::vector<std::string> counts;  ///< --count CHAR=N or CHAR=FORM, each as typed
+    std::string split;                ///< --split LEFT,RIGHT as typed, empty when not given
+
+    // the journal
+    bool save = false;                     ///< --save: record the cast
+    std::optional<std::string> reason;     ///< --reason TEXT
+    std::string journal;                   ///< --journal PATH, empty for the default
+    std::string action;                    ///< journal's action: list, show, export, ...
+    std::string search;                    ///< journal list --search TEXT
+    std::string limit;                     ///< journal list --limit N as typed
+    std::string format;                    ///< journal export --format jsonl|csv
+    std::optional<std::string> signs;      ///< journal note --signs TEXT
+    std::optional<std::string> outcome;    ///< journal note --outcome TEXT
+    std::optional<std::string> outcomeAt;  ///< journal note --outcome-at WHEN
+    std::optional<std::string> notes;      ///< journal note --text TEXT
 };
 
 /// A command line that cannot be run; `problem` says why, in one line.

@@ -14,7 +14,9 @@
 #include "cli/calendar_command.h"
 #include "cli/cast_commands.h"
 #include "cli/cast_options.h"
+#include "cli/characters_command.h"
 #include "cli/command_line.h"
+#include "cli/journal_commands.h"
 #include "cli/moment_args.h"
 #include "cli/selfcheck_command.h"
 
@@ -23,7 +25,8 @@ namespace {
 
 constexpr std::string_view kUsageLine =
     "meihua-cast [--json] numbers UPPER LOWER MOVING | length FIRST SECOND | time [DATE [TIME]] "
-    "| count TEXT [--at DATE [TIME]] | calendar [DATE [TIME] | -] | selfcheck";
+    "| count TEXT [--at DATE [TIME]] | characters TEXT [--at DATE [TIME]] [OPTIONS] "
+    "| calendar [DATE [TIME] | -] | journal list|show|export|import|note|delete | selfcheck";
 
 constexpr std::string_view kHelpCommands =
     R"(Usage: meihua-cast [OPTIONS] COMMAND [ARGUMENTS]
@@ -44,17 +47,39 @@ Commands:
                                a count of objects or sounds n, at the hour of the
                                moment: upper = n mod 8, lower = hour branch mod 8,
                                moving line = (n + hour branch) mod 6
+  characters TEXT [--at DATE [TIME]]
+                               the Han characters of TEXT: one character splits into
+                               left and right, 2 or 3 count strokes, 4 to 10 tones
+                               (平 1 上 2 去 3 入 4), 11 to 100 the characters
+                               themselves; the front half gives the upper trigram
+      --strokes-as-written     count strokes as written, not of the traditional form
+      --four-by-strokes        four characters count strokes, not tones
+      --add-hour               the hour branch joins the moving-line sum
+      --count CHAR=N           what CHAR counts: strokes, or its tone class 1..4 for
+                               4 to 10 characters (repeatable)
+      --count CHAR=FORM        the traditional form of CHAR whose strokes count
+      --split LEFT,RIGHT       the strokes of the two parts of one character
   calendar [DATE [TIME]]       the calendar facts of a moment: lunar date, year and
                                hour branches, four pillars, 旬空, the solar term and
                                the next one
   calendar -                   the same for each "YYYY-MM-DD HH:MM:SS" line on stdin
+  journal list [--search TEXT] [--limit N]
+                               the kept cases, newest first
+  journal show ID              one case with its notes
+  journal export [--format jsonl|csv] [FILE]
+                               every case, to FILE or stdout
+  journal import FILE          the cases of a JSON Lines export; kept ids are skipped
+  journal note ID [--signs TEXT] [--outcome TEXT] [--outcome-at WHEN] [--text TEXT]
+                               sets the signs observed, what came to pass, free notes
+  journal delete ID            deletes a case
   selfcheck                    re-casts the classical cases from the book's numbers
                                and marks each fact ✓ or ✗ (exit status 1 on any ✗)
 
 Every cast prints, under the chart, the reading (月令, 体用 with the book's phrase,
 旺衰, 体党 and 用党) and the warnings of a moment on a boundary (提示); --json adds
-"warnings" and "reading" after "hexagrams". numbers and length read the moment of
---at DATE [TIME] (now without it) for the reading and the warnings only.
+"warnings" and "reading" after "hexagrams" (characters then adds what each character
+counted). numbers and length read the moment of --at DATE [TIME] (now without it) for
+the reading and the warnings only.
 
 )";
 
@@ -85,13 +110,21 @@ Options (before or after the command and its arguments):
                月令 from the month of the solar terms (the default) or the lunar month
   --qian-kun-mutual
                乾坤无互: for 乾为天 and 坤为地 judge the mutual hexagram of the changed one
+  --save       record the cast in the journal (casting commands only)
+  --reason TEXT
+               the question asked, kept with the case (with --save)
+  --journal PATH
+               the journal file; default $MEIHUA_JOURNAL, else
+               $XDG_DATA_HOME/meihua/journal.sqlite3 (~/.local/share/...)
   --help       this text
   --version    the program's version
   --           ends the options: every word after it is an argument ("length -- --5 3")
 
-Exit status: 0 on success; 1 when "calendar -" met a bad line (it answers the others)
-or selfcheck found a fact that disagrees with the book; 2 for a usage error, a bad
-option value, or a date or time that is malformed, does not exist or is out of range.
+Exit status: 0 on success; 1 when "calendar -" met a bad line (it answers the others),
+when selfcheck found a fact that disagrees with the book, when --save could not record the
+cast (the chart is printed all the same) or when a journal command failed; 2 for a usage
+error, a bad option value, a date or time that is malformed, does not exist or is out of
+range, or a text that characters cannot cast.
 )";
 
 std::string HelpText() {
@@ -113,17 +146,22 @@ struct Command {
     const char* name;
     const char* description;
     std::function<int(const CommandLine&)> run;
-    unsigned takes = 0;  ///< Takes flags
+    unsigned takes = 0;                                  ///< Takes flags
+    bool casts = false;                                  ///< prints a chart, which --save records
+    void (*declare)(CLI::App&, CommandLine&) = nullptr;  ///< adds the command's own options
 };
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{
-        {"numbers", "cast from three whole numbers", NumbersCommand, kCast},
-        {"length", "cast from two lengths", LengthCommand, kCast},
-        {"time", "cast from the moment", TimeCommand, kCast},
-        {"count", "cast from a count at the hour of a moment", CountCommand, kCast},
+        {"numbers", "cast from three whole numbers", NumbersCommand, kCast, true},
+        {"length", "cast from two lengths", LengthCommand, kCast, true},
+        {"time", "cast from the moment", TimeCommand, kCast, true},
+        {"count", "cast from a count at the hour of a moment", CountCommand, kCast, true},
+        {"characters", "cast from Han characters", CharactersCommand, kCast, true,
+         AddCharactersOptions},
         {"calendar", "the calendar facts of a moment, or of each line of stdin", CalendarCommand,
          kConventions},
+        {"journal", "the kept cases", JournalCommand, 0, false, AddJournalActions},
         {"selfcheck", "compare the classical cases with the book", SelfcheckCommand},
     };
     return commands;
@@ -152,6 +190,7 @@ int Run(int argc, char** argv) {
     app.set_help_flag("-h,--help", "this text");
     app.set_version_flag("--version", "meihua-cast " MEIHUA_VERSION, "the program's version");
     app.add_flag("--json", line.json, "one JSON object per chart on one line");
+    AddJournalOptions(app, line);
     // The global options may follow the command; at most one command is given, so a later
     // word that names a command is an argument.
     app.fallthrough();
@@ -169,6 +208,9 @@ int Run(int argc, char** argv) {
         }
         if (command.takes & kReading) {
             AddReadingOptions(*sub, line);
+        }
+        if (command.declare != nullptr) {
+            command.declare(*sub, line);
         }
     }
 
@@ -205,6 +247,7 @@ int Run(int argc, char** argv) {
     line.operands.insert(line.operands.end(), afterDashes.begin(), afterDashes.end());
     for (const Command& command : Commands()) {
         if (line.command == command.name) {
+            CheckSaveOptions(line, command.casts);
             return command.run(line);
         }
     }

@@ -1,74 +1,14 @@
 // Runs the real meihua-cast binary and checks what a user sees: stdout, stderr, exit status.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli_run.h"
+
 namespace {
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& arg) {
-    std::string quoted = "'";
-    for (char c : arg) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs meihua-cast with `args`, feeding `input` on stdin.
-Outcome RunCast(const std::vector<std::string>& args, const std::string& input = "") {
-    const char* binary = std::getenv("MEIHUA_CAST");
-    EXPECT_NE(binary, nullptr) << "MEIHUA_CAST names the binary under test";
-    // CTest runs tests in parallel: each run gets files of its own.
-    static int runs = 0;
-    const std::string stem = testing::TempDir() + "meihua_cli_" + std::to_string(getpid()) + "_" +
-                             std::to_string(++runs);
-    const std::string inPath = stem + ".in";
-    const std::string errPath = stem + ".err";
-    std::ofstream(inPath) << input;
-    std::string command = Quote(binary ? binary : "false");
-    for (const std::string& arg : args) {
-        command += ' ';
-        command += Quote(arg);
-    }
-    command += " <" + Quote(inPath) + " 2>" + Quote(errPath);
-    Outcome outcome;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        ADD_FAILURE() << "cannot run " << command;
-        return outcome;
-    }
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        outcome.out.append(buffer, n);
-    }
-    const int raw = pclose(pipe);
-    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    outcome.err = ReadFile(errPath);
-    std::remove(inPath.c_str());
-    std::remove(errPath.c_str());
-    return outcome;
-}
 
 // A cast's JSON up to its warnings, which depend on the moment.
 std::string ChartPart(const std::string& out) { return out.substr(0, out.find(",\"warnings\"")); }
@@ -534,6 +474,7 @@ TEST(MeihuaCastReading, EveryCastCommandReadsAndTakesAMoment) {
         {{"--json", "length", "3", "5", "--at", "2026-12-11", "15:30"}, true},
         {{"--json", "time", "--at", "2026-12-11", "15:30"}, true},
         {{"--json", "count", "7", "--at", "2026-12-11", "15:30"}, true},
+        {{"--json", "characters", "天地人", "--at", "2026-12-11", "15:30"}, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.args[1]);
@@ -562,6 +503,8 @@ TEST(MeihuaCastOptions, BadValuesAreUsageErrors) {
         {"calendar", "--qian-kun-mutual"},
         {"numbers", "1", "2", "--at", "2026-12-11", "3"},  // the count is no time
         {"time", "2026-12-11", "--at", "2026-12-11"},
+        {"characters", "天地人", "--late-zi", "later"},
+        {"characters", "天地人", "--month-basis", "moon"},
         {"selfcheck", "1"},
     };
     for (const auto& args : mistakes) {

@@ -27,16 +27,23 @@ expect() {
     fi
 }
 
-expect "numbers length time count calendar selfcheck" ""
-expect "count calendar" c
-expect "count calendar" --json c
+expect "numbers length time count characters calendar journal selfcheck" ""
+expect "count characters calendar" c
+expect "count characters calendar" --json c
 expect "--json" --js
-expect "--json --help --version --at --late-zi --longitude --utc-offset --month-basis --qian-kun-mutual --" count 7 -
+expect "--json --help --version --journal --save --reason --at --late-zi --longitude --utc-offset --month-basis --qian-kun-mutual --" count 7 -
+expect "--json --help --version --journal --save --reason --at --late-zi --longitude --utc-offset --month-basis --qian-kun-mutual --" length 3 -
 expect "--late-zi --longitude" calendar --l
-expect "--json --help --version --" selfcheck -
+expect "--json --help --version --journal --" selfcheck -
 expect "next-day" time --late-zi n
 expect "solar-term lunar" numbers 1 2 3 --month-basis ""
 expect "" calendar --longitude ""
+expect "--search" journal list --s  # no --save: the journal casts nothing
+expect "--save --strokes-as-written --split" characters 天 --s
+expect "--late-zi --longitude" characters 天 --l
+expect "list show export import note delete" journal ""
+expect "--outcome --outcome-at" journal note id --ou
+expect "jsonl csv" journal export --format ""
 expect "$(date +%F)" count 7 --at ""
 expect "" length -- -
 expect "" numbers 6 4 ""

@@ -1,0 +1,298 @@
+#include "cli/characters_command.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calendar/moment_facts.h"
+#include "casting/cast_warnings.h"
+#include "characters/characters_cast.h"
+#include "cli/cast_commands.h"
+#include "cli/json_output.h"
+#include "cli/moment_args.h"
+
+namespace meihua::cli {
+
+namespace {
+
+constexpr const char* kToneChoices = "1 平, 2 上, 3 去, 4 入";
+
+// A cast the rule refuses: one line on stderr, status 2.
+struct Refused {
+    std::string what;
+};
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// --count CHAR=N or CHAR=FORM.
+CharacterCorrection ParseCount(const std::string& typed) {
+    const std::size_t equals = typed.find('=');
+    if (equals == std::string::npos || equals == 0 || equals + 1 == typed.size()) {
+        throw UsageError{"--count takes CHAR=N or CHAR=FORM, got \"" + typed + "\""};
+    }
+    CharacterCorrection c;
+    c.character = typed.substr(0, equals);
+    const std::string value = typed.substr(equals + 1);
+    if (AllDigits(value)) {
+        // Anything longer than four digits is out of every range; the rule says which.
+        c.count = value.size() > 4 ? 9999 : std::stoi(value);
+    } else {
+        c.form = value;
+    }
+    return c;
+}
+
+SplitCounts ParseSplit(const std::string& typed) {
+    const std::size_t comma = typed.find(',');
+    const std::string left = typed.substr(0, comma);
+    const std::string right = comma == std::string::npos ? "" : typed.substr(comma + 1);
+    if (!AllDigits(left) || !AllDigits(right) || left.size() > 4 || right.size() > 4) {
+        throw UsageError{"--split takes LEFT,RIGHT, two stroke counts, got \"" + typed + "\""};
+    }
+    return {.left = std::stoi(left), .right = std::stoi(right)};
+}
+
+CharactersOptions OptionsFrom(const CommandLine& line) {
+    CharactersOptions options;
+    options.strokeBasis = line.strokesAsWritten ? StrokeBasis::AsWritten : StrokeBasis::Traditional;
+    options.fourByStrokes = line.fourByStrokes;
+    options.addHour = line.addHour;
+    for (const std::string& typed : line.counts) {
+        options.corrections.push_back(ParseCount(typed));
+    }
+    if (!line.split.empty()) {
+        options.split = ParseSplit(line.split);
+    }
+    return options;
+}
+
+// Why the correction at `index` does not fit, found by trying its parts one at a time.
+std::string BadCountText(const std::string& text, const CharactersOptions& options,
+                         std::size_t index) {
+    const CharacterCorrection& c = options.corrections[index];
+    const std::string typed = "--count " + c.character + "=" + (c.form ? *c.form : "");
+    CharactersOptions alone = options;
+    alone.corrections = {{.character = c.character,
+                          .index = -1,
+                          .strokes = std::nullopt,
+                          .tone = std::nullopt,
+                          .count = std::nullopt,
+                          .form = std::nullopt}};
+    alone.split.reset();
+    const CharactersCast tried = CharactersCastNumbers(text, 0, alone);
+    if (tried.error == CharactersError::BadCorrection) {
+        return "--count " + c.character + "=...: \"" + c.character +
+               "\" is not one of the text's Han characters";
+    }
+    if (c.form) {
+        return typed + ": the form to count must be one Han character";
+    }
+    if (tried.rule == CharactersRule::Tones) {
+        return "--count " + c.character + "=" + std::to_string(*c.count) +
+               ": 4 to 10 characters count tones, so give a tone class (" + kToneChoices + ")";
+    }
+    return "--count " + c.character + "=" + std::to_string(*c.count) +
+           ": give the strokes to count, 1 to 200";
+}
+
+void RefuseUnlessCast(const CharactersCast& cast, const std::string& text,
+                      const CharactersOptions& options) {
+    switch (cast.error) {
+        case CharactersError::None:
+            return;
+        case CharactersError::NoHanCharacter:
+            throw Refused{"the text has no Han character to cast by"};
+        case CharactersError::TooManyCharacters:
+            throw Refused{"the text has " + std::to_string(cast.hanCount) +
+                          " Han characters; at most " + std::to_string(kMaxCastCharacters) +
+                          " can be cast"};
+        case CharactersError::BadCorrection:
+            if (cast.badCorrection < 0) {
+                throw Refused{
+                    "--split LEFT,RIGHT is for a text of one Han character, each count "
+                    "1 to 200"};
+            }
+            throw Refused{
+                BadCountText(text, options, static_cast<std::size_t>(cast.badCorrection))};
+        case CharactersError::ValueUnknown:
+            break;
+    }
+    std::string tones;
+    for (const Ambiguity& a : cast.ambiguities) {
+        const std::string& character = cast.characters[static_cast<std::size_t>(a.index)].character;
+        if (a.kind == AmbiguityKind::Split) {
+            throw Refused{"the left and right parts of " + character +
+                          " are not known: give their strokes with --split LEFT,RIGHT"};
+        }
+        if (a.kind == AmbiguityKind::Tone &&
+            (" " + tones + " ").find(" " + character + " ") == std::string::npos) {
+            tones += (tones.empty() ? "" : " ") + character;
+        }
+    }
+    throw Refused{"the tone of " + tones + " is not known: give it with --count " +
+                  tones.substr(0, tones.find(' ')) + "=TONE (" + kToneChoices + ")"};
+}
+
+const char* RuleKey(CharactersRule rule) {
+    switch (rule) {
+        case CharactersRule::Split:
+            return "split";
+        case CharactersRule::Strokes:
+            return "strokes";
+        case CharactersRule::Tones:
+            return "tones";
+        case CharactersRule::CharacterCount:
+            break;
+    }
+    return "characterCount";
+}
+
+const std::vector<std::string>* FormChoices(const CharactersCast& cast, std::size_t index) {
+    for (const Ambiguity& a : cast.ambiguities) {
+        if (a.kind == AmbiguityKind::TraditionalForm && a.index == static_cast<int>(index)) {
+            return &a.choices;
+        }
+    }
+    return nullptr;
+}
+
+void AddCharactersJson(Json& out, const CharactersCast& cast) {
+    out["rule"] = RuleKey(*cast.rule);
+    Json& list = out["characters"] = Json::array();
+    for (std::size_t i = 0; i < cast.characters.size(); ++i) {
+        const CountedCharacter& c = cast.characters[i];
+        Json entry{
+            {"char", c.character}, {"strokes", c.strokes}, {"tone", c.tone}, {"form", c.form}};
+        if (const std::vector<std::string>* forms = FormChoices(cast, i)) {
+            entry["forms"] = *forms;
+        }
+        if (c.corrected) {
+            entry["corrected"] = true;
+        }
+        list.push_back(std::move(entry));
+    }
+    if (cast.split) {
+        out["left"] = cast.split->left;
+        out["right"] = cast.split->right;
+    }
+    out["upperSum"] = cast.upperSum;
+    out["lowerSum"] = cast.lowerSum;
+    out["movingSum"] = cast.movingSum;
+    out["ignored"] = cast.ignored;
+}
+
+// "动(動)" when another form counts, else the character.
+std::string Shown(const CountedCharacter& c) {
+    return c.form == c.character ? c.character : c.character + "(" + c.form + ")";
+}
+
+// What the characters counted, for a person: the rule and each character's count, the sums,
+// the choices of form made, and what was left out.
+std::string CharactersText(const CharactersCast& cast) {
+    std::string text;
+    const int n = cast.hanCount;
+    switch (*cast.rule) {
+        case CharactersRule::Split:
+            text = "拆字  " + Shown(cast.characters.front()) + " 左 " +
+                   std::to_string(cast.split->left) + " 右 " + std::to_string(cast.split->right);
+            break;
+        case CharactersRule::Strokes:
+            text = "笔画";
+            for (const CountedCharacter& c : cast.characters) {
+                text += "  " + Shown(c) + " " + std::to_string(c.strokes);
+            }
+            break;
+        case CharactersRule::Tones:
+            text = "声调";
+            for (const CountedCharacter& c : cast.characters) {
+                text += "  " + c.character + " " + std::string(ToneClassName(c.tone)) +
+                        std::to_string(c.tone);
+            }
+            break;
+        case CharactersRule::CharacterCount:
+            text = "字数  前 " + std::to_string(n / 2) + " 字  后 " + std::to_string(n - n / 2) +
+                   " 字";
+            break;
+    }
+    text += "  合计 上 " + std::to_string(cast.upperSum) + " 下 " + std::to_string(cast.lowerSum) +
+            " 动 " + std::to_string(cast.movingSum) + "\n";
+    for (std::size_t i = 0; i < cast.characters.size(); ++i) {
+        const std::vector<std::string>* forms = FormChoices(cast, i);
+        if (forms == nullptr) {
+            continue;
+        }
+        const std::string& character = cast.characters[i].character;
+        text += character + " 按 " + cast.characters[i].form + " 计，可选";
+        for (const std::string& form : *forms) {
+            text += " --count " + character + "=" + form;
+        }
+        text += "\n";
+    }
+    if (!cast.ignored.empty()) {
+        text += "略去  " + cast.ignored + "\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+void AddCharactersOptions(CLI::App& command, CommandLine& line) {
+    command.add_flag("--strokes-as-written", line.strokesAsWritten,
+                     "count strokes as written, not of the traditional form");
+    command.add_flag("--four-by-strokes", line.fourByStrokes,
+                     "four characters count strokes, not tones");
+    command.add_flag("--add-hour", line.addHour, "the hour's number joins the moving line");
+    command.add_option("--count", line.counts, "CHAR=N or CHAR=FORM: what CHAR counts")
+        ->allow_extra_args(false);
+    command.add_option("--split", line.split, "LEFT,RIGHT: the strokes of one character's parts");
+}
+
+int CharactersCommand(const CommandLine& line) {
+    const CastSettings settings = SettingsOf(line);
+    std::vector<std::string> at = line.at;
+    std::string text;
+    for (const std::string& word : line.operands) {
+        text += (text.empty() ? "" : " ") + word;
+    }
+    if (line.operands.empty() && at.size() == 2 && !LooksLikeTime(at[1])) {
+        // "characters --at DATE 今日": the second word after --at is no time, so it is the text.
+        text = at[1];
+        at.pop_back();
+    } else if (line.operands.empty()) {
+        throw UsageError{"characters needs the TEXT"};
+    }
+    const CharactersOptions options = OptionsFrom(line);
+    const Moment m = MomentFrom(at, settings.conventions);
+    const CharactersCast cast = CharactersCastNumbers(text, m.hourNumber, options);
+    try {
+        RefuseUnlessCast(cast, text, options);
+    } catch (const Refused& refused) {
+        std::cerr << "meihua-cast: " << refused.what << "\n";
+        return 2;
+    }
+    // The hour counts only with --add-hour, in the moving line: across an hour's edge the
+    // chart changes then, and only then.
+    const CastRecast recast = [&text, &options](CalendarMoment other,
+                                                const CalendarConventions& conventions) {
+        const std::optional<MomentFacts> facts = ComputeMomentFacts(other, conventions);
+        if (!facts) {
+            return std::optional<CastNumbers>();
+        }
+        const CharactersCast again = CharactersCastNumbers(text, facts->hourNumber, options);
+        return again.error == CharactersError::None ? std::optional(again.numbers) : std::nullopt;
+    };
+    const Cast chart{
+        .chart = DeriveHexagrams(cast.numbers.upper, cast.numbers.lower, cast.numbers.movingLine),
+        .moment = m,
+        .showMoment = true,
+        .warnings = MomentWarnings({m.date, m.time}, settings.conventions, cast.numbers, recast)};
+    Json own;
+    AddCharactersJson(own, cast);
+    return PrintCast(line, "characters", chart, settings, own, CharactersText(cast));
+}
+
+}  // namespace meihua::cli

@@ -1,0 +1,418 @@
+#include "cli/journal_commands.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+
+#include "cli/cast_options.h"
+#include "journal/journal.h"
+#include "journal/journal_json.h"
+
+namespace meihua::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A failure to report on one line of stderr with exit status 1.
+struct JournalFailure {
+    std::string what;
+};
+
+Journal OpenJournal(const CommandLine& line) {
+    return Journal(
+        JournalPath(line.journal.empty() ? std::nullopt : std::optional<fs::path>(line.journal)));
+}
+
+// What the user typed for the cast, so that a kept case shows how it was made.
+Json InputsJson(const CommandLine& line) {
+    Json inputs;
+    inputs["arguments"] = line.operands;
+    if (!line.at.empty()) {
+        inputs["at"] = line.at;
+    }
+    if (line.strokesAsWritten) {
+        inputs["strokesAsWritten"] = true;
+    }
+    if (line.fourByStrokes) {
+        inputs["fourByStrokes"] = true;
+    }
+    if (line.addHour) {
+        inputs["addHour"] = true;
+    }
+    if (!line.counts.empty()) {
+        inputs["count"] = line.counts;
+    }
+    if (!line.split.empty()) {
+        inputs["split"] = line.split;
+    }
+    return inputs;
+}
+
+std::string Dump(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string StringMember(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+int IntMember(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    return it != object.end() && it->is_number_integer() ? it->get<int>() : 0;
+}
+
+// The conventions the cast was read under, by the keys the window keeps them by; the
+// options' values were checked before the cast.
+Json ConventionsJson(const CommandLine& line, const std::string& method) {
+    const CalendarConventions conventions = ConventionsOf(line);
+    const ReadingOptions reading = ReadingOptionsOf(line);
+    Json j;
+    j["lateZi"] = conventions.lateZi == LateZi::NextDay ? "next-day" : "same-day";
+    j["trueSolarTime"] = conventions.longitude.has_value();
+    if (conventions.longitude) {
+        j["longitude"] = *conventions.longitude;
+    }
+    if (conventions.utcOffsetMinutes) {
+        j["utcOffsetMinutes"] = *conventions.utcOffsetMinutes;
+    }
+    j["monthBasis"] = MonthBasisKey(reading.monthBasis);
+    j["qianKunMutual"] = reading.qianKunMutual;
+    if (method == "characters") {
+        j["strokeBasis"] = line.strokesAsWritten ? "as-written" : "traditional";
+        j["fourByStrokes"] = line.fourByStrokes;
+        j["addHour"] = line.addHour;
+    }
+    return j;
+}
+
+// The case a cast's JSON describes, with the reading's summary and the conventions in force.
+JournalCase CaseFromChart(const CommandLine& line, const Json& chart, const std::string& summary) {
+    JournalCase c;
+    c.method = StringMember(chart, "method");
+    if (chart.contains("date")) {
+        c.momentUsed = StringMember(chart, "date") + " " + StringMember(chart, "time");
+    }
+    c.inputs = Dump(InputsJson(line));
+    c.reason = line.reason.value_or("");
+    c.upper = IntMember(chart, "upper");
+    c.lower = IntMember(chart, "lower");
+    c.movingLine = IntMember(chart, "movingLine");
+    const Json& names = chart.at("hexagrams");
+    c.mainName = StringMember(names.at("main"), "name");
+    c.mutualName = StringMember(names.at("mutual"), "name");
+    c.changedName = StringMember(names.at("changed"), "name");
+    c.oppositeName = StringMember(names.at("opposite"), "name");
+    c.reversedName = StringMember(names.at("reversed"), "name");
+    if (const auto it = chart.find("warnings"); it != chart.end() && it->is_array()) {
+        c.warnings = Dump(*it);
+    }
+    c.conventions = Dump(ConventionsJson(line, c.method));
+    c.summary = summary;
+    return c;
+}
+
+// "2026-12-10 09:05:07" by the local clock.
+std::string LocalTimeText(JournalTime t) {
+    const std::time_t seconds = static_cast<std::time_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count());
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+// A text on one line: line breaks and tabs shown as spaces.
+std::string OneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r' || c == '\t') {
+            c = ' ';
+        }
+    }
+    return text;
+}
+
+std::string ListLine(const JournalCase& c) {
+    std::string line = c.id + "  " + LocalTimeText(c.castAt) + "  " + c.mainName;
+    if (!c.changedName.empty()) {
+        line += " → " + c.changedName;
+    }
+    if (!c.reason.empty()) {
+        line += "  " + OneLine(c.reason);
+    }
+    return line + "\n";
+}
+
+std::string CaseText(const JournalCase& c) {
+    std::ostringstream out;
+    const auto row = [&out](const char* label, const std::string& value) {
+        if (!value.empty()) {
+            out << label << "  " << value << "\n";
+        }
+    };
+    row("编号", c.id);
+    row("起卦", LocalTimeText(c.castAt));
+    row("时刻", c.momentUsed);
+    row("方法", c.method);
+    row("输入", c.inputs);
+    row("缘由", c.reason);
+    out << "上卦 " << c.upper << "  下卦 " << c.lower << "  动爻 " << c.movingLine << "\n";
+    out << "本卦 " << c.mainName << "  互卦 " << c.mutualName << "  变卦 " << c.changedName
+        << "  错卦 " << c.oppositeName << "  综卦 " << c.reversedName << "\n";
+    row("断语", c.summary);
+    row("外应", c.signs);
+    row("应验", c.outcomeAt.empty() ? c.outcome : c.outcome + "（" + c.outcomeAt + "）");
+    row("备注", c.notes);
+    return out.str();
+}
+
+JournalQuery ListQuery(const CommandLine& line) {
+    JournalQuery query;
+    query.search = line.search;
+    if (!line.limit.empty()) {
+        const bool digits = line.limit.size() <= 12 &&
+                            line.limit.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits) {
+            throw UsageError{"--limit takes a whole number of cases, got \"" + line.limit + "\""};
+        }
+        query.limit = std::stoll(line.limit);
+    }
+    return query;
+}
+
+int List(const CommandLine& line) {
+    RequireOperands(line, 0);
+    const JournalQuery query = ListQuery(line);
+    Journal journal = OpenJournal(line);
+    for (const JournalCase& c : journal.List(query)) {
+        std::cout << (line.json ? JsonLine(CaseToJson(c)) : ListLine(c));
+    }
+    return 0;
+}
+
+JournalCase Found(Journal& journal, const std::string& id) {
+    std::optional<JournalCase> c = journal.Get(id);
+    if (!c) {
+        throw JournalFailure{"no case in " + journal.file().string() + " has the id \"" + id +
+                             "\""};
+    }
+    return *c;
+}
+
+int Show(const CommandLine& line) {
+    RequireOperands(line, 1);
+    Journal journal = OpenJournal(line);
+    const JournalCase c = Found(journal, line.operands[0]);
+    std::cout << (line.json ? JsonLine(CaseToJson(c)) : CaseText(c));
+    return 0;
+}
+
+// Writes the export into `file` through a temporary file beside it, so that a failure leaves
+// an older file of that name as it was.
+void ExportTo(Journal& journal, bool csv, const fs::path& file) {
+    const fs::path temporary = file.string() + ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            throw JournalFailure{"cannot write " + temporary.string()};
+        }
+        csv ? journal.ExportCsv(out) : journal.ExportJsonLines(out);
+        out.flush();
+        if (!out) {
+            out.close();
+            fs::remove(temporary);
+            throw JournalFailure{"cannot write " + temporary.string()};
+        }
+    }
+    std::error_code error;
+    fs::rename(temporary, file, error);
+    if (error) {
+        fs::remove(temporary, error);
+        throw JournalFailure{"cannot write " + file.string()};
+    }
+}
+
+int Export(const CommandLine& line) {
+    RequireAtMostOperands(line, 1);
+    const std::string format = line.format.empty() ? "jsonl" : line.format;
+    if (format != "jsonl" && format != "csv") {
+        throw UsageError{"--format takes jsonl or csv, got \"" + format + "\""};
+    }
+    const bool csv = format == "csv";
+    Journal journal = OpenJournal(line);
+    if (line.operands.empty() || line.operands[0] == "-") {
+        csv ? journal.ExportCsv(std::cout) : journal.ExportJsonLines(std::cout);
+        return 0;
+    }
+    const fs::path file = line.operands[0];
+    const std::int64_t count = journal.Count();
+    ExportTo(journal, csv, file);
+    if (line.json) {
+        std::cout << JsonLine({{"exported", count}, {"file", file.string()}, {"format", format}});
+    } else {
+        std::cout << "已导出 " << count << " 条记录到 " << file.string() << "\n";
+    }
+    return 0;
+}
+
+int Import(const CommandLine& line) {
+    RequireOperands(line, 1);
+    const std::string& name = line.operands[0];
+    Journal journal = OpenJournal(line);
+    ImportSummary summary;
+    if (name == "-") {
+        summary = journal.ImportJsonLines(std::cin, "-");
+    } else {
+        std::ifstream in(name, std::ios::binary);
+        if (!in) {
+            throw JournalFailure{"cannot read " + name};
+        }
+        summary = journal.ImportJsonLines(in, name);
+    }
+    if (line.json) {
+        std::cout << JsonLine({{"added", summary.added}, {"skipped", summary.skipped}});
+    } else {
+        std::cout << "已导入 " << summary.added << " 条记录，跳过已有的 " << summary.skipped
+                  << " 条\n";
+    }
+    return 0;
+}
+
+int Note(const CommandLine& line) {
+    RequireOperands(line, 1);
+    if (!line.signs && !line.outcome && !line.outcomeAt && !line.notes) {
+        throw UsageError{"journal note needs --outcome, --outcome-at, --signs or --text"};
+    }
+    Journal journal = OpenJournal(line);
+    const std::string& id = line.operands[0];
+    const JournalNotes notes{.signs = line.signs,
+                             .outcome = line.outcome,
+                             .outcomeAt = line.outcomeAt,
+                             .notes = line.notes};
+    if (!journal.UpdateNotes(id, notes)) {
+        Found(journal, id);  // throws, naming the id
+    }
+    const JournalCase c = Found(journal, id);
+    std::cout << (line.json ? JsonLine(CaseToJson(c)) : CaseText(c));
+    return 0;
+}
+
+int Delete(const CommandLine& line) {
+    RequireOperands(line, 1);
+    Journal journal = OpenJournal(line);
+    const std::string& id = line.operands[0];
+    if (!journal.Delete(id)) {
+        Found(journal, id);
+    }
+    if (line.json) {
+        std::cout << JsonLine({{"deleted", id}});
+    } else {
+        std::cout << "已删除 " << id << "\n";
+    }
+    return 0;
+}
+
+}  // namespace
+
+void AddJournalOptions(CLI::App& app, CommandLine& line) {
+    app.add_flag("--save", line.save, "record the cast in the journal");
+    app.add_option("--reason", line.reason, "the question asked, kept with --save");
+    app.add_option("--journal", line.journal, "the journal file to use");
+}
+
+void AddJournalActions(CLI::App& journal, CommandLine& line) {
+    const auto action = [&](const char* name, const char* description) {
+        CLI::App* sub = journal.add_subcommand(name, description);
+        sub->add_option("ARGUMENTS", line.operands);
+        sub->parse_complete_callback([&line, name] { line.action = name; });
+        return sub;
+    };
+    CLI::App* list = action("list", "the kept cases, newest first");
+    list->add_option("--search", line.search, "only cases whose reason or notes hold TEXT");
+    list->add_option("--limit", line.limit, "at most N cases");
+    action("show", "one case with its notes");
+    action("export", "every case as JSON Lines or CSV, to FILE or stdout")
+        ->add_option("--format", line.format, "jsonl (the default) or csv");
+    action("import", "the cases of a JSON Lines file");
+    CLI::App* note = action("note", "sets the notes of a case");
+    note->add_option("--signs", line.signs, "外应: the signs observed");
+    note->add_option("--outcome", line.outcome, "应验: what came to pass");
+    note->add_option("--outcome-at", line.outcomeAt, "when it came to pass");
+    note->add_option("--text", line.notes, "free notes");
+    action("delete", "deletes a case");
+}
+
+void CheckSaveOptions(const CommandLine& line, bool casts) {
+    if (!casts && line.save) {
+        throw UsageError{"--save records casts; " + line.command + " casts no chart"};
+    }
+    if (line.reason && !line.save) {
+        throw UsageError{"--reason is kept only with --save"};
+    }
+}
+
+int EmitCast(const CommandLine& line, Json chart, const std::string& text,
+             const std::string& summary) {
+    std::string problem;
+    std::string savedLine;
+    if (line.save) {
+        try {
+            Journal journal = OpenJournal(line);
+            const JournalCase c = journal.Add(CaseFromChart(line, chart, summary));
+            chart["saved"] = c.id;
+            savedLine = "已记录 " + c.id + "\n";
+        } catch (const std::exception& e) {
+            problem = e.what();
+        }
+    }
+    if (line.json) {
+        std::cout << JsonLine(chart);
+    } else {
+        std::cout << text << savedLine;
+    }
+    if (!problem.empty()) {
+        std::cout.flush();
+        std::cerr << "meihua-cast: 本次起卦未记录：" << OneLine(problem) << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int JournalCommand(const CommandLine& line) {
+    using Action = int (*)(const CommandLine&);
+    static const std::pair<const char*, Action> kActions[] = {
+        {"list", List},     {"show", Show}, {"export", Export},
+        {"import", Import}, {"note", Note}, {"delete", Delete},
+    };
+    Action run = nullptr;
+    for (const auto& [name, action] : kActions) {
+        run = line.action == name ? action : run;
+    }
+    if (run == nullptr) {
+        throw UsageError{(line.operands.empty()
+                              ? std::string("journal needs an action")
+                              : "no journal action \"" + line.operands[0] + "\"") +
+                         ": list, show, export, import, note or delete"};
+    }
+    CommandLine named = line;  // usage errors name the action: "journal show needs ..."
+    named.command = "journal " + line.action;
+    try {
+        return run(named);
+    } catch (const JournalFailure& e) {
+        std::cout.flush();
+        std::cerr << "meihua-cast: " << OneLine(e.what) << "\n";
+    } catch (const JournalError& e) {
+        std::cout.flush();
+        std::cerr << "meihua-cast: " << OneLine(e.what()) << "\n";
+    }
+    return 1;
+}
+
+}  // namespace meihua::cli
