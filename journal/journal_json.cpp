@@ -10,6 +10,12 @@ using nlohmann::ordered_json;
 using std::chrono::days;
 using std::chrono::milliseconds;
 
+// The times FormatJournalTime writes with four-digit years.
+constexpr JournalTime kFirstWritableTime{
+    std::chrono::sys_days{std::chrono::year{0} / std::chrono::January / 1}};
+constexpr JournalTime kPastLastWritableTime{
+    std::chrono::sys_days{std::chrono::year{10000} / std::chrono::January / 1}};
+
 // Reads `count` decimal digits at `pos`, advancing past them.
 std::optional<int> Digits(std::string_view text, std::size_t& pos, int count) {
     if (pos + count > text.size()) {
@@ -163,7 +169,13 @@ std::optional<JournalTime> ParseJournalTime(std::string_view text) {
     const auto local = std::chrono::sys_days{ymd} + std::chrono::hours{*hour} +
                        std::chrono::minutes{*minute} + std::chrono::seconds{*second} +
                        milliseconds{millis};
-    return JournalTime{local - std::chrono::minutes{offsetMinutes}};
+    const JournalTime utc{local - std::chrono::minutes{offsetMinutes}};
+    // An offset can carry the time past year 0000 or 9999 in UTC, where it could not be
+    // written back as this text: a case holding it would make an export that cannot be read.
+    if (utc < kFirstWritableTime || utc >= kPastLastWritableTime) {
+        return std::nullopt;
+    }
+    return utc;
 }
 
 bool IsUuid(std::string_view text) {

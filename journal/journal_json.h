@@ -17,7 +17,8 @@ std::string FormatJournalTime(JournalTime t);
 
 /// Reads "YYYY-MM-DDTHH:MM:SS", optionally with a fraction of up to 9 digits (kept to the
 /// millisecond) and "Z" or an offset "+hh:mm"/"-hh:mm"; no zone means UTC. Nothing for any
-/// other text or an impossible date or time.
+/// other text, an impossible date or time, or a time that falls outside the years 0000..9999
+/// in UTC (as FormatJournalTime could not write it).
 std::optional<JournalTime> ParseJournalTime(std::string_view text);
 
 /// The case as one JSON object with stable keys in a fixed order. inputs, warnings and
