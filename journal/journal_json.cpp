@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace meihua {
 namespace {
@@ -178,6 +180,20 @@ std::optional<JournalTime> ParseJournalTime(std::string_view text) {
     return utc;
 }
 
+bool NestsDeeperThan(const nlohmann::ordered_json& value, int levels) {
+    std::vector<std::pair<const ordered_json*, int>> pending{{&value, 0}};
+    while (!pending.empty()) {
+        const auto [v, depth] = pending.back();
+        pending.pop_back();
+        if (!v->is_structured()) continue;
+        if (depth + 1 > levels) return true;
+        for (const ordered_json& child : *v) {
+            pending.emplace_back(&child, depth + 1);
+        }
+    }
+    return false;
+}
+
 bool IsUuid(std::string_view text) {
     if (text.size() != 36) {
         return false;
@@ -224,6 +240,10 @@ nlohmann::ordered_json CaseToJson(const JournalCase& c) {
 JournalCase CaseFromJson(const nlohmann::ordered_json& j, JournalTime now) {
     if (!j.is_object()) {
         Fault("不是 JSON 对象");
+    }
+    // The case's own object is one level above its inputs, warnings and conventions.
+    if (NestsDeeperThan(j, kMaxJsonNesting + 1)) {
+        Fault("JSON 嵌套超过 " + std::to_string(kMaxJsonNesting) + " 层");
     }
     JournalCase c;
     c.id = TextField(j, "id", true);
