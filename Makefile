@@ -71,7 +71,8 @@ $(FUZZ_BUILD)/build.ninja:
 	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMEIHUA_FUZZ=ON
 
 fuzz: deps $(FUZZ_BUILD)/build.ninja
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target text_number_fuzzer cast_fuzzer
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target text_number_fuzzer cast_fuzzer characters_fuzzer \
+	    journal_import_fuzzer
 	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # Benchmarks in a Release build; each figure is also read against two baselines of the run.

@@ -69,6 +69,22 @@ inline std::optional<std::pair<char32_t, std::size_t>> DecodeStrict(std::string_
     return std::pair{cp, length};
 }
 
+/// The UTF-8 bytes of a code point in 0..U+10FFFF that is not a surrogate.
+inline std::string EncodeUtf8(char32_t cp) {
+    const auto byte = [](char32_t b) { return static_cast<char>(b); };
+    if (cp < 0x80) {
+        return {byte(cp)};
+    }
+    if (cp < 0x800) {
+        return {byte(0xC0 | cp >> 6), byte(0x80 | (cp & 0x3F))};
+    }
+    if (cp < 0x10000) {
+        return {byte(0xE0 | cp >> 12), byte(0x80 | (cp >> 6 & 0x3F)), byte(0x80 | (cp & 0x3F))};
+    }
+    return {byte(0xF0 | cp >> 18), byte(0x80 | (cp >> 12 & 0x3F)), byte(0x80 | (cp >> 6 & 0x3F)),
+            byte(0x80 | (cp & 0x3F))};
+}
+
 /// The characters of `s` up to its first malformed sequence, full-width forms folded to
 /// ASCII and the ideographic space to a space.
 inline std::u32string FoldedCharacters(std::string_view s, bool* malformed = nullptr) {

@@ -425,7 +425,8 @@ std::optional<std::string> CanonicalJson(const std::string& text, bool array) {
         return array ? "[]" : "{}";
     }
     const ordered_json value = ordered_json::parse(text, nullptr, false);
-    if (value.is_discarded() || (array ? !value.is_array() : !value.is_object())) {
+    if (value.is_discarded() || (array ? !value.is_array() : !value.is_object()) ||
+        NestsDeeperThan(value, kMaxJsonNesting)) {
         return std::nullopt;
     }
     return value.dump();

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace meihua {
 namespace {
@@ -9,6 +11,12 @@ namespace {
 using nlohmann::ordered_json;
 using std::chrono::days;
 using std::chrono::milliseconds;
+
+// The times FormatJournalTime writes with four-digit years.
+constexpr JournalTime kFirstWritableTime{
+    std::chrono::sys_days{std::chrono::year{0} / std::chrono::January / 1}};
+constexpr JournalTime kPastLastWritableTime{
+    std::chrono::sys_days{std::chrono::year{10000} / std::chrono::January / 1}};
 
 // Reads `count` decimal digits at `pos`, advancing past them.
 std::optional<int> Digits(std::string_view text, std::size_t& pos, int count) {
@@ -163,7 +171,27 @@ std::optional<JournalTime> ParseJournalTime(std::string_view text) {
     const auto local = std::chrono::sys_days{ymd} + std::chrono::hours{*hour} +
                        std::chrono::minutes{*minute} + std::chrono::seconds{*second} +
                        milliseconds{millis};
-    return JournalTime{local - std::chrono::minutes{offsetMinutes}};
+    const JournalTime utc{local - std::chrono::minutes{offsetMinutes}};
+    // An offset can carry the time past year 0000 or 9999 in UTC, where it could not be
+    // written back as this text: a case holding it would make an export that cannot be read.
+    if (utc < kFirstWritableTime || utc >= kPastLastWritableTime) {
+        return std::nullopt;
+    }
+    return utc;
+}
+
+bool NestsDeeperThan(const nlohmann::ordered_json& value, int levels) {
+    std::vector<std::pair<const ordered_json*, int>> pending{{&value, 0}};
+    while (!pending.empty()) {
+        const auto [v, depth] = pending.back();
+        pending.pop_back();
+        if (!v->is_structured()) continue;
+        if (depth + 1 > levels) return true;
+        for (const ordered_json& child : *v) {
+            pending.emplace_back(&child, depth + 1);
+        }
+    }
+    return false;
 }
 
 bool IsUuid(std::string_view text) {
@@ -212,6 +240,10 @@ nlohmann::ordered_json CaseToJson(const JournalCase& c) {
 JournalCase CaseFromJson(const nlohmann::ordered_json& j, JournalTime now) {
     if (!j.is_object()) {
         Fault("不是 JSON 对象");
+    }
+    // The case's own object is one level above its inputs, warnings and conventions.
+    if (NestsDeeperThan(j, kMaxJsonNesting + 1)) {
+        Fault("JSON 嵌套超过 " + std::to_string(kMaxJsonNesting) + " 层");
     }
     JournalCase c;
     c.id = TextField(j, "id", true);

@@ -17,7 +17,8 @@ std::string FormatJournalTime(JournalTime t);
 
 /// Reads "YYYY-MM-DDTHH:MM:SS", optionally with a fraction of up to 9 digits (kept to the
 /// millisecond) and "Z" or an offset "+hh:mm"/"-hh:mm"; no zone means UTC. Nothing for any
-/// other text or an impossible date or time.
+/// other text, an impossible date or time, or a time that falls outside the years 0000..9999
+/// in UTC (as FormatJournalTime could not write it).
 std::optional<JournalTime> ParseJournalTime(std::string_view text);
 
 /// The case as one JSON object with stable keys in a fixed order. inputs, warnings and
@@ -26,8 +27,18 @@ nlohmann::ordered_json CaseToJson(const JournalCase& c);
 
 /// The case an exported object describes. "id" (a UUID) and "reason" are required; any other
 /// key may be missing and takes its default (times: `now`); unknown keys are ignored. Throws
-/// std::invalid_argument with a short Chinese description of the first fault.
+/// std::invalid_argument with a short Chinese description of the first fault, also for an
+/// object nesting more than kMaxJsonNesting levels below itself.
 JournalCase CaseFromJson(const nlohmann::ordered_json& j, JournalTime now);
+
+/// How many levels of arrays and objects a case's inputs, warnings or conventions may nest:
+/// the JSON library writes values by recursion, a call per level, so a file may not choose
+/// the depth. Far beyond anything this program writes.
+inline constexpr int kMaxJsonNesting = 64;
+
+/// True when `value` nests arrays and objects more than `levels` deep (a scalar is 0 deep,
+/// [] and [1] 1, [[]] 2). Walks the value without recursion: any depth is safe to ask about.
+bool NestsDeeperThan(const nlohmann::ordered_json& value, int levels);
 
 /// True for UUID text: 8-4-4-4-12 hexadecimal digits, either letter case.
 bool IsUuid(std::string_view text);

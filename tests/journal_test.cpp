@@ -132,6 +132,12 @@ std::vector<std::vector<std::string>> ReadQuotedCsv(const std::string& csv) {
 
 JournalTime At(const char* iso) { return *ParseJournalTime(iso); }
 
+// A JSON object nesting `levels` deep: {"a":[[...]]}.
+std::string Nested(int levels) {
+    const auto arrays = static_cast<std::size_t>(levels - 1);
+    return R"({"a":)" + std::string(arrays, '[') + std::string(arrays, ']') + "}";
+}
+
 // A case with every field filled, in Chinese, with the characters that upset formats.
 JournalCase FullCase(const std::string& reason, const char* castAt = "2026-03-01T08:15:00Z") {
     JournalCase c;
@@ -281,6 +287,7 @@ TEST_F(JournalTest, RefusesCasesItCannotKeep) {
         {"inputs that are not JSON", [](JournalCase& c) { c.inputs = "{count: 12"; }},
         {"warnings that are not an array", [](JournalCase& c) { c.warnings = "{}"; }},
         {"a reason that is not UTF-8", [](JournalCase& c) { c.reason = "\xC0\xB1"; }},
+        {"inputs nested too deep", [](JournalCase& c) { c.inputs = Nested(kMaxJsonNesting + 1); }},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -432,6 +439,9 @@ TEST_F(JournalTest, ExportThenImportGivesTheSameCasesFieldForField) {
         JournalCase bare;  // only what the journal fills in itself
         bare.reason = "";
         j.Add(bare);
+        JournalCase deep = FullCase("嵌套");  // as deep as a case may nest
+        deep.conventions = Nested(kMaxJsonNesting);
+        j.Add(deep);
         const std::string id = j.Add(FullCase("问\"合同\"，\n能否签？", "2026-01-02T00:00:00Z")).id;
         j.UpdateNotes(id, {.signs = "电话铃响三声",
                            .outcome = "签成",
@@ -444,7 +454,7 @@ TEST_F(JournalTest, ExportThenImportGivesTheSameCasesFieldForField) {
 
     Journal to(m_dir / "to.sqlite3");
     const ImportSummary first = to.ImportJsonLines(lines, "cases.jsonl");
-    EXPECT_EQ(first.added, 3);
+    EXPECT_EQ(first.added, 4);
     EXPECT_EQ(first.skipped, 0);
     EXPECT_EQ(to.List(), original);
 
@@ -453,8 +463,8 @@ TEST_F(JournalTest, ExportThenImportGivesTheSameCasesFieldForField) {
     lines.seekg(0);
     const ImportSummary second = to.ImportJsonLines(lines, "cases.jsonl");
     EXPECT_EQ(second.added, 0);
-    EXPECT_EQ(second.skipped, 3);
-    EXPECT_EQ(to.Count(), 3);
+    EXPECT_EQ(second.skipped, 4);
+    EXPECT_EQ(to.Count(), 4);
 }
 
 TEST_F(JournalTest, CsvOpensInASpreadsheet) {
@@ -519,6 +529,11 @@ TEST_F(JournalTest, DamagedImportNamesTheLineAndImportsNothing) {
          "castAt"},
         {"invalid UTF-8", "{\"id\":\"9b2e6679-7425-40de-944b-e07fc1f90ae7\",\"reason\":\"\xC0\"}",
          "不是有效的 JSON"},
+        // Deep enough to overflow the stack of a writer that recurses once per level.
+        {"values nested too deep",
+         R"({"id":"9b2e6679-7425-40de-944b-e07fc1f90ae7","reason":"丙","inputs":)" +
+             Nested(200000) + "}",
+         "嵌套"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -713,6 +728,11 @@ TEST(JournalTimeTest, ReadsIsoTextAndRefusesTheRest) {
         {"2026-03-01T08:15:00+08:00", "2026-03-01T00:15:00.000Z"},
         {"2026-03-01T00:15:00-01:30", "2026-03-01T01:45:00.000Z"},
         {"1969-12-31T23:59:59.999Z", "1969-12-31T23:59:59.999Z"},
+        {"0000-01-01T00:00:00Z", "0000-01-01T00:00:00.000Z"},
+        {"9999-12-31T23:59:59.999Z", "9999-12-31T23:59:59.999Z"},
+        // Offsets that carry the time out of the years UTC text can be written in.
+        {"0000-01-01T00:00:00+00:01", nullptr},
+        {"9999-12-31T23:59:59-00:01", nullptr},
         {"2026-02-29T00:00:00Z", nullptr},
         {"2026-03-01T24:00:00Z", nullptr},
         {"2026-03-01 08:15:00Z", nullptr},
