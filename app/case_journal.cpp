@@ -1,11 +1,11 @@
 #include "app/case_journal.h"
 
 #include <array>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "app/cast_report.h"
+#include "calendar/moment_text.h"
 #include "casting/cast_warnings.h"
 #include "engine/hexagram_name.h"
 #include "reading/reading.h"
@@ -45,20 +45,6 @@ CastMethod MethodOf(std::string_view key) {
         }
     }
     return CastMethod::Time;
-}
-
-std::string DateText(GregorianDate d) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
-    return text;
-}
-
-GregorianDate ParseDate(const std::string& text) {
-    GregorianDate d;
-    if (std::sscanf(text.c_str(), "%d-%d-%d", &d.year, &d.month, &d.day) != 3) {
-        return {};
-    }
-    return d;
 }
 
 Json ConventionsJson(const AppSettings& s, CastMethod method) {
@@ -235,7 +221,7 @@ CastRecord RecordFromCase(const JournalCase& c) {
 
     CastRecord r;
     r.method = MethodOf(c.method);
-    r.date = ParseDate(text("date"));
+    r.date = ReadDateText(text("date")).value_or(GregorianDate{});
     r.hourText = text("hour");
     r.minuteText = text("minute");
     r.secondText = text("second");

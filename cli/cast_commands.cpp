@@ -1,11 +1,11 @@
 #include "cli/cast_commands.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "calendar/branches.h"
 #include "calendar/lunar_text.h"
+#include "calendar/moment_text.h"
 #include "casting/cast_flow.h"
 #include "cli/cast_options.h"
 #include "cli/chart_output.h"
@@ -30,12 +30,6 @@ std::string MomentLine(const Moment& m) {
         .append(" ")
         .append(BranchText(m.hourNumber))
         .append("时\n");
-    return text;
-}
-
-std::string TwoDigits(int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d", value);
     return text;
 }
 
