@@ -8,6 +8,7 @@
 #include "calendar/moment_text.h"
 #include "casting/cast_warnings.h"
 #include "engine/hexagram_name.h"
+#include "journal/case_inputs.h"
 #include "reading/reading.h"
 #include "reading/report.h"
 
@@ -77,68 +78,40 @@ AppSettings SettingsOf(const Json& j) {
     return s;
 }
 
-// What each character counted and the user's corrections, so a kept case can be checked and
-// counted again as it was.
-void AddCharacters(Json& inputs, const CastRecord& record) {
-    const CharactersCast& cast = *record.characters;
-    Json counted = Json::array();
-    for (const CountedCharacter& c : cast.characters) {
-        counted.push_back({{"char", c.character},
-                           {"strokes", c.strokes},
-                           {"tone", c.tone},
-                           {"form", c.form},
-                           {"corrected", c.corrected}});
+CaseInputs InputsOfRecord(const CastRecord& r) {
+    CaseInputs in;
+    in.date = DateText(r.date);
+    in.hour = r.hourText;
+    in.minute = r.minuteText;
+    in.second = r.secondText;
+    switch (r.method) {
+        case CastMethod::Time:
+            break;
+        case CastMethod::Count:
+            in.count = r.countText;
+            break;
+        case CastMethod::Characters:
+            in.text = r.charactersText;
+            if (r.characters) {
+                SetCaseCounted(in, *r.characters);
+                in.corrections = r.charactersOptions.corrections;
+                in.split = r.charactersOptions.split;
+            }
+            break;
+        case CastMethod::Length:
+            in.firstLength = r.firstLengthText;
+            in.unit = r.lengthUnit;
+            in.secondLength = r.secondLengthText;
+            break;
     }
-    inputs["counted"] = std::move(counted);
-    if (cast.split) {
-        inputs["left"] = cast.split->left;
-        inputs["right"] = cast.split->right;
-    }
-    if (!cast.ignored.empty()) {
-        inputs["ignored"] = cast.ignored;
-    }
-    Json corrections = Json::array();
-    for (const CharacterCorrection& c : record.charactersOptions.corrections) {
-        Json one{{"index", c.index}};
-        if (c.index < 0) {
-            one["char"] = c.character;
-        }
-        if (c.strokes) one["strokes"] = *c.strokes;
-        if (c.tone) one["tone"] = *c.tone;
-        if (c.count) one["count"] = *c.count;
-        if (c.form) one["form"] = *c.form;
-        corrections.push_back(std::move(one));
-    }
-    if (!corrections.empty()) {
-        inputs["corrections"] = std::move(corrections);
-    }
-    if (record.charactersOptions.split) {
-        inputs["split"] = {record.charactersOptions.split->left,
-                           record.charactersOptions.split->right};
-    }
+    return in;
 }
 
-CharactersOptions CharactersOptionsOf(const Json& inputs, const AppSettings& s) {
+CharactersOptions ConventionsCharactersOptions(const AppSettings& s) {
     CharactersOptions o;
     o.strokeBasis = s.strokesAsWritten ? StrokeBasis::AsWritten : StrokeBasis::Traditional;
     o.fourByStrokes = s.fourCharactersByStrokes;
     o.addHour = s.addHourToCharacters;
-    for (const Json& one : inputs.value("corrections", Json::array())) {
-        if (!one.is_object()) continue;
-        CharacterCorrection c;
-        c.character = one.value("char", "");
-        c.index = one.value("index", -1);
-        if (one.contains("strokes")) c.strokes = one.value("strokes", 0);
-        if (one.contains("tone")) c.tone = one.value("tone", 0);
-        if (one.contains("count")) c.count = one.value("count", 0);
-        if (one.contains("form")) c.form = one.value("form", "");
-        o.corrections.push_back(std::move(c));
-    }
-    const Json split = inputs.value("split", Json());
-    if (split.is_array() && split.size() == 2 && split[0].is_number_integer() &&
-        split[1].is_number_integer()) {
-        o.split = SplitCounts{.left = split[0].get<int>(), .right = split[1].get<int>()};
-    }
     return o;
 }
 
@@ -170,29 +143,7 @@ JournalCase CaseFromRecord(const CastRecord& r, const AppSettings& settings) {
     c.castAt = JournalTime(std::chrono::milliseconds(r.castAt.toMSecsSinceEpoch()));
     c.momentUsed = DateText(r.date) + " " + r.hourText + ":" + r.minuteText + ":" + r.secondText;
     c.method = MethodKeyOf(r.method);
-    Json inputs{{"date", DateText(r.date)},
-                {"hour", r.hourText},
-                {"minute", r.minuteText},
-                {"second", r.secondText}};
-    switch (r.method) {
-        case CastMethod::Time:
-            break;
-        case CastMethod::Count:
-            inputs["count"] = r.countText;
-            break;
-        case CastMethod::Characters:
-            inputs["text"] = r.charactersText;
-            if (r.characters) {
-                AddCharacters(inputs, r);
-            }
-            break;
-        case CastMethod::Length:
-            inputs["firstLength"] = r.firstLengthText;
-            inputs["unit"] = r.lengthUnit;
-            inputs["secondLength"] = r.secondLengthText;
-            break;
-    }
-    c.inputs = inputs.dump();
+    c.inputs = CaseInputsToJson(InputsOfRecord(r)).dump();
     c.reason = r.reason;
     c.upper = r.computation.numbers.upper;
     c.lower = r.computation.numbers.lower;
@@ -209,34 +160,28 @@ JournalCase CaseFromRecord(const CastRecord& r, const AppSettings& settings) {
 }
 
 CastRecord RecordFromCase(const JournalCase& c) {
-    const Json inputs = Json::parse(c.inputs, nullptr, false);
+    const CaseInputs in = CaseInputsFromText(c.inputs);
     const Json conventions = Json::parse(c.conventions, nullptr, false);
-    const Json noInputs = Json::object();
-    const Json& in = inputs.is_object() ? inputs : noInputs;
-    const AppSettings settings = SettingsOf(conventions.is_object() ? conventions : noInputs);
-    const auto text = [&](const char* key) {
-        const Json value = in.value(key, Json());
-        return value.is_string() ? value.get<std::string>() : std::string();
-    };
+    const AppSettings settings = SettingsOf(conventions.is_object() ? conventions : Json::object());
 
     CastRecord r;
     r.method = MethodOf(c.method);
-    r.date = ReadDateText(text("date")).value_or(GregorianDate{});
-    r.hourText = text("hour");
-    r.minuteText = text("minute");
-    r.secondText = text("second");
-    r.countText = text("count");
-    r.charactersText = text("text");
-    r.firstLengthText = text("firstLength");
-    r.secondLengthText = text("secondLength");
-    r.lengthUnit = text("unit");
+    r.date = ReadDateText(in.date).value_or(GregorianDate{});
+    r.hourText = in.hour;
+    r.minuteText = in.minute;
+    r.secondText = in.second;
+    r.countText = in.count;
+    r.charactersText = in.text;
+    r.firstLengthText = in.firstLength;
+    r.secondLengthText = in.secondLength;
+    r.lengthUnit = in.unit;
     r.reason = c.reason;
     r.castAt = QDateTime::fromMSecsSinceEpoch(c.castAt.time_since_epoch().count());
     r.conventions = CastConventionsOf(settings);
     r.readingOptions = ReadingOptionsOf(settings);
     r.computation = ComputeCastNumbers(InputsOf(r), r.conventions);
     if (r.method == CastMethod::Characters) {
-        r.charactersOptions = CharactersOptionsOf(in, settings);
+        r.charactersOptions = CaseCharactersOptions(in, ConventionsCharactersOptions(settings));
         const CharactersCast cast =
             CharactersCastNumbers(r.charactersText, r.computation.hourNumber, r.charactersOptions);
         if (cast.error == CharactersError::None) {

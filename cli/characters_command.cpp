@@ -285,11 +285,13 @@ int CharactersCommand(const CommandLine& line) {
         const CharactersCast again = CharactersCastNumbers(text, facts->hourNumber, options);
         return again.error == CharactersError::None ? std::optional(again.numbers) : std::nullopt;
     };
-    const Cast chart{
+    Cast chart{
         .chart = DeriveHexagrams(cast.numbers.upper, cast.numbers.lower, cast.numbers.movingLine),
         .moment = m,
         .showMoment = true,
-        .warnings = MomentWarnings({m.date, m.time}, settings.conventions, cast.numbers, recast)};
+        .warnings = MomentWarnings({m.date, m.time}, settings.conventions, cast.numbers, recast),
+        .inputs = {.text = text, .corrections = options.corrections, .split = options.split}};
+    SetCaseCounted(chart.inputs, cast);
     Json own;
     AddCharactersJson(own, cast);
     return PrintCast(line, "characters", chart, settings, own, CharactersText(cast));

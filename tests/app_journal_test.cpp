@@ -12,11 +12,14 @@
 #include <QTableView>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
+#include "app/cast_report.h"
 #include "app/draw_panel_widget.h"
 #include "app/journal_model.h"
 #include "app/settings.h"
 #include "app_test_support.h"
+#include "cli_run.h"
 #include "journal/journal.h"
 
 namespace meihua {
@@ -137,6 +140,61 @@ TEST(AppJournalTest, OpeningACaseRedrawsItsChartInTheMainWindow) {
     ASSERT_TRUE(f.window->LastCast().has_value());
     EXPECT_EQ(f.window->LastCast()->reason, "鼎");
     EXPECT_EQ(f.window->LastCast()->firstLengthText, "3");
+}
+
+// A case kept by meihua-cast opens in the window with its inputs, and counts again as cast.
+TEST(AppJournalTest, CasesKeptOnTheCommandLineOpenInTheWindow) {
+    const fs::path file = FreshJournal();
+    const auto save = [&file](std::vector<std::string> args) {
+        args.insert(args.begin(), {"--json", "--save", "--journal", file.string()});
+        const Outcome r = RunCast(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return nlohmann::json::parse(r.out, nullptr, false);
+    };
+    // Tone 2 for 今 (a 平 tone) changes the sums; 申时 joins the moving line.
+    const nlohmann::json characters = save({"characters", "今日动静如何", "--count", "今=2",
+                                            "--add-hour", "--at", "2026-12-11", "15:30:20"});
+    const nlohmann::json time = save({"time", "2026-12-11", "15:30"});
+    ASSERT_TRUE(characters.is_object() && time.is_object());
+
+    WindowFixture f;
+    QWidget* journal = OpenJournalWindow(f);
+    ASSERT_NE(journal, nullptr);
+    const auto open = [&](int row) {
+        Choose(journal, row);
+        QTest::keyClick(&In<QTableView>(journal, u"起卦列表"), Qt::Key_Return);
+        const std::optional<CastRecord> r = f.window->LastCast();
+        EXPECT_TRUE(r.has_value());
+        return r.value_or(CastRecord{});
+    };
+    const auto names = [](const nlohmann::json& chart) {
+        return QString::fromStdString(chart["hexagrams"]["main"]["name"].get<std::string>() + " " +
+                                      chart["hexagrams"]["changed"]["name"].get<std::string>());
+    };
+
+    const CastRecord byTime = open(0);  // newest first
+    EXPECT_EQ(Names(f), names(time));
+    EXPECT_EQ(byTime.method, CastMethod::Time);
+    EXPECT_EQ(byTime.date, (GregorianDate{2026, 12, 11}));
+    EXPECT_EQ(byTime.hourText + ":" + byTime.minuteText + ":" + byTime.secondText, "15:30:00");
+    // The moment is read again: the report counts the numbers from it.
+    EXPECT_TRUE(CastReportText(byTime).contains(QStringLiteral("年支")))
+        << CastReportText(byTime).toStdString();
+
+    const CastRecord byCharacters = open(1);
+    EXPECT_EQ(Names(f), names(characters));
+    EXPECT_EQ(byCharacters.method, CastMethod::Characters);
+    EXPECT_EQ(byCharacters.charactersText, "今日动静如何");
+    EXPECT_EQ(byCharacters.secondText, "20");
+    EXPECT_TRUE(byCharacters.charactersOptions.addHour);
+    ASSERT_EQ(byCharacters.charactersOptions.corrections.size(), 1u);
+    ASSERT_TRUE(byCharacters.characters.has_value());
+    // Counted again with the correction and the hour, the text gives the kept numbers.
+    EXPECT_EQ(byCharacters.characters->numbers,
+              (CastNumbers{.upper = characters["upper"].get<int>(),
+                           .lower = characters["lower"].get<int>(),
+                           .movingLine = characters["movingLine"].get<int>()}));
+    EXPECT_EQ(byCharacters.characters->characters[0].tone, 2);
 }
 
 // Each note is written to the file as its edit is finished, not when the window closes.
