@@ -115,19 +115,6 @@ CharactersOptions ConventionsCharactersOptions(const AppSettings& s) {
     return o;
 }
 
-// The reading's first line: how 体 and 用 stand to each other, e.g. "用克体：…".
-std::string SummaryOf(const CastRecord& r) {
-    if (!r.reading) {
-        return {};
-    }
-    const std::string text = ReadingText(*r.reading);
-    const std::string line = text.substr(0, text.find('\n'));
-    // Without its padded label ("体用      ").
-    const std::size_t gap = line.find(' ');
-    const std::size_t start = gap == std::string::npos ? 0 : line.find_first_not_of(' ', gap);
-    return start == std::string::npos ? line : line.substr(start);
-}
-
 std::string WarningsOf(const CastRecord& r) {
     Json list = Json::array();
     for (const CastWarning& w : r.warnings) {
@@ -153,7 +140,7 @@ JournalCase CaseFromRecord(const CastRecord& r, const AppSettings& settings) {
     c.changedName = HexagramName(r.chart.changed);
     c.oppositeName = HexagramName(r.chart.opposite);
     c.reversedName = HexagramName(r.chart.reversed);
-    c.summary = SummaryOf(r);
+    c.summary = r.reading ? ReadingSummary(*r.reading) : std::string();
     c.warnings = WarningsOf(r);
     c.conventions = ConventionsJson(settings, r.method).dump();
     return c;

@@ -11,6 +11,7 @@
 #include "cli/chart_output.h"
 #include "cli/journal_commands.h"
 #include "cli/reading_output.h"
+#include "reading/report.h"
 
 namespace meihua::cli {
 
