@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/cast_report.h"
+#include "app/characters_dialog.h"
 #include "calendar/moment_text.h"
 #include "casting/cast_warnings.h"
 #include "engine/hexagram_name.h"
@@ -107,14 +108,6 @@ CaseInputs InputsOfRecord(const CastRecord& r) {
     return in;
 }
 
-CharactersOptions ConventionsCharactersOptions(const AppSettings& s) {
-    CharactersOptions o;
-    o.strokeBasis = s.strokesAsWritten ? StrokeBasis::AsWritten : StrokeBasis::Traditional;
-    o.fourByStrokes = s.fourCharactersByStrokes;
-    o.addHour = s.addHourToCharacters;
-    return o;
-}
-
 std::string WarningsOf(const CastRecord& r) {
     Json list = Json::array();
     for (const CastWarning& w : r.warnings) {
@@ -168,7 +161,7 @@ CastRecord RecordFromCase(const JournalCase& c) {
     r.readingOptions = ReadingOptionsOf(settings);
     r.computation = ComputeCastNumbers(InputsOf(r), r.conventions);
     if (r.method == CastMethod::Characters) {
-        r.charactersOptions = CaseCharactersOptions(in, ConventionsCharactersOptions(settings));
+        r.charactersOptions = CaseCharactersOptions(in, CharactersOptionsFrom(settings));
         const CharactersCast cast =
             CharactersCastNumbers(r.charactersText, r.computation.hourNumber, r.charactersOptions);
         if (cast.error == CharactersError::None) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "characters/characters_warnings.h"
 #include "engine/hexagram_name.h"
 #include "reading/cast_steps.h"
 #include "reading/moment_report.h"
@@ -60,7 +61,13 @@ std::string ChartOnly(const CastRecord& record) {
 }  // namespace
 
 void ReadCast(CastRecord& record) {
-    record.warnings = CastWarnings(InputsOf(record), record.conventions);
+    const std::optional<MomentFacts>& facts = record.computation.facts;
+    if (record.method == CastMethod::Characters && facts) {
+        record.warnings = CharactersCastWarnings(record.charactersText, record.charactersOptions,
+                                                 facts->entered, record.conventions);
+    } else {
+        record.warnings = CastWarnings(InputsOf(record), record.conventions);
+    }
     record.reading.reset();
     record.reading = ReadingOf(record);
 }

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "calendar/moment_facts.h"
-#include "casting/cast_warnings.h"
 #include "characters/characters_cast.h"
+#include "characters/characters_warnings.h"
 #include "cli/cast_commands.h"
 #include "cli/json_output.h"
 #include "cli/moment_args.h"
@@ -274,22 +273,11 @@ int CharactersCommand(const CommandLine& line) {
         std::cerr << "meihua-cast: " << refused.what << "\n";
         return 2;
     }
-    // The hour counts only with --add-hour, in the moving line: across an hour's edge the
-    // chart changes then, and only then.
-    const CastRecast recast = [&text, &options](CalendarMoment other,
-                                                const CalendarConventions& conventions) {
-        const std::optional<MomentFacts> facts = ComputeMomentFacts(other, conventions);
-        if (!facts) {
-            return std::optional<CastNumbers>();
-        }
-        const CharactersCast again = CharactersCastNumbers(text, facts->hourNumber, options);
-        return again.error == CharactersError::None ? std::optional(again.numbers) : std::nullopt;
-    };
     Cast chart{
         .chart = DeriveHexagrams(cast.numbers.upper, cast.numbers.lower, cast.numbers.movingLine),
         .moment = m,
         .showMoment = true,
-        .warnings = MomentWarnings({m.date, m.time}, settings.conventions, cast.numbers, recast),
+        .warnings = CharactersCastWarnings(text, options, {m.date, m.time}, settings.conventions),
         .inputs = {.text = text, .corrections = options.corrections, .split = options.split}};
     SetCaseCounted(chart.inputs, cast);
     Json own;
