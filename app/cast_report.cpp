@@ -27,7 +27,8 @@ std::vector<std::string> CastSteps(const CastRecord& record) {
         case CastMethod::Length:
             return LengthCastSteps(record.firstLengthText, record.secondLengthText);
         case CastMethod::Characters:
-            break;
+            return record.characters ? CharactersCastSteps(*record.characters)
+                                     : std::vector<std::string>();
     }
     return {};
 }

@@ -11,6 +11,7 @@
 #include "cli/cast_commands.h"
 #include "cli/json_output.h"
 #include "cli/moment_args.h"
+#include "reading/cast_steps.h"
 
 namespace meihua::cli {
 
@@ -184,41 +185,13 @@ void AddCharactersJson(Json& out, const CharactersCast& cast) {
     out["ignored"] = cast.ignored;
 }
 
-// "动(動)" when another form counts, else the character.
-std::string Shown(const CountedCharacter& c) {
-    return c.form == c.character ? c.character : c.character + "(" + c.form + ")";
-}
-
-// What the characters counted, for a person: the rule and each character's count, the sums,
+// What the characters counted, for a person: each character's count and the sums by the rule,
 // the choices of form made, and what was left out.
 std::string CharactersText(const CharactersCast& cast) {
     std::string text;
-    const int n = cast.hanCount;
-    switch (*cast.rule) {
-        case CharactersRule::Split:
-            text = "拆字  " + Shown(cast.characters.front()) + " 左 " +
-                   std::to_string(cast.split->left) + " 右 " + std::to_string(cast.split->right);
-            break;
-        case CharactersRule::Strokes:
-            text = "笔画";
-            for (const CountedCharacter& c : cast.characters) {
-                text += "  " + Shown(c) + " " + std::to_string(c.strokes);
-            }
-            break;
-        case CharactersRule::Tones:
-            text = "声调";
-            for (const CountedCharacter& c : cast.characters) {
-                text += "  " + c.character + " " + std::string(ToneClassName(c.tone)) +
-                        std::to_string(c.tone);
-            }
-            break;
-        case CharactersRule::CharacterCount:
-            text = "字数  前 " + std::to_string(n / 2) + " 字  后 " + std::to_string(n - n / 2) +
-                   " 字";
-            break;
+    for (const std::string& line : CharactersCastSteps(cast)) {
+        text += line + "\n";
     }
-    text += "  合计 上 " + std::to_string(cast.upperSum) + " 下 " + std::to_string(cast.lowerSum) +
-            " 动 " + std::to_string(cast.movingSum) + "\n";
     for (std::size_t i = 0; i < cast.characters.size(); ++i) {
         const std::vector<std::string>* forms = FormChoices(cast, i);
         if (forms == nullptr) {

@@ -194,7 +194,8 @@ TEST(AppJournalTest, CasesKeptOnTheCommandLineOpenInTheWindow) {
               (CastNumbers{.upper = characters["upper"].get<int>(),
                            .lower = characters["lower"].get<int>(),
                            .movingLine = characters["movingLine"].get<int>()}));
-    EXPECT_EQ(byCharacters.characters->characters[0].tone, 2);
+    EXPECT_TRUE(CastReportText(byCharacters).contains(QStringLiteral("声调 今上2 日入4")))
+        << CastReportText(byCharacters).toStdString();
 }
 
 // Each note is written to the file as its edit is finished, not when the window closes.
