@@ -155,6 +155,9 @@ CastRecord RecordFromCase(const JournalCase& c) {
     r.firstLengthText = in.firstLength;
     r.secondLengthText = in.secondLength;
     r.lengthUnit = in.unit;
+    if (c.method == "numbers") {
+        r.givenNumbers = in.numbers;
+    }
     r.reason = c.reason;
     r.castAt = QDateTime::fromMSecsSinceEpoch(c.castAt.time_since_epoch().count());
     r.conventions = CastConventionsOf(settings);

@@ -15,6 +15,10 @@ namespace {
 
 std::vector<std::string> CastSteps(const CastRecord& record) {
     const CastComputation& c = record.computation;
+    if (record.givenNumbers.size() == 3) {
+        return NumbersCastSteps(record.givenNumbers[0], record.givenNumbers[1],
+                                record.givenNumbers[2]);
+    }
     switch (record.method) {
         case CastMethod::Time:
             if (!c.facts) {
@@ -63,7 +67,11 @@ std::string ChartOnly(const CastRecord& record) {
 
 void ReadCast(CastRecord& record) {
     const std::optional<MomentFacts>& facts = record.computation.facts;
-    if (record.method == CastMethod::Characters && facts) {
+    if (!record.givenNumbers.empty()) {
+        // The numbers do not come from the moment: no boundary changes the chart.
+        record.warnings =
+            facts ? MomentWarnings(facts->entered, record.conventions) : std::vector<CastWarning>();
+    } else if (record.method == CastMethod::Characters && facts) {
         record.warnings = CharactersCastWarnings(record.charactersText, record.charactersOptions,
                                                  facts->entered, record.conventions);
     } else {

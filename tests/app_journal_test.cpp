@@ -155,7 +155,9 @@ TEST(AppJournalTest, CasesKeptOnTheCommandLineOpenInTheWindow) {
     const nlohmann::json characters = save({"characters", "今日动静如何", "--count", "今=2",
                                             "--add-hour", "--at", "2026-12-11", "15:30:20"});
     const nlohmann::json time = save({"time", "2026-12-11", "15:30"});
-    ASSERT_TRUE(characters.is_object() && time.is_object());
+    // Two minutes before 巳时: the numbers given outright do not change across the edge.
+    const nlohmann::json numbers = save({"numbers", "6", "4", "5", "--at", "2026-12-11", "08:58"});
+    ASSERT_TRUE(characters.is_object() && time.is_object() && numbers.is_object());
 
     WindowFixture f;
     QWidget* journal = OpenJournalWindow(f);
@@ -172,7 +174,14 @@ TEST(AppJournalTest, CasesKeptOnTheCommandLineOpenInTheWindow) {
                                       chart["hexagrams"]["changed"]["name"].get<std::string>());
     };
 
-    const CastRecord byTime = open(0);  // newest first
+    const CastRecord byNumbers = open(0);  // newest first
+    EXPECT_EQ(Names(f), names(numbers));
+    ASSERT_EQ(byNumbers.warnings.size(), 1u);
+    EXPECT_FALSE(byNumbers.warnings[0].alternative.has_value()) << byNumbers.warnings[0].message;
+    EXPECT_TRUE(CastReportText(byNumbers).contains(QStringLiteral("上数 6 → 6 ÷ 8 余 6 坎 (上)")))
+        << CastReportText(byNumbers).toStdString();
+
+    const CastRecord byTime = open(1);
     EXPECT_EQ(Names(f), names(time));
     EXPECT_EQ(byTime.method, CastMethod::Time);
     EXPECT_EQ(byTime.date, (GregorianDate{2026, 12, 11}));
@@ -181,7 +190,7 @@ TEST(AppJournalTest, CasesKeptOnTheCommandLineOpenInTheWindow) {
     EXPECT_TRUE(CastReportText(byTime).contains(QStringLiteral("年支")))
         << CastReportText(byTime).toStdString();
 
-    const CastRecord byCharacters = open(1);
+    const CastRecord byCharacters = open(2);
     EXPECT_EQ(Names(f), names(characters));
     EXPECT_EQ(byCharacters.method, CastMethod::Characters);
     EXPECT_EQ(byCharacters.charactersText, "今日动静如何");
