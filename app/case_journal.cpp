@@ -3,6 +3,7 @@
 #include <array>
 #include <nlohmann/json.hpp>
 #include <string_view>
+#include <type_traits>
 
 #include "app/cast_report.h"
 #include "app/characters_dialog.h"
@@ -66,16 +67,33 @@ Json ConventionsJson(const AppSettings& s, CastMethod method) {
     return j;
 }
 
+// A member of the kept conventions, or `otherwise` when it is missing or of another kind: an
+// imported case may hold anything.
+template <typename T>
+T Member(const Json& j, const char* key, T otherwise) {
+    const auto it = j.find(key);
+    if (it == j.end()) {
+        return otherwise;
+    }
+    if constexpr (std::is_same_v<T, bool>) {
+        return it->is_boolean() ? it->template get<bool>() : otherwise;
+    } else if constexpr (std::is_same_v<T, double>) {
+        return it->is_number() ? it->template get<double>() : otherwise;
+    } else {
+        return it->is_string() ? it->template get<std::string>() : otherwise;
+    }
+}
+
 AppSettings SettingsOf(const Json& j) {
     AppSettings s;
-    s.lateZiNextDay = j.value("lateZi", "") == "next-day";
-    s.trueSolarTime = j.value("trueSolarTime", false);
-    s.longitude = j.value("longitude", s.longitude);
-    s.monthByLunarMonth = j.value("monthBasis", "") == "lunar";
-    s.qianKunMutual = j.value("qianKunMutual", false);
-    s.strokesAsWritten = j.value("strokeBasis", "") == "as-written";
-    s.fourCharactersByStrokes = j.value("fourByStrokes", false);
-    s.addHourToCharacters = j.value("addHour", false);
+    s.lateZiNextDay = Member<std::string>(j, "lateZi", "") == "next-day";
+    s.trueSolarTime = Member(j, "trueSolarTime", false);
+    s.longitude = Member(j, "longitude", s.longitude);
+    s.monthByLunarMonth = Member<std::string>(j, "monthBasis", "") == "lunar";
+    s.qianKunMutual = Member(j, "qianKunMutual", false);
+    s.strokesAsWritten = Member<std::string>(j, "strokeBasis", "") == "as-written";
+    s.fourCharactersByStrokes = Member(j, "fourByStrokes", false);
+    s.addHourToCharacters = Member(j, "addHour", false);
     return s;
 }
 

@@ -14,12 +14,14 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "app/case_journal.h"
 #include "app/cast_report.h"
 #include "app/draw_panel_widget.h"
 #include "app/journal_model.h"
 #include "app/settings.h"
 #include "app_test_support.h"
 #include "cli_run.h"
+#include "engine/hexagram_name.h"
 #include "journal/journal.h"
 
 namespace meihua {
@@ -205,6 +207,23 @@ TEST(AppJournalTest, CasesKeptOnTheCommandLineOpenInTheWindow) {
                            .movingLine = characters["movingLine"].get<int>()}));
     EXPECT_TRUE(CastReportText(byCharacters).contains(QStringLiteral("声调 今上2 日入4")))
         << CastReportText(byCharacters).toStdString();
+}
+
+// An imported case may hold inputs and conventions of any kind: it still opens, its chart as
+// kept, what cannot be read left at its default.
+TEST(AppJournalTest, ACaseWithMembersOfTheWrongKindStillOpens) {
+    JournalCase c;
+    c.method = "time";
+    c.upper = 2;
+    c.lower = 3;
+    c.movingLine = 1;
+    c.inputs = R"({"date":20261211,"hour":9,"counted":"x","split":[1,"a"],"corrections":[7]})";
+    c.conventions = R"({"lateZi":1,"trueSolarTime":"yes","longitude":"east","monthBasis":[]})";
+    const CastRecord r = RecordFromCase(c);
+    EXPECT_EQ(HexagramName(r.chart.main), "泽火革");
+    EXPECT_EQ(r.hourText, "");
+    EXPECT_EQ(r.conventions.lateZi, LateZi::SameDay);
+    EXPECT_FALSE(r.conventions.longitude.has_value());
 }
 
 // Each note is written to the file as its edit is finished, not when the window closes.
