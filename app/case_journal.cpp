@@ -1,13 +1,16 @@
 #include "app/case_journal.h"
 
 #include <array>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string_view>
+#include <type_traits>
 
 #include "app/cast_report.h"
+#include "app/characters_dialog.h"
+#include "calendar/moment_text.h"
 #include "casting/cast_warnings.h"
 #include "engine/hexagram_name.h"
+#include "journal/case_inputs.h"
 #include "reading/reading.h"
 #include "reading/report.h"
 
@@ -47,20 +50,6 @@ CastMethod MethodOf(std::string_view key) {
     return CastMethod::Time;
 }
 
-std::string DateText(GregorianDate d) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
-    return text;
-}
-
-GregorianDate ParseDate(const std::string& text) {
-    GregorianDate d;
-    if (std::sscanf(text.c_str(), "%d-%d-%d", &d.year, &d.month, &d.day) != 3) {
-        return {};
-    }
-    return d;
-}
-
 Json ConventionsJson(const AppSettings& s, CastMethod method) {
     Json j;
     j["lateZi"] = s.lateZiNextDay ? "next-day" : "same-day";
@@ -78,95 +67,63 @@ Json ConventionsJson(const AppSettings& s, CastMethod method) {
     return j;
 }
 
+// A member of the kept conventions, or `otherwise` when it is missing or of another kind: an
+// imported case may hold anything.
+template <typename T>
+T Member(const Json& j, const char* key, T otherwise) {
+    const auto it = j.find(key);
+    if (it == j.end()) {
+        return otherwise;
+    }
+    if constexpr (std::is_same_v<T, bool>) {
+        return it->is_boolean() ? it->template get<bool>() : otherwise;
+    } else if constexpr (std::is_same_v<T, double>) {
+        return it->is_number() ? it->template get<double>() : otherwise;
+    } else {
+        return it->is_string() ? it->template get<std::string>() : otherwise;
+    }
+}
+
 AppSettings SettingsOf(const Json& j) {
     AppSettings s;
-    s.lateZiNextDay = j.value("lateZi", "") == "next-day";
-    s.trueSolarTime = j.value("trueSolarTime", false);
-    s.longitude = j.value("longitude", s.longitude);
-    s.monthByLunarMonth = j.value("monthBasis", "") == "lunar";
-    s.qianKunMutual = j.value("qianKunMutual", false);
-    s.strokesAsWritten = j.value("strokeBasis", "") == "as-written";
-    s.fourCharactersByStrokes = j.value("fourByStrokes", false);
-    s.addHourToCharacters = j.value("addHour", false);
+    s.lateZiNextDay = Member<std::string>(j, "lateZi", "") == "next-day";
+    s.trueSolarTime = Member(j, "trueSolarTime", false);
+    s.longitude = Member(j, "longitude", s.longitude);
+    s.monthByLunarMonth = Member<std::string>(j, "monthBasis", "") == "lunar";
+    s.qianKunMutual = Member(j, "qianKunMutual", false);
+    s.strokesAsWritten = Member<std::string>(j, "strokeBasis", "") == "as-written";
+    s.fourCharactersByStrokes = Member(j, "fourByStrokes", false);
+    s.addHourToCharacters = Member(j, "addHour", false);
     return s;
 }
 
-// What each character counted and the user's corrections, so a kept case can be checked and
-// counted again as it was.
-void AddCharacters(Json& inputs, const CastRecord& record) {
-    const CharactersCast& cast = *record.characters;
-    Json counted = Json::array();
-    for (const CountedCharacter& c : cast.characters) {
-        counted.push_back({{"char", c.character},
-                           {"strokes", c.strokes},
-                           {"tone", c.tone},
-                           {"form", c.form},
-                           {"corrected", c.corrected}});
+CaseInputs InputsOfRecord(const CastRecord& r) {
+    CaseInputs in;
+    in.date = DateText(r.date);
+    in.hour = r.hourText;
+    in.minute = r.minuteText;
+    in.second = r.secondText;
+    switch (r.method) {
+        case CastMethod::Time:
+            break;
+        case CastMethod::Count:
+            in.count = r.countText;
+            break;
+        case CastMethod::Characters:
+            in.text = r.charactersText;
+            if (r.characters) {
+                SetCaseCounted(in, *r.characters);
+                in.corrections = r.charactersOptions.corrections;
+                in.split = r.charactersOptions.split;
+            }
+            break;
+        case CastMethod::Length:
+            in.firstLength = r.firstLengthText;
+            in.unit = r.lengthUnit;
+            in.secondLength = r.secondLengthText;
+            break;
     }
-    inputs["counted"] = std::move(counted);
-    if (cast.split) {
-        inputs["left"] = cast.split->left;
-        inputs["right"] = cast.split->right;
-    }
-    if (!cast.ignored.empty()) {
-        inputs["ignored"] = cast.ignored;
-    }
-    Json corrections = Json::array();
-    for (const CharacterCorrection& c : record.charactersOptions.corrections) {
-        Json one{{"index", c.index}};
-        if (c.index < 0) {
-            one["char"] = c.character;
-        }
-        if (c.strokes) one["strokes"] = *c.strokes;
-        if (c.tone) one["tone"] = *c.tone;
-        if (c.count) one["count"] = *c.count;
-        if (c.form) one["form"] = *c.form;
-        corrections.push_back(std::move(one));
-    }
-    if (!corrections.empty()) {
-        inputs["corrections"] = std::move(corrections);
-    }
-    if (record.charactersOptions.split) {
-        inputs["split"] = {record.charactersOptions.split->left,
-                           record.charactersOptions.split->right};
-    }
-}
-
-CharactersOptions CharactersOptionsOf(const Json& inputs, const AppSettings& s) {
-    CharactersOptions o;
-    o.strokeBasis = s.strokesAsWritten ? StrokeBasis::AsWritten : StrokeBasis::Traditional;
-    o.fourByStrokes = s.fourCharactersByStrokes;
-    o.addHour = s.addHourToCharacters;
-    for (const Json& one : inputs.value("corrections", Json::array())) {
-        if (!one.is_object()) continue;
-        CharacterCorrection c;
-        c.character = one.value("char", "");
-        c.index = one.value("index", -1);
-        if (one.contains("strokes")) c.strokes = one.value("strokes", 0);
-        if (one.contains("tone")) c.tone = one.value("tone", 0);
-        if (one.contains("count")) c.count = one.value("count", 0);
-        if (one.contains("form")) c.form = one.value("form", "");
-        o.corrections.push_back(std::move(c));
-    }
-    const Json split = inputs.value("split", Json());
-    if (split.is_array() && split.size() == 2 && split[0].is_number_integer() &&
-        split[1].is_number_integer()) {
-        o.split = SplitCounts{.left = split[0].get<int>(), .right = split[1].get<int>()};
-    }
-    return o;
-}
-
-// The reading's first line: how 体 and 用 stand to each other, e.g. "用克体：…".
-std::string SummaryOf(const CastRecord& r) {
-    if (!r.reading) {
-        return {};
-    }
-    const std::string text = ReadingText(*r.reading);
-    const std::string line = text.substr(0, text.find('\n'));
-    // Without its padded label ("体用      ").
-    const std::size_t gap = line.find(' ');
-    const std::size_t start = gap == std::string::npos ? 0 : line.find_first_not_of(' ', gap);
-    return start == std::string::npos ? line : line.substr(start);
+    return in;
 }
 
 std::string WarningsOf(const CastRecord& r) {
@@ -184,29 +141,7 @@ JournalCase CaseFromRecord(const CastRecord& r, const AppSettings& settings) {
     c.castAt = JournalTime(std::chrono::milliseconds(r.castAt.toMSecsSinceEpoch()));
     c.momentUsed = DateText(r.date) + " " + r.hourText + ":" + r.minuteText + ":" + r.secondText;
     c.method = MethodKeyOf(r.method);
-    Json inputs{{"date", DateText(r.date)},
-                {"hour", r.hourText},
-                {"minute", r.minuteText},
-                {"second", r.secondText}};
-    switch (r.method) {
-        case CastMethod::Time:
-            break;
-        case CastMethod::Count:
-            inputs["count"] = r.countText;
-            break;
-        case CastMethod::Characters:
-            inputs["text"] = r.charactersText;
-            if (r.characters) {
-                AddCharacters(inputs, r);
-            }
-            break;
-        case CastMethod::Length:
-            inputs["firstLength"] = r.firstLengthText;
-            inputs["unit"] = r.lengthUnit;
-            inputs["secondLength"] = r.secondLengthText;
-            break;
-    }
-    c.inputs = inputs.dump();
+    c.inputs = CaseInputsToJson(InputsOfRecord(r)).dump();
     c.reason = r.reason;
     c.upper = r.computation.numbers.upper;
     c.lower = r.computation.numbers.lower;
@@ -216,41 +151,38 @@ JournalCase CaseFromRecord(const CastRecord& r, const AppSettings& settings) {
     c.changedName = HexagramName(r.chart.changed);
     c.oppositeName = HexagramName(r.chart.opposite);
     c.reversedName = HexagramName(r.chart.reversed);
-    c.summary = SummaryOf(r);
+    c.summary = r.reading ? ReadingSummary(*r.reading) : std::string();
     c.warnings = WarningsOf(r);
     c.conventions = ConventionsJson(settings, r.method).dump();
     return c;
 }
 
 CastRecord RecordFromCase(const JournalCase& c) {
-    const Json inputs = Json::parse(c.inputs, nullptr, false);
+    const CaseInputs in = CaseInputsFromText(c.inputs);
     const Json conventions = Json::parse(c.conventions, nullptr, false);
-    const Json noInputs = Json::object();
-    const Json& in = inputs.is_object() ? inputs : noInputs;
-    const AppSettings settings = SettingsOf(conventions.is_object() ? conventions : noInputs);
-    const auto text = [&](const char* key) {
-        const Json value = in.value(key, Json());
-        return value.is_string() ? value.get<std::string>() : std::string();
-    };
+    const AppSettings settings = SettingsOf(conventions.is_object() ? conventions : Json::object());
 
     CastRecord r;
     r.method = MethodOf(c.method);
-    r.date = ParseDate(text("date"));
-    r.hourText = text("hour");
-    r.minuteText = text("minute");
-    r.secondText = text("second");
-    r.countText = text("count");
-    r.charactersText = text("text");
-    r.firstLengthText = text("firstLength");
-    r.secondLengthText = text("secondLength");
-    r.lengthUnit = text("unit");
+    r.date = ReadDateText(in.date).value_or(GregorianDate{});
+    r.hourText = in.hour;
+    r.minuteText = in.minute;
+    r.secondText = in.second;
+    r.countText = in.count;
+    r.charactersText = in.text;
+    r.firstLengthText = in.firstLength;
+    r.secondLengthText = in.secondLength;
+    r.lengthUnit = in.unit;
+    if (c.method == "numbers") {
+        r.givenNumbers = in.numbers;
+    }
     r.reason = c.reason;
     r.castAt = QDateTime::fromMSecsSinceEpoch(c.castAt.time_since_epoch().count());
     r.conventions = CastConventionsOf(settings);
     r.readingOptions = ReadingOptionsOf(settings);
     r.computation = ComputeCastNumbers(InputsOf(r), r.conventions);
     if (r.method == CastMethod::Characters) {
-        r.charactersOptions = CharactersOptionsOf(in, settings);
+        r.charactersOptions = CaseCharactersOptions(in, CharactersOptionsFrom(settings));
         const CharactersCast cast =
             CharactersCastNumbers(r.charactersText, r.computation.hourNumber, r.charactersOptions);
         if (cast.error == CharactersError::None) {

@@ -30,6 +30,10 @@ struct CastRecord {
     std::string secondLengthText;
     std::string lengthUnit;  ///< the unit list's text, e.g. "丈"
     std::string reason;      ///< 占测缘由 as typed
+    /// A kept case cast from three numbers given outright (on the command line): the upper,
+    /// lower and moving numbers as typed, the moment serving only the reading. Empty for the
+    /// window's own casts.
+    std::vector<std::string> givenNumbers;
     CastComputation computation;
     CastResult chart;
     QDateTime castAt;  ///< the clock when the cast was made

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "characters/characters_warnings.h"
 #include "engine/hexagram_name.h"
 #include "reading/cast_steps.h"
 #include "reading/moment_report.h"
@@ -14,6 +15,10 @@ namespace {
 
 std::vector<std::string> CastSteps(const CastRecord& record) {
     const CastComputation& c = record.computation;
+    if (record.givenNumbers.size() == 3) {
+        return NumbersCastSteps(record.givenNumbers[0], record.givenNumbers[1],
+                                record.givenNumbers[2]);
+    }
     switch (record.method) {
         case CastMethod::Time:
             if (!c.facts) {
@@ -26,7 +31,8 @@ std::vector<std::string> CastSteps(const CastRecord& record) {
         case CastMethod::Length:
             return LengthCastSteps(record.firstLengthText, record.secondLengthText);
         case CastMethod::Characters:
-            break;
+            return record.characters ? CharactersCastSteps(*record.characters)
+                                     : std::vector<std::string>();
     }
     return {};
 }
@@ -60,7 +66,17 @@ std::string ChartOnly(const CastRecord& record) {
 }  // namespace
 
 void ReadCast(CastRecord& record) {
-    record.warnings = CastWarnings(InputsOf(record), record.conventions);
+    const std::optional<MomentFacts>& facts = record.computation.facts;
+    if (!record.givenNumbers.empty()) {
+        // The numbers do not come from the moment: no boundary changes the chart.
+        record.warnings =
+            facts ? MomentWarnings(facts->entered, record.conventions) : std::vector<CastWarning>();
+    } else if (record.method == CastMethod::Characters && facts) {
+        record.warnings = CharactersCastWarnings(record.charactersText, record.charactersOptions,
+                                                 facts->entered, record.conventions);
+    } else {
+        record.warnings = CastWarnings(InputsOf(record), record.conventions);
+    }
     record.reading.reset();
     record.reading = ReadingOf(record);
 }

@@ -12,6 +12,7 @@ QString MethodName(const std::string& method) {
     if (method == "characters") return QStringLiteral("汉字");
     if (method == "length") return QStringLiteral("长度");
     if (method == "time") return QStringLiteral("时间");
+    if (method == "numbers") return QStringLiteral("数字");
     return QString::fromStdString(method);
 }
 

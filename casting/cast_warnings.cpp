@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 
 #include "calendar/day_number.h"
 #include "calendar/lunar_text.h"
 #include "calendar/moment_facts.h"
+#include "calendar/moment_text.h"
 #include "calendar/solar_terms.h"
 #include "casting/casting_rules.h"
 #include "engine/cast_result.h"
@@ -23,22 +23,6 @@ constexpr std::int64_t kSolarTermReach = 10 * 60;
 constexpr std::int64_t kAcrossMargin = 30;
 
 std::string Number(std::int64_t value) { return std::to_string(value); }
-
-std::string ClockText(TimeOfDay time) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", time.hour, time.minute, time.second);
-    return text;
-}
-
-std::string DateText(GregorianDate date) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-    return text;
-}
-
-std::string MomentText(CalendarMoment moment) {
-    return DateText(moment.date) + " " + ClockText(moment.time);
-}
 
 // "45秒", "3分钟", "2分8秒"
 std::string DistanceText(std::int64_t seconds) {
@@ -83,7 +67,7 @@ private:
 
     /// "15:01:00" or "真太阳时 15:01:00"
     std::string UsedText() const {
-        return (m_facts.solarTime ? "真太阳时 " : "") + ClockText(m_facts.used.time);
+        return (m_facts.solarTime ? "真太阳时 " : "") + TimeText(m_facts.used.time);
     }
 
     /// Adds the warning with the chart at `entered` under `conventions`; `same` ends the
@@ -120,12 +104,10 @@ private:
             const std::string before = BranchName(*HourBranchOrdinal(edgeHour - 1));
             const std::string after = BranchName(*HourBranchOrdinal(edgeHour));
             const std::int64_t dayStart = Used() - second;
-            char edgeText[8];
-            std::snprintf(edgeText, sizeof edgeText, "%02d:00", edgeHour);
             Add("hour-edge",
-                UsedText() + " 距" + before + "时与" + after + "时之交（" + edgeText + "）" +
-                    DistanceText(second - edge) + "：若作" + (second >= edge ? before : after) +
-                    "时，",
+                UsedText() + " 距" + before + "时与" + after + "时之交（" + TwoDigits(edgeHour) +
+                    ":00）" + DistanceText(second - edge) + "：若作" +
+                    (second >= edge ? before : after) + "时，",
                 EnteredFor(Across(Used(), dayStart + edge)), m_facts.conventions);
         }
     }
@@ -210,12 +192,9 @@ std::vector<CastWarning> CastWarnings(const CastInputs& inputs,
         return {};
     }
     const CastRecast recast = [&inputs](CalendarMoment moment, const CalendarConventions& other) {
-        char hour[4];
-        char minute[4];
-        char second[4];
-        std::snprintf(hour, sizeof hour, "%02d", moment.time.hour);
-        std::snprintf(minute, sizeof minute, "%02d", moment.time.minute);
-        std::snprintf(second, sizeof second, "%02d", moment.time.second);
+        const std::string hour = TwoDigits(moment.time.hour);
+        const std::string minute = TwoDigits(moment.time.minute);
+        const std::string second = TwoDigits(moment.time.second);
         CastInputs moved = inputs;
         moved.date = moment.date;
         moved.hourText = hour;

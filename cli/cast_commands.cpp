@@ -1,16 +1,17 @@
 #include "cli/cast_commands.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "calendar/branches.h"
 #include "calendar/lunar_text.h"
+#include "calendar/moment_text.h"
 #include "casting/cast_flow.h"
 #include "cli/cast_options.h"
 #include "cli/chart_output.h"
 #include "cli/journal_commands.h"
 #include "cli/reading_output.h"
+#include "reading/report.h"
 
 namespace meihua::cli {
 
@@ -33,15 +34,10 @@ std::string MomentLine(const Moment& m) {
     return text;
 }
 
-std::string TwoDigits(int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d", value);
-    return text;
-}
-
 // The cast of the core's flow at a moment already judged valid, so that the flow's own
 // leniency (a bad moment counts 0) never applies here.
-Cast CastAt(CastInputs inputs, const Moment& m, const CalendarConventions& conventions) {
+Cast CastAt(CastInputs inputs, const Moment& m, const CalendarConventions& conventions,
+            CaseInputs kept = {}) {
     const std::string hour = TwoDigits(m.time.hour);
     const std::string minute = TwoDigits(m.time.minute);
     const std::string second = TwoDigits(m.time.second);
@@ -50,19 +46,20 @@ Cast CastAt(CastInputs inputs, const Moment& m, const CalendarConventions& conve
     inputs.minuteText = minute;
     inputs.secondText = second;
     return {Derive(ComputeCastNumbers(inputs, conventions).numbers), m, true,
-            CastWarnings(inputs, conventions)};
+            CastWarnings(inputs, conventions), std::move(kept)};
 }
 
 // A chart whose numbers were given: the moment (--at, or now) serves the reading and the
 // warnings, and is shown only when it was given.
 Cast GivenCast(const CommandLine& line, const CastNumbers& numbers,
-               const CalendarConventions& conventions) {
+               const CalendarConventions& conventions, CaseInputs kept) {
     if (line.at.size() == 2 && !LooksLikeTime(line.at[1])) {
         throw UsageError{"--at takes DATE [TIME], and \"" + line.at[1] +
                          "\" is no time; put the arguments before --at"};
     }
     const Moment m = MomentFrom(line.at, conventions);
-    return {Derive(numbers), m, !line.at.empty(), MomentWarnings({m.date, m.time}, conventions)};
+    return {Derive(numbers), m, !line.at.empty(), MomentWarnings({m.date, m.time}, conventions),
+            std::move(kept)};
 }
 
 }  // namespace
@@ -87,7 +84,9 @@ int PrintCast(const CommandLine& line, std::string_view method, const Cast& cast
         .append(ChartText(cast.chart))
         .append("\n")
         .append(ReadingLines(reading, cast.moment.facts, cast.warnings));
-    return EmitCast(line, std::move(json), text, ReadingSummary(reading));
+    CaseInputs inputs = cast.inputs;
+    SetCaseMoment(inputs, {cast.moment.date, cast.moment.time});
+    return EmitCast(line, std::move(json), text, ReadingSummary(reading), inputs);
 }
 
 int NumbersCommand(const CommandLine& line) {
@@ -97,7 +96,9 @@ int NumbersCommand(const CommandLine& line) {
                         .lower = TextToInteger(line.operands[1]).Mod(8),
                         .movingLine = TextToInteger(line.operands[2]).Mod(6)};
     NormaliseCastNumbers(numbers);
-    return PrintCast(line, "numbers", GivenCast(line, numbers, settings.conventions), settings);
+    return PrintCast(line, "numbers",
+                     GivenCast(line, numbers, settings.conventions, {.numbers = line.operands}),
+                     settings);
 }
 
 int LengthCommand(const CommandLine& line) {
@@ -107,7 +108,8 @@ int LengthCommand(const CommandLine& line) {
                             .firstLengthText = line.operands[0],
                             .secondLengthText = line.operands[1]};
     return PrintCast(line, "length",
-                     GivenCast(line, ComputeCastNumbers(inputs).numbers, settings.conventions),
+                     GivenCast(line, ComputeCastNumbers(inputs).numbers, settings.conventions,
+                               {.firstLength = line.operands[0], .secondLength = line.operands[1]}),
                      settings);
 }
 
@@ -138,10 +140,10 @@ int CountCommand(const CommandLine& line) {
         throw UsageError{"count needs the count TEXT"};
     }
     const Moment m = MomentFrom(at, settings.conventions);
-    return PrintCast(
-        line, "count",
-        CastAt({.method = CastMethod::Count, .countText = text}, m, settings.conventions),
-        settings);
+    return PrintCast(line, "count",
+                     CastAt({.method = CastMethod::Count, .countText = text}, m,
+                            settings.conventions, {.count = text}),
+                     settings);
 }
 
 }  // namespace meihua::cli

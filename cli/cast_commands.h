@@ -10,6 +10,7 @@
 #include "cli/json_output.h"
 #include "cli/moment_args.h"
 #include "engine/cast_result.h"
+#include "journal/case_inputs.h"
 #include "reading/reading.h"
 
 namespace meihua::cli {
@@ -32,12 +33,14 @@ struct CastSettings {
 CastSettings SettingsOf(const CommandLine& line);
 
 /// A chart with what is printed beside it: its moment (shown, or only read for the reading
-/// and the warnings) and the warnings of that moment.
+/// and the warnings), the warnings of that moment, and what it was cast from as a kept case
+/// holds it (PrintCast adds the moment).
 struct Cast {
     CastResult chart;
     Moment moment;
     bool showMoment = true;
     std::vector<CastWarning> warnings;
+    CaseInputs inputs;
 };
 
 /// Prints `cast` with its reading under `settings`, recording it first with --save (see

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "calendar/moment_facts.h"
-#include "casting/cast_warnings.h"
 #include "characters/characters_cast.h"
+#include "characters/characters_warnings.h"
 #include "cli/cast_commands.h"
 #include "cli/json_output.h"
 #include "cli/moment_args.h"
+#include "reading/cast_steps.h"
 
 namespace meihua::cli {
 
@@ -185,41 +185,13 @@ void AddCharactersJson(Json& out, const CharactersCast& cast) {
     out["ignored"] = cast.ignored;
 }
 
-// "动(動)" when another form counts, else the character.
-std::string Shown(const CountedCharacter& c) {
-    return c.form == c.character ? c.character : c.character + "(" + c.form + ")";
-}
-
-// What the characters counted, for a person: the rule and each character's count, the sums,
+// What the characters counted, for a person: each character's count and the sums by the rule,
 // the choices of form made, and what was left out.
 std::string CharactersText(const CharactersCast& cast) {
     std::string text;
-    const int n = cast.hanCount;
-    switch (*cast.rule) {
-        case CharactersRule::Split:
-            text = "拆字  " + Shown(cast.characters.front()) + " 左 " +
-                   std::to_string(cast.split->left) + " 右 " + std::to_string(cast.split->right);
-            break;
-        case CharactersRule::Strokes:
-            text = "笔画";
-            for (const CountedCharacter& c : cast.characters) {
-                text += "  " + Shown(c) + " " + std::to_string(c.strokes);
-            }
-            break;
-        case CharactersRule::Tones:
-            text = "声调";
-            for (const CountedCharacter& c : cast.characters) {
-                text += "  " + c.character + " " + std::string(ToneClassName(c.tone)) +
-                        std::to_string(c.tone);
-            }
-            break;
-        case CharactersRule::CharacterCount:
-            text = "字数  前 " + std::to_string(n / 2) + " 字  后 " + std::to_string(n - n / 2) +
-                   " 字";
-            break;
+    for (const std::string& line : CharactersCastSteps(cast)) {
+        text += line + "\n";
     }
-    text += "  合计 上 " + std::to_string(cast.upperSum) + " 下 " + std::to_string(cast.lowerSum) +
-            " 动 " + std::to_string(cast.movingSum) + "\n";
     for (std::size_t i = 0; i < cast.characters.size(); ++i) {
         const std::vector<std::string>* forms = FormChoices(cast, i);
         if (forms == nullptr) {
@@ -274,22 +246,13 @@ int CharactersCommand(const CommandLine& line) {
         std::cerr << "meihua-cast: " << refused.what << "\n";
         return 2;
     }
-    // The hour counts only with --add-hour, in the moving line: across an hour's edge the
-    // chart changes then, and only then.
-    const CastRecast recast = [&text, &options](CalendarMoment other,
-                                                const CalendarConventions& conventions) {
-        const std::optional<MomentFacts> facts = ComputeMomentFacts(other, conventions);
-        if (!facts) {
-            return std::optional<CastNumbers>();
-        }
-        const CharactersCast again = CharactersCastNumbers(text, facts->hourNumber, options);
-        return again.error == CharactersError::None ? std::optional(again.numbers) : std::nullopt;
-    };
-    const Cast chart{
+    Cast chart{
         .chart = DeriveHexagrams(cast.numbers.upper, cast.numbers.lower, cast.numbers.movingLine),
         .moment = m,
         .showMoment = true,
-        .warnings = MomentWarnings({m.date, m.time}, settings.conventions, cast.numbers, recast)};
+        .warnings = CharactersCastWarnings(text, options, {m.date, m.time}, settings.conventions),
+        .inputs = {.text = text, .corrections = options.corrections, .split = options.split}};
+    SetCaseCounted(chart.inputs, cast);
     Json own;
     AddCharactersJson(own, cast);
     return PrintCast(line, "characters", chart, settings, own, CharactersText(cast));

@@ -29,31 +29,6 @@ Journal OpenJournal(const CommandLine& line) {
         JournalPath(line.journal.empty() ? std::nullopt : std::optional<fs::path>(line.journal)));
 }
 
-// What the user typed for the cast, so that a kept case shows how it was made.
-Json InputsJson(const CommandLine& line) {
-    Json inputs;
-    inputs["arguments"] = line.operands;
-    if (!line.at.empty()) {
-        inputs["at"] = line.at;
-    }
-    if (line.strokesAsWritten) {
-        inputs["strokesAsWritten"] = true;
-    }
-    if (line.fourByStrokes) {
-        inputs["fourByStrokes"] = true;
-    }
-    if (line.addHour) {
-        inputs["addHour"] = true;
-    }
-    if (!line.counts.empty()) {
-        inputs["count"] = line.counts;
-    }
-    if (!line.split.empty()) {
-        inputs["split"] = line.split;
-    }
-    return inputs;
-}
-
 std::string Dump(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
@@ -93,13 +68,14 @@ Json ConventionsJson(const CommandLine& line, const std::string& method) {
 }
 
 // The case a cast's JSON describes, with the reading's summary and the conventions in force.
-JournalCase CaseFromChart(const CommandLine& line, const Json& chart, const std::string& summary) {
+JournalCase CaseFromChart(const CommandLine& line, const Json& chart, const std::string& summary,
+                          const CaseInputs& inputs) {
     JournalCase c;
     c.method = StringMember(chart, "method");
     if (chart.contains("date")) {
         c.momentUsed = StringMember(chart, "date") + " " + StringMember(chart, "time");
     }
-    c.inputs = Dump(InputsJson(line));
+    c.inputs = Dump(CaseInputsToJson(inputs));
     c.reason = line.reason.value_or("");
     c.upper = IntMember(chart, "upper");
     c.lower = IntMember(chart, "lower");
@@ -359,13 +335,13 @@ void CheckSaveOptions(const CommandLine& line, bool casts) {
 }
 
 int EmitCast(const CommandLine& line, Json chart, const std::string& text,
-             const std::string& summary) {
+             const std::string& summary, const CaseInputs& inputs) {
     std::string problem;
     std::string savedLine;
     if (line.save) {
         try {
             Journal journal = OpenJournal(line);
-            const JournalCase c = journal.Add(CaseFromChart(line, chart, summary));
+            const JournalCase c = journal.Add(CaseFromChart(line, chart, summary, inputs));
             chart["saved"] = c.id;
             savedLine = "已记录 " + c.id + "\n";
         } catch (const std::exception& e) {

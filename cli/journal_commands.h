@@ -4,6 +4,7 @@
 
 #include "cli/command_line.h"
 #include "cli/json_output.h"
+#include "journal/case_inputs.h"
 
 namespace CLI {
 class App;
@@ -25,12 +26,13 @@ void CheckSaveOptions(const CommandLine& line, bool casts);
 
 /// Prints a cast, recording it first when --save was given. `chart` is its JSON (ChartJson
 /// and the members that follow, "warnings" among them), `text` its readable form, `summary`
-/// the reading in one line; the case keeps the conventions and reading options of `line`. A
+/// the reading in one line, `inputs` what it was cast from; the case keeps the conventions and
+/// reading options of `line`. A
 /// recorded cast's JSON gains "saved": the case's id, and its text a last line "已记录 ID".
 /// Returns 0; or, when the journal cannot record it, prints the chart all the same, says why
 /// on one line of stderr and returns 1.
 int EmitCast(const CommandLine& line, Json chart, const std::string& text,
-             const std::string& summary);
+             const std::string& summary, const CaseInputs& inputs);
 
 /// journal list|show|export|import|note|delete: returns the exit status, 1 when the journal
 /// or a file cannot be used or no case has the id given, with one line on stderr. A usage

@@ -1,7 +1,6 @@
 #include "cli/moment_args.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
 #include <ctime>
 #include <optional>
 
@@ -11,21 +10,6 @@ namespace {
 
 std::string RangeSentence() { return "the calendar covers " + CalendarRangeText(); }
 
-// Reads exactly `count` ASCII digits at `pos`.
-bool ReadDigits(std::string_view text, std::size_t pos, std::size_t count, int& value) {
-    if (pos + count > text.size()) {
-        return false;
-    }
-    value = 0;
-    for (std::size_t i = pos; i < pos + count; ++i) {
-        if (text[i] < '0' || text[i] > '9') {
-            return false;
-        }
-        value = value * 10 + (text[i] - '0');
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string CalendarRangeText() {
@@ -33,34 +17,27 @@ std::string CalendarRangeText() {
 }
 
 GregorianDate ParseDate(std::string_view text) {
-    GregorianDate date;
-    const bool shaped = text.size() == 10 && text[4] == '-' && text[7] == '-' &&
-                        ReadDigits(text, 0, 4, date.year) && ReadDigits(text, 5, 2, date.month) &&
-                        ReadDigits(text, 8, 2, date.day);
-    if (!shaped) {
+    const std::optional<GregorianDate> date = ReadDateText(text);
+    if (!date) {
         throw MomentError{"date \"" + std::string(text) + "\" is not YYYY-MM-DD; " +
                           RangeSentence()};
     }
-    if (!IsValidDate(date)) {
+    if (!IsValidDate(*date)) {
         throw MomentError{"date " + std::string(text) + " does not exist"};
     }
-    if (!InCalendarRange(date)) {
+    if (!InCalendarRange(*date)) {
         throw MomentError{"date " + std::string(text) + " is out of range; " + RangeSentence()};
     }
-    return date;
+    return *date;
 }
 
 TimeOfDay ParseTime(std::string_view text) {
-    TimeOfDay time;
-    const bool shaped = (text.size() == 5 || (text.size() == 8 && text[5] == ':')) &&
-                        text[2] == ':' && ReadDigits(text, 0, 2, time.hour) &&
-                        ReadDigits(text, 3, 2, time.minute) &&
-                        (text.size() == 5 || ReadDigits(text, 6, 2, time.second));
-    if (!shaped || !IsValidTime(time)) {
+    const std::optional<TimeOfDay> time = ReadTimeText(text);
+    if (!time || !IsValidTime(*time)) {
         throw MomentError{"time \"" + std::string(text) +
                           "\" is not HH:MM or HH:MM:SS within 00:00:00..23:59:59"};
     }
-    return time;
+    return *time;
 }
 
 bool LooksLikeTime(std::string_view text) { return text.find(':') != std::string_view::npos; }
@@ -74,24 +51,8 @@ void Now(GregorianDate& date, TimeOfDay& time) {
     time = {local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec};
 }
 
-std::string DateText(GregorianDate date) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-    return text;
-}
-
-std::string TimeText(TimeOfDay time) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", time.hour, time.minute, time.second);
-    return text;
-}
-
-std::string MomentText(CalendarMoment moment) {
-    return DateText(moment.date) + " " + TimeText(moment.time);
-}
-
 std::string MomentEnteredText(const Moment& m) {
-    std::string text = DateText(m.date) + " " + TimeText(m.time);
+    std::string text = MomentText({m.date, m.time});
     if (m.facts.solarTime) {
         text += " 真太阳时 " + MomentText(*m.facts.solarTime);
     }
@@ -101,7 +62,7 @@ std::string MomentEnteredText(const Moment& m) {
 Moment MomentAt(GregorianDate date, TimeOfDay time, const CalendarConventions& conventions) {
     const std::optional<MomentFacts> facts = ComputeMomentFacts({date, time}, conventions);
     if (!facts) {
-        const std::string moment = DateText(date) + " " + TimeText(time);
+        const std::string moment = MomentText({date, time});
         if (conventions.longitude && InCalendarRange(date) && IsValidTime(time)) {
             const bool zoneKnown = conventions.utcOffsetMinutes.has_value() ||
                                    SystemUtcOffsetSeconds({date, time}).has_value();

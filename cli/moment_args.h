@@ -7,6 +7,7 @@
 #include "calendar/conventions.h"
 #include "calendar/lunar_calendar.h"
 #include "calendar/moment_facts.h"
+#include "calendar/moment_text.h"
 
 namespace CLI {
 class App;
@@ -35,13 +36,6 @@ bool LooksLikeTime(std::string_view text);
 
 /// The local clock's date and time, whole seconds.
 void Now(GregorianDate& date, TimeOfDay& time);
-
-/// "2026-12-10" and "09:05:07".
-std::string DateText(GregorianDate date);
-std::string TimeText(TimeOfDay time);
-
-/// "2026-12-10 09:05:07".
-std::string MomentText(CalendarMoment moment);
 
 /// The calendar facts of a moment that lies in range, read under a set of conventions.
 struct Moment {

@@ -87,12 +87,6 @@ Json ReadingJson(const Reading& r) {
     return out;
 }
 
-std::string ReadingSummary(const Reading& reading) {
-    std::string text = RelationLabel(Role::Yong, reading.yong.relation);
-    text.append("：").append(RelationPhrase(reading.yong.relation));
-    return text;
-}
-
 std::string ReadingLines(const Reading& reading, const MomentFacts& facts,
                          const std::vector<CastWarning>& warnings) {
     std::string text = Labelled("月令", MonthText(reading, facts));

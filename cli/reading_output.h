@@ -26,10 +26,6 @@ Json WarningsJson(const std::vector<CastWarning>& warnings);
 /// the mutual hexagram judged when it was.
 Json ReadingJson(const Reading& reading);
 
-/// The reading in one line, as a kept case holds it: how 用 stands to 体, with the book's
-/// phrase ("用克体：诸事凶"), the first line of the reading without its label.
-std::string ReadingSummary(const Reading& reading);
-
 /// The readable lines under a chart, each a label padded to ten columns and its text: 月令
 /// (with the solar term that opened the month, or the lunar month), the reading (体用, 旺衰,
 /// 乾坤无互) and one 提示 line per warning. Ends with a newline.

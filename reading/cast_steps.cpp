@@ -68,6 +68,31 @@ std::string Branch(int ordinal) {
 
 bool IsBranch(int ordinal) { return ordinal >= 1 && ordinal <= 12; }
 
+// "动(動)" when another form counts, else the character.
+std::string Shown(const CountedCharacter& c) {
+    return c.form == c.character ? c.character : c.character + "(" + c.form + ")";
+}
+
+// What one character counts under `rule`: "动(動)11" or "今平1".
+std::string CountOf(const CountedCharacter& c, CharactersRule rule) {
+    if (rule == CharactersRule::Tones) {
+        return c.character + std::string(ToneClassName(c.tone)) + std::to_string(c.tone);
+    }
+    return Shown(c) + std::to_string(c.strokes);
+}
+
+// "1+4+3 = 8", or "4" for a part of one character.
+std::string PartSum(const std::vector<CountedCharacter>& characters, std::size_t from,
+                    std::size_t to, CharactersRule rule, int sum) {
+    std::string text;
+    for (std::size_t i = from; i < to; ++i) {
+        const CountedCharacter& c = characters[i];
+        text += (i == from ? "" : "+") +
+                std::to_string(rule == CharactersRule::Tones ? c.tone : c.strokes);
+    }
+    return to - from == 1 ? text : text + " = " + std::to_string(sum);
+}
+
 }  // namespace
 
 std::string MovingLineStep(int movingLine) {
@@ -121,6 +146,53 @@ std::vector<std::string> NumbersCastSteps(std::string_view upperText, std::strin
     return {"上数 " + u.shown + " → " + TrigramDivision(u.value, "上"),
             "下数 " + l.shown + " → " + TrigramDivision(l.value, "下"),
             "动数 " + m.shown + " → " + LineDivision(m.value)};
+}
+
+std::vector<std::string> CharactersCastSteps(const CharactersCast& cast) {
+    if (cast.error != CharactersError::None || !cast.rule || cast.characters.empty()) {
+        return {};
+    }
+    const CharactersRule rule = *cast.rule;
+    const std::vector<CountedCharacter>& chars = cast.characters;
+    const std::size_t half = chars.size() / 2;
+    std::string counted;
+    std::string upper;
+    std::string lower;
+    switch (rule) {
+        case CharactersRule::Split: {
+            const SplitCounts split = cast.split.value_or(SplitCounts{});
+            counted = "拆字 " + Shown(chars.front()) + " 左 " + std::to_string(split.left) +
+                      " 右 " + std::to_string(split.right);
+            upper = "左 " + std::to_string(cast.upperSum);
+            lower = "右 " + std::to_string(cast.lowerSum);
+            break;
+        }
+        case CharactersRule::Strokes:
+        case CharactersRule::Tones:
+            counted = rule == CharactersRule::Tones ? "声调" : "笔画";
+            for (const CountedCharacter& c : chars) {
+                counted += " " + CountOf(c, rule);
+            }
+            upper = PartSum(chars, 0, half, rule, cast.upperSum);
+            lower = PartSum(chars, half, chars.size(), rule, cast.lowerSum);
+            break;
+        case CharactersRule::CharacterCount:
+            counted = "字数 前 " + std::to_string(half) + " 字 后 " +
+                      std::to_string(chars.size() - half) + " 字";
+            upper = "前 " + std::to_string(cast.upperSum) + " 字";
+            lower = "后 " + std::to_string(cast.lowerSum) + " 字";
+            break;
+    }
+    // The moving sum is the two parts' sums, and the hour's branch when it was added.
+    const int hour = cast.movingSum - cast.upperSum - cast.lowerSum;
+    std::string moving =
+        "动 " + std::to_string(cast.upperSum) + " + " + std::to_string(cast.lowerSum);
+    if (IsBranch(hour)) {
+        moving += " + 时支 " + Branch(hour);
+    }
+    moving += " = " + std::to_string(cast.movingSum) + " → " + LineDivision(cast.movingSum);
+    return {counted, "上 " + upper + " → " + TrigramDivision(cast.upperSum, "上"),
+            "下 " + lower + " → " + TrigramDivision(cast.lowerSum, "下"), moving};
 }
 
 }  // namespace meihua

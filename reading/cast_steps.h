@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "characters/characters_cast.h"
+
 namespace meihua {
 
 // How a method's numbers were reached, as the lines a practitioner writes beside a chart:
@@ -28,6 +30,13 @@ std::vector<std::string> LengthCastSteps(std::string_view firstText, std::string
 /// Three numbers given outright: the first by 8 (上), the second by 8 (下), the third by 6.
 std::vector<std::string> NumbersCastSteps(std::string_view upperText, std::string_view lowerText,
                                           std::string_view movingText);
+
+/// Characters: what each character counted by the rule used ("声调 今平1 日入4 …", "笔画 动(動)11
+/// …", "拆字 對 左 11 右 3", "字数 前 5 字 后 6 字"), then the upper sum by 8
+/// ("上 1+4+3 = 8 → 8 ÷ 8 余 0 作 8 坤 (上)"), the lower by 8, and the moving sum by 6, the
+/// hour's branch among its addends when it was added ("动 8 + 5 + 时支 申9 = 22 → …"). No
+/// lines for a cast that failed.
+std::vector<std::string> CharactersCastSteps(const CharactersCast& cast);
 
 /// "初爻动", "二爻动" … "上爻动" for line 1..6; an empty text for any other number.
 std::string MovingLineStep(int movingLine);

@@ -6,30 +6,12 @@
 #include "calendar/branches.h"
 #include "calendar/day_number.h"
 #include "calendar/lunar_text.h"
+#include "calendar/moment_text.h"
 #include "calendar/solar_terms.h"
 
 namespace meihua {
 
 namespace {
-
-std::string TwoDigits(int n) {
-    char text[4];
-    std::snprintf(text, sizeof text, "%02d", n % 100);
-    return text;
-}
-
-std::string DateText(GregorianDate d) {
-    return std::to_string(d.year) + "-" + TwoDigits(d.month) + "-" + TwoDigits(d.day);
-}
-
-// "15:30", or "15:30:07" when the seconds count.
-std::string ClockText(TimeOfDay t) {
-    std::string text = TwoDigits(t.hour) + ":" + TwoDigits(t.minute);
-    if (t.second != 0) {
-        text += ":" + TwoDigits(t.second);
-    }
-    return text;
-}
 
 // "东经 116.4°", "西经 73.9°"
 std::string LongitudeText(double longitude) {
@@ -58,13 +40,13 @@ int MonthCommandBranch(const MomentFacts& facts, MonthBasis basis) {
 
 ReportMoment MomentReport(const MomentFacts& facts, MonthBasis basis) {
     ReportMoment m;
-    m.gregorian = DateText(facts.entered.date) + " " + ClockText(facts.entered.time);
+    m.gregorian = DateText(facts.entered.date) + " " + ShortTimeText(facts.entered.time);
     if (facts.solarTime) {
         m.solarTime = "真太阳时 ";
         if (facts.solarTime->date != facts.entered.date) {
             m.solarTime += DateText(facts.solarTime->date) + " ";
         }
-        m.solarTime += ClockText(facts.solarTime->time);
+        m.solarTime += ShortTimeText(facts.solarTime->time);
         if (facts.conventions.longitude) {
             m.solarTime += ", " + LongitudeText(*facts.conventions.longitude);
         }

@@ -102,18 +102,18 @@ bool SupportsTi(Relation relation) {
 }
 
 State ElementState(Element element, int monthBranch) {
-    const Element month = BranchElement(monthBranch);
-    if (element == month) {
-        return State::Wang;
-    }
-    if (Produces(month, element)) {
-        return State::Xiang;
-    }
-    if (Produces(element, month)) {
-        return State::Xiu;
-    }
-    if (Overcomes(element, month)) {
-        return State::Qiu;
+    // 旺相休囚死 are the element's five relations to the month's element, read as 体 to 用.
+    switch (RelationToTi(element, BranchElement(monthBranch))) {
+        case Relation::BiHe:
+            return State::Wang;
+        case Relation::YongShengTi:
+            return State::Xiang;
+        case Relation::TiShengYong:
+            return State::Xiu;
+        case Relation::TiKeYong:
+            return State::Qiu;
+        case Relation::YongKeTi:
+            break;
     }
     return State::Si;
 }

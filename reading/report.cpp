@@ -99,6 +99,8 @@ std::vector<std::string> ReadingConventions(const ReadingOptions& options) {
             options.qianKunMutual ? "乾坤无互：用" : "乾坤无互：不用"};
 }
 
+std::string ReadingSummary(const Reading& reading) { return Phrase(Role::Yong, reading.yong); }
+
 std::string ReadingText(const Reading& r) {
     Lines out;
     out.AddAll("体用",

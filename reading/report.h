@@ -39,6 +39,10 @@ std::vector<std::string> ReadingConventions(const ReadingOptions& options);
 /// ends with a newline.
 std::string ReadingText(const Reading& reading);
 
+/// The reading in one line, as a kept case holds it: how 用 stands to 体, with the book's
+/// phrase ("用克体：诸事凶"), the first line of ReadingText without its label.
+std::string ReadingSummary(const Reading& reading);
+
 /// The plain-text report in the order practitioners read: 起卦时间, 四柱 / 旬空 / 月令,
 /// 起卦 (the steps), 本卦 / 互卦 / 变卦 / 错卦 and 综卦, 体用 (each relation with the book's
 /// phrase), 旺衰 with 体党 and 用党, 提示, 约定. Each line starts with its label padded to

@@ -12,11 +12,16 @@
 #include <QTableView>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
+#include "app/case_journal.h"
+#include "app/cast_report.h"
 #include "app/draw_panel_widget.h"
 #include "app/journal_model.h"
 #include "app/settings.h"
 #include "app_test_support.h"
+#include "cli_run.h"
+#include "engine/hexagram_name.h"
 #include "journal/journal.h"
 
 namespace meihua {
@@ -137,6 +142,88 @@ TEST(AppJournalTest, OpeningACaseRedrawsItsChartInTheMainWindow) {
     ASSERT_TRUE(f.window->LastCast().has_value());
     EXPECT_EQ(f.window->LastCast()->reason, "鼎");
     EXPECT_EQ(f.window->LastCast()->firstLengthText, "3");
+}
+
+// A case kept by meihua-cast opens in the window with its inputs, and counts again as cast.
+TEST(AppJournalTest, CasesKeptOnTheCommandLineOpenInTheWindow) {
+    const fs::path file = FreshJournal();
+    const auto save = [&file](std::vector<std::string> args) {
+        args.insert(args.begin(), {"--json", "--save", "--journal", file.string()});
+        const Outcome r = RunCast(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return nlohmann::json::parse(r.out, nullptr, false);
+    };
+    // Tone 2 for 今 (a 平 tone) changes the sums; 申时 joins the moving line.
+    const nlohmann::json characters = save({"characters", "今日动静如何", "--count", "今=2",
+                                            "--add-hour", "--at", "2026-12-11", "15:30:20"});
+    const nlohmann::json time = save({"time", "2026-12-11", "15:30"});
+    // Two minutes before 巳时: the numbers given outright do not change across the edge.
+    const nlohmann::json numbers = save({"numbers", "6", "4", "5", "--at", "2026-12-11", "08:58"});
+    ASSERT_TRUE(characters.is_object() && time.is_object() && numbers.is_object());
+
+    WindowFixture f;
+    QWidget* journal = OpenJournalWindow(f);
+    ASSERT_NE(journal, nullptr);
+    const auto open = [&](int row) {
+        Choose(journal, row);
+        QTest::keyClick(&In<QTableView>(journal, u"起卦列表"), Qt::Key_Return);
+        const std::optional<CastRecord> r = f.window->LastCast();
+        EXPECT_TRUE(r.has_value());
+        return r.value_or(CastRecord{});
+    };
+    const auto names = [](const nlohmann::json& chart) {
+        return QString::fromStdString(chart["hexagrams"]["main"]["name"].get<std::string>() + " " +
+                                      chart["hexagrams"]["changed"]["name"].get<std::string>());
+    };
+
+    const CastRecord byNumbers = open(0);  // newest first
+    EXPECT_EQ(Names(f), names(numbers));
+    ASSERT_EQ(byNumbers.warnings.size(), 1u);
+    EXPECT_FALSE(byNumbers.warnings[0].alternative.has_value()) << byNumbers.warnings[0].message;
+    EXPECT_TRUE(CastReportText(byNumbers).contains(QStringLiteral("上数 6 → 6 ÷ 8 余 6 坎 (上)")))
+        << CastReportText(byNumbers).toStdString();
+
+    const CastRecord byTime = open(1);
+    EXPECT_EQ(Names(f), names(time));
+    EXPECT_EQ(byTime.method, CastMethod::Time);
+    EXPECT_EQ(byTime.date, (GregorianDate{2026, 12, 11}));
+    EXPECT_EQ(byTime.hourText + ":" + byTime.minuteText + ":" + byTime.secondText, "15:30:00");
+    // The moment is read again: the report counts the numbers from it.
+    EXPECT_TRUE(CastReportText(byTime).contains(QStringLiteral("年支")))
+        << CastReportText(byTime).toStdString();
+
+    const CastRecord byCharacters = open(2);
+    EXPECT_EQ(Names(f), names(characters));
+    EXPECT_EQ(byCharacters.method, CastMethod::Characters);
+    EXPECT_EQ(byCharacters.charactersText, "今日动静如何");
+    EXPECT_EQ(byCharacters.secondText, "20");
+    EXPECT_TRUE(byCharacters.charactersOptions.addHour);
+    ASSERT_EQ(byCharacters.charactersOptions.corrections.size(), 1u);
+    ASSERT_TRUE(byCharacters.characters.has_value());
+    // Counted again with the correction and the hour, the text gives the kept numbers.
+    EXPECT_EQ(byCharacters.characters->numbers,
+              (CastNumbers{.upper = characters["upper"].get<int>(),
+                           .lower = characters["lower"].get<int>(),
+                           .movingLine = characters["movingLine"].get<int>()}));
+    EXPECT_TRUE(CastReportText(byCharacters).contains(QStringLiteral("声调 今上2 日入4")))
+        << CastReportText(byCharacters).toStdString();
+}
+
+// An imported case may hold inputs and conventions of any kind: it still opens, its chart as
+// kept, what cannot be read left at its default.
+TEST(AppJournalTest, ACaseWithMembersOfTheWrongKindStillOpens) {
+    JournalCase c;
+    c.method = "time";
+    c.upper = 2;
+    c.lower = 3;
+    c.movingLine = 1;
+    c.inputs = R"({"date":20261211,"hour":9,"counted":"x","split":[1,"a"],"corrections":[7]})";
+    c.conventions = R"({"lateZi":1,"trueSolarTime":"yes","longitude":"east","monthBasis":[]})";
+    const CastRecord r = RecordFromCase(c);
+    EXPECT_EQ(HexagramName(r.chart.main), "泽火革");
+    EXPECT_EQ(r.hourText, "");
+    EXPECT_EQ(r.conventions.lateZi, LateZi::SameDay);
+    EXPECT_FALSE(r.conventions.longitude.has_value());
 }
 
 // Each note is written to the file as its edit is finished, not when the window closes.

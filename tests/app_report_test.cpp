@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "app/cast_report.h"
 #include "app/chart_image.h"
 #include "app/cn_calendar.h"
 #include "app/report_window.h"
@@ -321,6 +322,39 @@ TEST(AppReportTest, LateZiNextDaySetInTheWindowMovesA2330CastToTheNextDay) {
     EXPECT_EQ(LunarDay(f), 18);
     EXPECT_NE(f.Get<QLabel>(u"标签_本卦").text(), sameDay);
     QFile::remove(SettingsPath());
+}
+
+// The hour joins a characters cast only when added: then the hour's edge names the other
+// chart, the text counted again in the next double hour; else the chart stays.
+TEST(AppReportTest, ACharactersCastAtAnHourEdgeChangesOnlyWithTheHourAdded) {
+    for (const bool addHour : {true, false}) {
+        SCOPED_TRACE(addHour);
+        CastRecord r;
+        r.method = CastMethod::Characters;
+        r.date = {2026, 12, 11};
+        r.hourText = "08";  // 辰时, two minutes before 巳时
+        r.minuteText = "58";
+        r.secondText = "00";
+        r.charactersText = "今日动静如何";
+        r.charactersOptions.addHour = addHour;
+        r.computation = ComputeCastNumbers(InputsOf(r), r.conventions);
+        r.characters =
+            CharactersCastNumbers(r.charactersText, r.computation.hourNumber, r.charactersOptions);
+        const CastNumbers n = r.characters->numbers;
+        r.computation.numbers = n;
+        r.chart = DeriveHexagrams(n.upper, n.lower, n.movingLine);
+        ReadCast(r);
+        ASSERT_EQ(r.warnings.size(), 1u);
+        EXPECT_EQ(r.warnings[0].kind, "hour-edge");
+        if (addHour) {
+            ASSERT_TRUE(r.warnings[0].alternative.has_value()) << r.warnings[0].message;
+            EXPECT_EQ(r.warnings[0].alternative->upper, n.upper);
+            EXPECT_EQ(r.warnings[0].alternative->movingLine, n.movingLine % 6 + 1);
+        } else {
+            EXPECT_FALSE(r.warnings[0].alternative.has_value());
+            EXPECT_TRUE(r.warnings[0].message.ends_with("卦不变")) << r.warnings[0].message;
+        }
+    }
 }
 
 TEST(AppReportTest, TheWarningSignShowsNearABoundaryOnlyAndMovesNoControl) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "calendar/lunar_calendar.h"
 #include "calendar/lunar_text.h"
 #include "calendar/moment_facts.h"
+#include "calendar/moment_text.h"
 #include "calendar/solar_terms.h"
 #include "casting/cast_moment.h"
 #include "casting/casting_rules.h"
@@ -295,6 +297,36 @@ TEST(LunarText, MonthsAndDaysAreNamedAsAlmanacsWriteThem) {
     EXPECT_EQ(LunarDayText(0), "");
     EXPECT_EQ(LunarDayText(31), "");
     EXPECT_EQ(LunarMonthText(13, false), "");
+}
+
+TEST(MomentText, WritesAndReadsTheOneShapeOfDatesAndTimes) {
+    EXPECT_EQ(MomentText({{1900, 1, 31}, {0, 0, 0}}), "1900-01-31 00:00:00");
+    EXPECT_EQ(MomentText({{2026, 12, 10}, {9, 5, 7}}), "2026-12-10 09:05:07");
+    EXPECT_EQ(ShortTimeText({15, 30, 0}), "15:30");
+    EXPECT_EQ(ShortTimeText({15, 30, 7}), "15:30:07");
+
+    struct Row {
+        const char* text;
+        std::optional<GregorianDate> date;
+        std::optional<TimeOfDay> time;
+    };
+    const Row rows[] = {
+        {"2026-12-10", GregorianDate{2026, 12, 10}, std::nullopt},
+        {"2026-02-30", GregorianDate{2026, 2, 30}, std::nullopt},  // shape only: IsValidDate
+        {"2026-1-05", std::nullopt, std::nullopt},
+        {"2026-12-10 ", std::nullopt, std::nullopt},
+        {"09:05", std::nullopt, TimeOfDay{9, 5, 0}},
+        {"23:59:59", std::nullopt, TimeOfDay{23, 59, 59}},
+        {"9:05", std::nullopt, std::nullopt},
+        {"09:05:", std::nullopt, std::nullopt},
+        {"０９:05", std::nullopt, std::nullopt},  // full-width digits are not read
+        {"", std::nullopt, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(ReadDateText(row.text), row.date);
+        EXPECT_EQ(ReadTimeText(row.text), row.time);
+    }
 }
 
 TEST(LunarCalendar, RangeEndsAndInvalidMoments) {

@@ -75,7 +75,9 @@ TEST_F(MeihuaCastJournal, CastsAreKeptOnlyWithSave) {
     EXPECT_EQ(c["reason"], "问行人何时归");
     EXPECT_EQ(c["method"], "characters");
     EXPECT_EQ(c["momentUsed"], "2026-12-11 15:30:00");
-    EXPECT_EQ(c["inputs"]["arguments"], json::parse(R"(["今日动静如何"])"));
+    EXPECT_EQ(c["inputs"]["date"], "2026-12-11");
+    EXPECT_EQ(c["inputs"]["hour"], "15");
+    EXPECT_EQ(c["inputs"]["text"], "今日动静如何");
     EXPECT_EQ(c["upper"], 8);
     EXPECT_EQ(c["movingLine"], 4);  // 13 + the 申 hour (9)
     EXPECT_EQ(c["main"], "地风升");

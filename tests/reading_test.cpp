@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "casting/casting_rules.h"
+#include "characters/characters_cast.h"
 #include "engine/cast_result.h"
 #include "engine/hexagram_name.h"
 #include "reading/cast_steps.h"
@@ -320,6 +321,33 @@ TEST(CastSteps, AgreeWithTheCastingRulesForLongNumbersAndRefuseBadMoments) {
     EXPECT_TRUE(TimeCastSteps(kChen, 13, 17, kShen).empty());
     EXPECT_TRUE(TimeCastSteps(kChen, 12, 31, kShen).empty());
     EXPECT_TRUE(CountCastSteps("5", 13).empty());
+}
+
+TEST(CastSteps, WriteWhatEachCharacterCountedByTheRuleUsed) {
+    CharactersOptions withHour;
+    withHour.addHour = true;
+    EXPECT_EQ(CharactersCastSteps(CharactersCastNumbers("今日动静如何", kShen, withHour)),
+              (std::vector<std::string>{"声调 今平1 日入4 动去3 静去3 如平1 何平1",
+                                        "上 1+4+3 = 8 → 8 ÷ 8 余 0 作 8 坤 (上)",
+                                        "下 3+1+1 = 5 → 5 ÷ 8 余 5 巽 (下)",
+                                        "动 8 + 5 + 时支 申9 = 22 → 22 ÷ 6 余 4 → 四爻动"}));
+    EXPECT_EQ(CharactersCastSteps(CharactersCastNumbers("對", kShen)),
+              (std::vector<std::string>{"拆字 對 左 11 右 3", "上 左 11 → 11 ÷ 8 余 3 离 (上)",
+                                        "下 右 3 → 3 ÷ 8 余 3 离 (下)",
+                                        "动 11 + 3 = 14 → 14 ÷ 6 余 2 → 二爻动"}));
+    // Strokes of the traditional form, which is named.
+    const std::vector<std::string> strokes =
+        CharactersCastSteps(CharactersCastNumbers("天动", kShen));
+    ASSERT_EQ(strokes.size(), 4u);
+    EXPECT_EQ(strokes[0], "笔画 天4 动(動)11");
+    EXPECT_EQ(strokes[3], "动 4 + 11 = 15 → 15 ÷ 6 余 3 → 三爻动");
+    const std::vector<std::string> many =
+        CharactersCastSteps(CharactersCastNumbers("一二三四五六七八九十百", kShen));
+    ASSERT_EQ(many.size(), 4u);
+    EXPECT_EQ(many[0], "字数 前 5 字 后 6 字");
+    EXPECT_EQ(many[1], "上 前 5 字 → 5 ÷ 8 余 5 巽 (上)");
+    EXPECT_EQ(many[3], "动 5 + 6 = 11 → 11 ÷ 6 余 5 → 五爻动");
+    EXPECT_TRUE(CharactersCastSteps(CharactersCastNumbers("abc", kShen)).empty());
 }
 
 ReportFacts GuanMeiFacts(const ReadingOptions& options = {}) {
