@@ -10,6 +10,7 @@
 #include "calendar/moment_text.h"
 #include "casting/cast_warnings.h"
 #include "engine/hexagram_name.h"
+#include "journal/case_conventions.h"
 #include "journal/case_inputs.h"
 #include "reading/reading.h"
 #include "reading/report.h"
@@ -48,53 +49,6 @@ CastMethod MethodOf(std::string_view key) {
         }
     }
     return CastMethod::Time;
-}
-
-Json ConventionsJson(const AppSettings& s, CastMethod method) {
-    Json j;
-    j["lateZi"] = s.lateZiNextDay ? "next-day" : "same-day";
-    j["trueSolarTime"] = s.trueSolarTime;
-    if (s.trueSolarTime) {
-        j["longitude"] = s.longitude;
-    }
-    j["monthBasis"] = MonthBasisKey(ReadingOptionsOf(s).monthBasis);
-    j["qianKunMutual"] = s.qianKunMutual;
-    if (method == CastMethod::Characters) {
-        j["strokeBasis"] = s.strokesAsWritten ? "as-written" : "traditional";
-        j["fourByStrokes"] = s.fourCharactersByStrokes;
-        j["addHour"] = s.addHourToCharacters;
-    }
-    return j;
-}
-
-// A member of the kept conventions, or `otherwise` when it is missing or of another kind: an
-// imported case may hold anything.
-template <typename T>
-T Member(const Json& j, const char* key, T otherwise) {
-    const auto it = j.find(key);
-    if (it == j.end()) {
-        return otherwise;
-    }
-    if constexpr (std::is_same_v<T, bool>) {
-        return it->is_boolean() ? it->template get<bool>() : otherwise;
-    } else if constexpr (std::is_same_v<T, double>) {
-        return it->is_number() ? it->template get<double>() : otherwise;
-    } else {
-        return it->is_string() ? it->template get<std::string>() : otherwise;
-    }
-}
-
-AppSettings SettingsOf(const Json& j) {
-    AppSettings s;
-    s.lateZiNextDay = Member<std::string>(j, "lateZi", "") == "next-day";
-    s.trueSolarTime = Member(j, "trueSolarTime", false);
-    s.longitude = Member(j, "longitude", s.longitude);
-    s.monthByLunarMonth = Member<std::string>(j, "monthBasis", "") == "lunar";
-    s.qianKunMutual = Member(j, "qianKunMutual", false);
-    s.strokesAsWritten = Member<std::string>(j, "strokeBasis", "") == "as-written";
-    s.fourCharactersByStrokes = Member(j, "fourByStrokes", false);
-    s.addHourToCharacters = Member(j, "addHour", false);
-    return s;
 }
 
 CaseInputs InputsOfRecord(const CastRecord& r) {
@@ -136,7 +90,7 @@ std::string WarningsOf(const CastRecord& r) {
 
 }  // namespace
 
-JournalCase CaseFromRecord(const CastRecord& r, const AppSettings& settings) {
+JournalCase CaseFromRecord(const CastRecord& r) {
     JournalCase c;
     c.castAt = JournalTime(std::chrono::milliseconds(r.castAt.toMSecsSinceEpoch()));
     c.momentUsed = DateText(r.date) + " " + r.hourText + ":" + r.minuteText + ":" + r.secondText;
@@ -153,14 +107,19 @@ JournalCase CaseFromRecord(const CastRecord& r, const AppSettings& settings) {
     c.reversedName = HexagramName(r.chart.reversed);
     c.summary = r.reading ? ReadingSummary(*r.reading) : std::string();
     c.warnings = WarningsOf(r);
-    c.conventions = ConventionsJson(settings, r.method).dump();
+    const CaseConventions conventions{.calendar = r.conventions,
+                                      .reading = r.readingOptions,
+                                      .strokeBasis = r.charactersOptions.strokeBasis,
+                                      .fourByStrokes = r.charactersOptions.fourByStrokes,
+                                      .addHour = r.charactersOptions.addHour};
+    c.conventions = CaseConventionsToJson(conventions, r.method == CastMethod::Characters).dump();
     return c;
 }
 
 CastRecord RecordFromCase(const JournalCase& c) {
     const CaseInputs in = CaseInputsFromText(c.inputs);
-    const Json conventions = Json::parse(c.conventions, nullptr, false);
-    const AppSettings settings = SettingsOf(conventions.is_object() ? conventions : Json::object());
+    const CaseConventions conventions =
+        CaseConventionsFromJson(Json::parse(c.conventions, nullptr, false));
 
     CastRecord r;
     r.method = MethodOf(c.method);
@@ -178,11 +137,15 @@ CastRecord RecordFromCase(const JournalCase& c) {
     }
     r.reason = c.reason;
     r.castAt = QDateTime::fromMSecsSinceEpoch(c.castAt.time_since_epoch().count());
-    r.conventions = CastConventionsOf(settings);
-    r.readingOptions = ReadingOptionsOf(settings);
+    r.conventions = conventions.calendar;
+    r.readingOptions = conventions.reading;
     r.computation = ComputeCastNumbers(InputsOf(r), r.conventions);
     if (r.method == CastMethod::Characters) {
-        r.charactersOptions = CaseCharactersOptions(in, CharactersOptionsFrom(settings));
+        CharactersOptions options;
+        options.strokeBasis = conventions.strokeBasis;
+        options.fourByStrokes = conventions.fourByStrokes;
+        options.addHour = conventions.addHour;
+        r.charactersOptions = CaseCharactersOptions(in, std::move(options));
         const CharactersCast cast =
             CharactersCastNumbers(r.charactersText, r.computation.hourNumber, r.charactersOptions);
         if (cast.error == CharactersError::None) {
@@ -218,10 +181,9 @@ Journal* CaseJournal::Get() {
     return m_journal ? &*m_journal : nullptr;
 }
 
-std::optional<JournalCase> CaseJournal::Record(const CastRecord& record,
-                                               const AppSettings& settings) {
+std::optional<JournalCase> CaseJournal::Record(const CastRecord& record) {
     std::optional<JournalCase> kept;
-    Run([&](Journal& journal) { kept = journal.Add(CaseFromRecord(record, settings)); });
+    Run([&](Journal& journal) { kept = journal.Add(CaseFromRecord(record)); });
     return kept;
 }
 

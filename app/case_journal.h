@@ -15,8 +15,8 @@ namespace meihua {
 
 /// The case a cast of the window makes: the moment and the inputs as typed (with what each
 /// character counted for a characters cast), the numbers, the five names, the reading's
-/// first line, the moment's warnings and the conventions of `settings`.
-JournalCase CaseFromRecord(const CastRecord& record, const AppSettings& settings);
+/// first line, the moment's warnings and the conventions it was cast under.
+JournalCase CaseFromRecord(const CastRecord& record);
 
 /// A kept case as the window's record of a cast, to show it again: the inputs as they were
 /// typed, the kept numbers and names (not counted again, so a case stays as it was cast),
@@ -36,7 +36,7 @@ public:
     Journal* Get();
 
     /// Keeps `record` as a new case; nothing when the journal cannot be opened or written.
-    std::optional<JournalCase> Record(const CastRecord& record, const AppSettings& settings);
+    std::optional<JournalCase> Record(const CastRecord& record);
 
     /// Runs `action` on the open journal; false, the user told once, when the journal is not
     /// open or the action throws.

@@ -436,7 +436,7 @@ void MainWindow::ShowNewCast(CastRecord record, const AppSettings& settings) {
     m_lastCast = std::move(record);
     m_correctCharacters->setEnabled(m_lastCast->characters.has_value());
     AfterChartShown();
-    if (settings.recordCasts && m_journal.Record(*m_lastCast, settings) && m_journalWindow) {
+    if (settings.recordCasts && m_journal.Record(*m_lastCast) && m_journalWindow) {
         m_journalWindow->Reload();
     }
 }

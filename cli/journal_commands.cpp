@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "cli/cast_options.h"
+#include "journal/case_conventions.h"
 #include "journal/journal.h"
 #include "journal/journal_json.h"
 
@@ -45,26 +46,13 @@ int IntMember(const Json& object, const char* key) {
 
 // The conventions the cast was read under, by the keys the window keeps them by; the
 // options' values were checked before the cast.
-Json ConventionsJson(const CommandLine& line, const std::string& method) {
-    const CalendarConventions conventions = ConventionsOf(line);
-    const ReadingOptions reading = ReadingOptionsOf(line);
-    Json j;
-    j["lateZi"] = conventions.lateZi == LateZi::NextDay ? "next-day" : "same-day";
-    j["trueSolarTime"] = conventions.longitude.has_value();
-    if (conventions.longitude) {
-        j["longitude"] = *conventions.longitude;
-    }
-    if (conventions.utcOffsetMinutes) {
-        j["utcOffsetMinutes"] = *conventions.utcOffsetMinutes;
-    }
-    j["monthBasis"] = MonthBasisKey(reading.monthBasis);
-    j["qianKunMutual"] = reading.qianKunMutual;
-    if (method == "characters") {
-        j["strokeBasis"] = line.strokesAsWritten ? "as-written" : "traditional";
-        j["fourByStrokes"] = line.fourByStrokes;
-        j["addHour"] = line.addHour;
-    }
-    return j;
+CaseConventions ConventionsOfLine(const CommandLine& line) {
+    return {
+        .calendar = ConventionsOf(line),
+        .reading = ReadingOptionsOf(line),
+        .strokeBasis = line.strokesAsWritten ? StrokeBasis::AsWritten : StrokeBasis::Traditional,
+        .fourByStrokes = line.fourByStrokes,
+        .addHour = line.addHour};
 }
 
 // The case a cast's JSON describes, with the reading's summary and the conventions in force.
@@ -89,7 +77,7 @@ JournalCase CaseFromChart(const CommandLine& line, const Json& chart, const std:
     if (const auto it = chart.find("warnings"); it != chart.end() && it->is_array()) {
         c.warnings = Dump(*it);
     }
-    c.conventions = Dump(ConventionsJson(line, c.method));
+    c.conventions = Dump(CaseConventionsToJson(ConventionsOfLine(line), c.method == "characters"));
     c.summary = summary;
     return c;
 }

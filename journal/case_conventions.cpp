@@ -1,0 +1,77 @@
+#include "journal/case_conventions.h"
+
+#include <cmath>
+#include <string>
+
+namespace meihua {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A member of a kept case's conventions, or `otherwise` when it is missing or of another
+// kind: an imported case may hold anything.
+bool Flag(const Json& j, const char* key) {
+    const auto it = j.find(key);
+    return it != j.end() && it->is_boolean() && it->get<bool>();
+}
+
+std::string Word(const Json& j, const char* key) {
+    const auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+Json CaseConventionsToJson(const CaseConventions& c, bool characters) {
+    Json j;
+    j["lateZi"] = c.calendar.lateZi == LateZi::NextDay ? "next-day" : "same-day";
+    j["trueSolarTime"] = c.calendar.longitude.has_value();
+    if (c.calendar.longitude) {
+        j["longitude"] = *c.calendar.longitude;
+    }
+    if (c.calendar.utcOffsetMinutes) {
+        j["utcOffsetMinutes"] = *c.calendar.utcOffsetMinutes;
+    }
+    j["monthBasis"] = MonthBasisKey(c.reading.monthBasis);
+    j["qianKunMutual"] = c.reading.qianKunMutual;
+    if (characters) {
+        j["strokeBasis"] = c.strokeBasis == StrokeBasis::AsWritten ? "as-written" : "traditional";
+        j["fourByStrokes"] = c.fourByStrokes;
+        j["addHour"] = c.addHour;
+    }
+    return j;
+}
+
+CaseConventions CaseConventionsFromJson(const Json& j) {
+    CaseConventions c;
+    if (!j.is_object()) {
+        return c;
+    }
+    c.calendar.lateZi = Word(j, "lateZi") == "next-day" ? LateZi::NextDay : LateZi::SameDay;
+    if (Flag(j, "trueSolarTime")) {
+        const auto it = j.find("longitude");
+        if (it != j.end() && it->is_number()) {
+            const double longitude = it->get<double>();
+            if (std::isfinite(longitude) && std::abs(longitude) <= 180.0) {
+                c.calendar.longitude = longitude;
+            }
+        }
+    }
+    if (const auto it = j.find("utcOffsetMinutes"); it != j.end() && it->is_number_integer()) {
+        const long long minutes = it->get<long long>();
+        if (minutes >= -16 * 60 && minutes <= 16 * 60) {
+            c.calendar.utcOffsetMinutes = static_cast<int>(minutes);
+        }
+    }
+    c.reading.monthBasis =
+        Word(j, "monthBasis") == "lunar" ? MonthBasis::Lunar : MonthBasis::SolarTerm;
+    c.reading.qianKunMutual = Flag(j, "qianKunMutual");
+    c.strokeBasis =
+        Word(j, "strokeBasis") == "as-written" ? StrokeBasis::AsWritten : StrokeBasis::Traditional;
+    c.fourByStrokes = Flag(j, "fourByStrokes");
+    c.addHour = Flag(j, "addHour");
+    return c;
+}
+
+}  // namespace meihua
