@@ -300,7 +300,8 @@ TEST(AppReportTest, ADamagedSettingsFileCastsAsTheDefaults) {
     QDir().mkpath(QFileInfo(SettingsPath()).path());
     QFile file(SettingsPath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("[cast]\nlateZiNextDay=\xff\xfe\ntrueSolarTime=yes\x00[[", 48);
+    static constexpr char kDamaged[] = "[cast]\nlateZiNextDay=\xff\xfe\ntrueSolarTime=yes\x00[[";
+    file.write(kDamaged, sizeof kDamaged - 1);  // the NUL inside is part of the damage
     file.close();
     WindowFixture f;
     CastAt(f, {2025, 1, 16}, 23, 30);

@@ -35,12 +35,13 @@ TEST(AppSettingsTest, WhatIsSavedIsWhatTheNextRunReads) {
 }
 
 TEST(AppSettingsTest, DamagedOrForeignFilesGiveTheDefaults) {
+    static constexpr char kNoise[] = "\x00\xff\xfe[[[\x01\x02";
     struct Row {
         const char* what;
         QByteArray bytes;
     };
     const Row rows[] = {
-        {"binary noise", QByteArray("\x00\xff\xfe[[[\x01\x02", 8)},
+        {"binary noise", QByteArray::fromRawData(kNoise, sizeof kNoise - 1)},
         {"another program's keys", "[General]\ncolour=blue\n"},
         {"values of the wrong kind",
          "[cast]\nlateZiNextDay=maybe\nlongitude=east\n[journal]\nrecordCasts=2\n"},
