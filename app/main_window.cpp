@@ -426,16 +426,10 @@ void MainWindow::CastCommand() {
 }
 
 void MainWindow::ShowNewCast(CastRecord record, const AppSettings& settings) {
-    const HexagramPanels panels = Panels();
-    ClearHexagramPanels(panels);
     const CastNumbers& numbers = record.computation.numbers;
     record.chart = DeriveHexagrams(m_table, numbers.upper, numbers.lower, numbers.movingLine);
     ReadCast(record);
-    WriteHexagramNames(record.chart);
-    DrawHexagramPanels(panels, record.chart);
-    m_lastCast = std::move(record);
-    m_correctCharacters->setEnabled(m_lastCast->characters.has_value());
-    AfterChartShown();
+    ShowCase(record);
     if (settings.recordCasts && m_journal.Record(*m_lastCast) && m_journalWindow) {
         m_journalWindow->Reload();
     }
