@@ -7,7 +7,7 @@
 
 #include "calendar/conventions.h"
 #include "calendar/lunar_calendar.h"
-#include "casting/cast_flow.h"
+#include "casting/cast_numbers.h"
 #include "casting/cast_warnings.h"
 #include "characters/characters_cast.h"
 #include "engine/cast_result.h"

@@ -26,7 +26,7 @@
 #include "app/journal_window.h"
 #include "app/report_window.h"
 #include "app/settings_window.h"
-#include "casting/cast_flow.h"
+#include "casting/cast_numbers.h"
 #include "engine/cast_result.h"
 #include "engine/hexagram_name.h"
 #include "render/hexagram_panels.h"

@@ -7,7 +7,7 @@
 
 #include "calendar/lunar_calendar.h"
 #include "calendar/moment_facts.h"
-#include "casting/cast_flow.h"
+#include "casting/cast_numbers.h"
 #include "characters/characters_cast.h"
 #include "casting/cast_warnings.h"
 #include "engine/cast_result.h"

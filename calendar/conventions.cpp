@@ -55,7 +55,7 @@ std::optional<int> SystemUtcOffsetSeconds(CalendarMoment wallClock) {
 std::optional<CalendarMoment> TrueSolarTime(CalendarMoment wallClock, double longitude,
                                             int utcOffsetSeconds) {
     if (!IsValidDate(wallClock.date) || !IsValidTime(wallClock.time) ||
-        !(longitude >= -180.0 && longitude <= 180.0)) {
+        !LongitudeInBounds(longitude)) {
         return std::nullopt;
     }
     const std::int64_t utc = MomentSeconds(wallClock) - utcOffsetSeconds;

@@ -13,6 +13,22 @@ enum class LateZi {
     NextDay,  ///< it counts as the next day: the lunar day and the day pillar move on at 23:00
 };
 
+/// The bounds of the conventions, the one home every reader and writer of them checks
+/// against: a UTC offset of at most 18 hours either way (the widest ISO 8601 and the C
+/// library allow) and a longitude within -180..180 degrees.
+inline constexpr int kMaxUtcOffsetMinutes = 18 * 60;
+inline constexpr double kMaxLongitudeDegrees = 180.0;
+
+/// True for an offset within -kMaxUtcOffsetMinutes..kMaxUtcOffsetMinutes.
+constexpr bool UtcOffsetInBounds(long long minutes) {
+    return minutes >= -kMaxUtcOffsetMinutes && minutes <= kMaxUtcOffsetMinutes;
+}
+
+/// True for a finite longitude within -180..180.
+constexpr bool LongitudeInBounds(double degrees) {
+    return degrees >= -kMaxLongitudeDegrees && degrees <= kMaxLongitudeDegrees;
+}
+
 /// The ways of reading a moment that practice differs on. The defaults read the wall clock as
 /// China Standard Time, as the published almanacs do.
 struct CalendarConventions {

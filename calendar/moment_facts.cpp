@@ -18,7 +18,7 @@ std::optional<MomentFacts> ComputeMomentFacts(CalendarMoment entered,
     if (conventions.longitude) {
         std::optional<int> offset;
         if (conventions.utcOffsetMinutes) {
-            if (*conventions.utcOffsetMinutes < -1080 || *conventions.utcOffsetMinutes > 1080) {
+            if (!UtcOffsetInBounds(*conventions.utcOffsetMinutes)) {
                 return std::nullopt;
             }
             offset = *conventions.utcOffsetMinutes * 60;

@@ -7,7 +7,7 @@
 
 #include "calendar/conventions.h"
 #include "calendar/lunar_calendar.h"
-#include "casting/cast_flow.h"
+#include "casting/cast_numbers.h"
 
 namespace meihua {
 

@@ -29,6 +29,13 @@ CastNumbers LengthCastNumbers(std::string_view firstText, std::string_view secon
     return {.upper = a.Mod(8), .lower = b.Mod(8), .movingLine = (a.residue24 + b.residue24) % 6};
 }
 
+CastNumbers GivenCastNumbers(std::string_view upperText, std::string_view lowerText,
+                             std::string_view movingText) {
+    return {.upper = TextToInteger(upperText).Mod(8),
+            .lower = TextToInteger(lowerText).Mod(8),
+            .movingLine = TextToInteger(movingText).Mod(6)};
+}
+
 void NormaliseCastNumbers(CastNumbers& numbers) {
     if (numbers.upper == 0) {
         numbers.upper = 8;

@@ -7,8 +7,8 @@
 
 namespace meihua {
 
-/// How a chart is cast.
-enum class CastMethod { Time, Count, Characters, Length };
+/// How a chart is cast. cast/cast_methods.h names each one.
+enum class CastMethod { Time, Count, Characters, Length, Numbers };
 
 /// The three numbers a casting rule produces: remainders by 8 (trigrams) and by 6 (moving
 /// line). A remainder of 0 stays 0 until NormaliseCastNumbers.
@@ -32,6 +32,11 @@ CastNumbers CountCastNumbers(std::string_view countText, int hourNumber);
 /// Length rule for typed lengths a and b: upper = a mod 8, lower = b mod 8,
 /// movingLine = (a + b) mod 6, exact however long the numbers, never negative.
 CastNumbers LengthCastNumbers(std::string_view firstText, std::string_view secondText);
+
+/// Three numbers given outright, u, l and m: upper = u mod 8, lower = l mod 8,
+/// movingLine = m mod 6, exact however long, never negative.
+CastNumbers GivenCastNumbers(std::string_view upperText, std::string_view lowerText,
+                             std::string_view movingText);
 
 /// A trigram remainder of 0 becomes 8 and a moving-line remainder of 0 becomes 6; nothing
 /// else changes.

@@ -6,20 +6,16 @@
 #include "calendar/branches.h"
 #include "calendar/lunar_text.h"
 #include "calendar/moment_text.h"
-#include "casting/cast_flow.h"
+#include "cast/cast_methods.h"
 #include "cli/cast_options.h"
 #include "cli/chart_output.h"
 #include "cli/journal_commands.h"
 #include "cli/reading_output.h"
-#include "reading/report.h"
+#include "journal/cast_case.h"
 
 namespace meihua::cli {
 
 namespace {
-
-CastResult Derive(const CastNumbers& numbers) {
-    return DeriveHexagrams(numbers.upper, numbers.lower, numbers.movingLine);
-}
 
 // "2026-12-10 09:05:07  丙午年 冬月初二 巳时"
 std::string MomentLine(const Moment& m) {
@@ -34,98 +30,97 @@ std::string MomentLine(const Moment& m) {
     return text;
 }
 
-// The cast of the core's flow at a moment already judged valid, so that the flow's own
-// leniency (a bad moment counts 0) never applies here.
-Cast CastAt(CastInputs inputs, const Moment& m, const CalendarConventions& conventions,
-            CaseInputs kept = {}) {
-    const std::string hour = TwoDigits(m.time.hour);
-    const std::string minute = TwoDigits(m.time.minute);
-    const std::string second = TwoDigits(m.time.second);
-    inputs.date = m.date;
-    inputs.hourText = hour;
-    inputs.minuteText = minute;
-    inputs.secondText = second;
-    return {Derive(ComputeCastNumbers(inputs, conventions).numbers), m, true,
-            CastWarnings(inputs, conventions), std::move(kept)};
-}
-
-// A chart whose numbers were given: the moment (--at, or now) serves the reading and the
-// warnings, and is shown only when it was given.
-Cast GivenCast(const CommandLine& line, const CastNumbers& numbers,
-               const CalendarConventions& conventions, CaseInputs kept) {
+// The moment of a chart whose numbers are given: --at, or now. "--at DATE 7" is refused: the
+// arguments stand before --at.
+const std::vector<std::string>& GivenMoment(const CommandLine& line) {
     if (line.at.size() == 2 && !LooksLikeTime(line.at[1])) {
         throw UsageError{"--at takes DATE [TIME], and \"" + line.at[1] +
                          "\" is no time; put the arguments before --at"};
     }
-    const Moment m = MomentFrom(line.at, conventions);
-    return {Derive(numbers), m, !line.at.empty(), MomentWarnings({m.date, m.time}, conventions),
-            std::move(kept)};
+    return line.at;
+}
+
+// The conventions and reading options are judged before anything else, so that a bad
+// option is named first.
+void JudgeOptions(const CommandLine& line) {
+    ConventionsOf(line);
+    ReadingOptionsOf(line);
+}
+
+int Print(const CommandLine& line, const CastRequest& request, const CastTime& now,
+          bool showMoment) {
+    return PrintCast(line, RunCast(request, now), showMoment);
 }
 
 }  // namespace
 
-CastSettings SettingsOf(const CommandLine& line) {
-    return {ConventionsOf(line), ReadingOptionsOf(line)};
+CastRequest RequestOf(const CommandLine& line, const std::vector<std::string>& moment,
+                      const CastTime& now) {
+    CastRequest request;
+    request.conventions = ConventionsOf(line);
+    request.reading = ReadingOptionsOf(line);
+    request.reason = line.reason.value_or("");
+    const Moment m = MomentFrom(moment, request.conventions, now.wallClock);
+    request.moment = MomentInputOf({m.date, m.time});
+    return request;
 }
 
-int PrintCast(const CommandLine& line, std::string_view method, const Cast& cast,
-              const CastSettings& settings, const Json& own, const std::string& ownText) {
-    const ReadingOptions& options = settings.reading;
-    const Reading reading =
-        ReadChart(cast.chart, MonthBranchOf(cast.moment.facts, options.monthBasis), options);
-    Json json = ChartJson(method, cast.chart, cast.showMoment ? &cast.moment : nullptr);
-    json["warnings"] = WarningsJson(cast.warnings);
+int PrintCast(const CommandLine& line, const CastOutcome& outcome, bool showMoment,
+              const Json& own, const std::string& ownText) {
+    // The command line judged the moment before the cast, so the facts are there.
+    const Moment moment = MomentOf(*outcome.computation.facts);
+    const Reading& reading = *outcome.reading;
+    Json json = ChartJson(CastMethodOf(outcome.request.method).key, outcome.chart,
+                          showMoment ? &moment : nullptr);
+    json["warnings"] = WarningsJson(outcome.warnings);
     json["reading"] = ReadingJson(reading);
     for (const auto& [key, value] : own.items()) {
         json[key] = value;
     }
-    std::string text = cast.showMoment ? MomentLine(cast.moment) : std::string();
+    std::string text = showMoment ? MomentLine(moment) : std::string();
     text.append(ownText)
-        .append(ChartText(cast.chart))
+        .append(ChartText(outcome.chart))
         .append("\n")
-        .append(ReadingLines(reading, cast.moment.facts, cast.warnings));
-    CaseInputs inputs = cast.inputs;
-    SetCaseMoment(inputs, {cast.moment.date, cast.moment.time});
-    return EmitCast(line, std::move(json), text, ReadingSummary(reading), inputs);
+        .append(ReadingLines(reading, moment.facts, outcome.warnings));
+    return EmitCast(line, std::move(json), text, outcome);
 }
 
 int NumbersCommand(const CommandLine& line) {
-    const CastSettings settings = SettingsOf(line);
+    const CastTime now = ClockNow();
+    JudgeOptions(line);
     RequireOperands(line, 3);
-    CastNumbers numbers{.upper = TextToInteger(line.operands[0]).Mod(8),
-                        .lower = TextToInteger(line.operands[1]).Mod(8),
-                        .movingLine = TextToInteger(line.operands[2]).Mod(6)};
-    NormaliseCastNumbers(numbers);
-    return PrintCast(line, "numbers",
-                     GivenCast(line, numbers, settings.conventions, {.numbers = line.operands}),
-                     settings);
+    CastRequest request = RequestOf(line, GivenMoment(line), now);
+    request.method = CastMethod::Numbers;
+    request.numbers = line.operands;
+    return Print(line, request, now, !line.at.empty());
 }
 
 int LengthCommand(const CommandLine& line) {
-    const CastSettings settings = SettingsOf(line);
+    const CastTime now = ClockNow();
+    JudgeOptions(line);
     RequireOperands(line, 2);
-    const CastInputs inputs{.method = CastMethod::Length,
-                            .firstLengthText = line.operands[0],
-                            .secondLengthText = line.operands[1]};
-    return PrintCast(line, "length",
-                     GivenCast(line, ComputeCastNumbers(inputs).numbers, settings.conventions,
-                               {.firstLength = line.operands[0], .secondLength = line.operands[1]}),
-                     settings);
+    CastRequest request = RequestOf(line, GivenMoment(line), now);
+    request.method = CastMethod::Length;
+    request.firstLength = line.operands[0];
+    request.secondLength = line.operands[1];
+    return Print(line, request, now, !line.at.empty());
 }
 
 int TimeCommand(const CommandLine& line) {
-    const CastSettings settings = SettingsOf(line);
+    const CastTime now = ClockNow();
+    JudgeOptions(line);
     RequireAtMostOperands(line, 2);
     if (!line.at.empty() && !line.operands.empty()) {
         throw UsageError{"time takes its moment either as DATE [TIME] or by --at, not both"};
     }
-    const Moment m = MomentFrom(line.at.empty() ? line.operands : line.at, settings.conventions);
-    return PrintCast(line, "time", CastAt({.method = CastMethod::Time}, m, settings.conventions),
-                     settings);
+    CastRequest request = RequestOf(line, line.at.empty() ? line.operands : line.at, now);
+    request.method = CastMethod::Time;
+    return Print(line, request, now, true);
 }
 
 int CountCommand(const CommandLine& line) {
-    const CastSettings settings = SettingsOf(line);
+    const CastTime now = ClockNow();
+    JudgeOptions(line);
     std::vector<std::string> at = line.at;
     std::string text;
     if (!line.operands.empty()) {
@@ -139,11 +134,10 @@ int CountCommand(const CommandLine& line) {
     } else {
         throw UsageError{"count needs the count TEXT"};
     }
-    const Moment m = MomentFrom(at, settings.conventions);
-    return PrintCast(line, "count",
-                     CastAt({.method = CastMethod::Count, .countText = text}, m,
-                            settings.conventions, {.count = text}),
-                     settings);
+    CastRequest request = RequestOf(line, at, now);
+    request.method = CastMethod::Count;
+    request.count = text;
+    return Print(line, request, now, true);
 }
 
 }  // namespace meihua::cli

@@ -29,7 +29,7 @@ std::optional<double> ParseLongitude(const std::string& text) {
         return std::nullopt;
     }
     const double degrees = std::strtod(text.c_str(), nullptr);
-    if (degrees < -180.0 || degrees > 180.0) {
+    if (!LongitudeInBounds(degrees)) {
         return std::nullopt;
     }
     return degrees;
@@ -52,7 +52,7 @@ std::optional<int> ParseUtcOffset(const std::string& text) {
     const int hours = std::stoi(rest.substr(0, colon));
     const int minutes = std::stoi(rest.substr(colon + 1));
     const int total = hours * 60 + minutes;
-    if (minutes > 59 || total > 18 * 60) {
+    if (minutes > 59 || !UtcOffsetInBounds(total)) {
         return std::nullopt;
     }
     return sign * total;

@@ -8,7 +8,9 @@
 
 #include "characters/characters_cast.h"
 #include "characters/characters_warnings.h"
+#include "cast/cast_flow.h"
 #include "cli/cast_commands.h"
+#include "cli/cast_options.h"
 #include "cli/json_output.h"
 #include "cli/moment_args.h"
 #include "reading/cast_steps.h"
@@ -224,7 +226,9 @@ void AddCharactersOptions(CLI::App& command, CommandLine& line) {
 }
 
 int CharactersCommand(const CommandLine& line) {
-    const CastSettings settings = SettingsOf(line);
+    const CastTime now = ClockNow();
+    ConventionsOf(line);  // a bad option is named first
+    ReadingOptionsOf(line);
     std::vector<std::string> at = line.at;
     std::string text;
     for (const std::string& word : line.operands) {
@@ -238,24 +242,20 @@ int CharactersCommand(const CommandLine& line) {
         throw UsageError{"characters needs the TEXT"};
     }
     const CharactersOptions options = OptionsFrom(line);
-    const Moment m = MomentFrom(at, settings.conventions);
-    const CharactersCast cast = CharactersCastNumbers(text, m.hourNumber, options);
+    CastRequest request = RequestOf(line, at, now);
+    request.method = CastMethod::Characters;
+    request.text = text;
+    request.characters = options;
+    const CastOutcome outcome = RunCast(request, now);
     try {
-        RefuseUnlessCast(cast, text, options);
+        RefuseUnlessCast(*outcome.characters, text, options);
     } catch (const Refused& refused) {
         std::cerr << "meihua-cast: " << refused.what << "\n";
         return 2;
     }
-    Cast chart{
-        .chart = DeriveHexagrams(cast.numbers.upper, cast.numbers.lower, cast.numbers.movingLine),
-        .moment = m,
-        .showMoment = true,
-        .warnings = CharactersCastWarnings(text, options, {m.date, m.time}, settings.conventions),
-        .inputs = {.text = text, .corrections = options.corrections, .split = options.split}};
-    SetCaseCounted(chart.inputs, cast);
     Json own;
-    AddCharactersJson(own, cast);
-    return PrintCast(line, "characters", chart, settings, own, CharactersText(cast));
+    AddCharactersJson(own, *outcome.characters);
+    return PrintCast(line, outcome, true, own, CharactersText(*outcome.characters));
 }
 
 }  // namespace meihua::cli

@@ -10,7 +10,9 @@
 #include <sstream>
 
 #include "cli/cast_options.h"
-#include "journal/case_conventions.h"
+#include "cast/cast_methods.h"
+#include "cast/cast_report.h"
+#include "journal/cast_case.h"
 #include "journal/journal.h"
 #include "journal/journal_json.h"
 
@@ -28,58 +30,6 @@ struct JournalFailure {
 Journal OpenJournal(const CommandLine& line) {
     return Journal(
         JournalPath(line.journal.empty() ? std::nullopt : std::optional<fs::path>(line.journal)));
-}
-
-std::string Dump(const Json& value) {
-    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-std::string StringMember(const Json& object, const char* key) {
-    const auto it = object.find(key);
-    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-int IntMember(const Json& object, const char* key) {
-    const auto it = object.find(key);
-    return it != object.end() && it->is_number_integer() ? it->get<int>() : 0;
-}
-
-// The conventions the cast was read under, by the keys the window keeps them by; the
-// options' values were checked before the cast.
-CaseConventions ConventionsOfLine(const CommandLine& line) {
-    return {
-        .calendar = ConventionsOf(line),
-        .reading = ReadingOptionsOf(line),
-        .strokeBasis = line.strokesAsWritten ? StrokeBasis::AsWritten : StrokeBasis::Traditional,
-        .fourByStrokes = line.fourByStrokes,
-        .addHour = line.addHour};
-}
-
-// The case a cast's JSON describes, with the reading's summary and the conventions in force.
-JournalCase CaseFromChart(const CommandLine& line, const Json& chart, const std::string& summary,
-                          const CaseInputs& inputs) {
-    JournalCase c;
-    c.method = StringMember(chart, "method");
-    if (chart.contains("date")) {
-        c.momentUsed = StringMember(chart, "date") + " " + StringMember(chart, "time");
-    }
-    c.inputs = Dump(CaseInputsToJson(inputs));
-    c.reason = line.reason.value_or("");
-    c.upper = IntMember(chart, "upper");
-    c.lower = IntMember(chart, "lower");
-    c.movingLine = IntMember(chart, "movingLine");
-    const Json& names = chart.at("hexagrams");
-    c.mainName = StringMember(names.at("main"), "name");
-    c.mutualName = StringMember(names.at("mutual"), "name");
-    c.changedName = StringMember(names.at("changed"), "name");
-    c.oppositeName = StringMember(names.at("opposite"), "name");
-    c.reversedName = StringMember(names.at("reversed"), "name");
-    if (const auto it = chart.find("warnings"); it != chart.end() && it->is_array()) {
-        c.warnings = Dump(*it);
-    }
-    c.conventions = Dump(CaseConventionsToJson(ConventionsOfLine(line), c.method == "characters"));
-    c.summary = summary;
-    return c;
 }
 
 // "2026-12-10 09:05:07" by the local clock.
@@ -114,6 +64,8 @@ std::string ListLine(const JournalCase& c) {
     return line + "\n";
 }
 
+// A case for a person: its id, when it was cast and by which method, the report of its
+// chart cast again from what it was cast from, then the user's notes.
 std::string CaseText(const JournalCase& c) {
     std::ostringstream out;
     const auto row = [&out](const char* label, const std::string& value) {
@@ -123,14 +75,9 @@ std::string CaseText(const JournalCase& c) {
     };
     row("编号", c.id);
     row("起卦", LocalTimeText(c.castAt));
-    row("时刻", c.momentUsed);
-    row("方法", c.method);
-    row("输入", c.inputs);
-    row("缘由", c.reason);
-    out << "上卦 " << c.upper << "  下卦 " << c.lower << "  动爻 " << c.movingLine << "\n";
-    out << "本卦 " << c.mainName << "  互卦 " << c.mutualName << "  变卦 " << c.changedName
-        << "  错卦 " << c.oppositeName << "  综卦 " << c.reversedName << "\n";
-    row("断语", c.summary);
+    const std::optional<CastMethod> method = CastMethodFromKey(c.method);
+    row("方法", method ? std::string(CastMethodOf(*method).name) : c.method);
+    out << CastReportText(ReopenCase(c));
     row("外应", c.signs);
     row("应验", c.outcomeAt.empty() ? c.outcome : c.outcome + "（" + c.outcomeAt + "）");
     row("备注", c.notes);
@@ -323,13 +270,13 @@ void CheckSaveOptions(const CommandLine& line, bool casts) {
 }
 
 int EmitCast(const CommandLine& line, Json chart, const std::string& text,
-             const std::string& summary, const CaseInputs& inputs) {
+             const CastOutcome& outcome) {
     std::string problem;
     std::string savedLine;
     if (line.save) {
         try {
             Journal journal = OpenJournal(line);
-            const JournalCase c = journal.Add(CaseFromChart(line, chart, summary, inputs));
+            const JournalCase c = journal.Add(CaseOfOutcome(outcome));
             chart["saved"] = c.id;
             savedLine = "已记录 " + c.id + "\n";
         } catch (const std::exception& e) {

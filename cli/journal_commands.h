@@ -4,7 +4,7 @@
 
 #include "cli/command_line.h"
 #include "cli/json_output.h"
-#include "journal/case_inputs.h"
+#include "cast/cast_flow.h"
 
 namespace CLI {
 class App;
@@ -25,14 +25,13 @@ void AddJournalActions(CLI::App& journal, CommandLine& line);
 void CheckSaveOptions(const CommandLine& line, bool casts);
 
 /// Prints a cast, recording it first when --save was given. `chart` is its JSON (ChartJson
-/// and the members that follow, "warnings" among them), `text` its readable form, `summary`
-/// the reading in one line, `inputs` what it was cast from; the case keeps the conventions and
-/// reading options of `line`. A
-/// recorded cast's JSON gains "saved": the case's id, and its text a last line "已记录 ID".
-/// Returns 0; or, when the journal cannot record it, prints the chart all the same, says why
-/// on one line of stderr and returns 1.
+/// and the members that follow, "warnings" among them), `text` its readable form, and the
+/// case kept is the one the journal keeps of `outcome`. A recorded cast's JSON gains
+/// "saved": the case's id, and its text a last line "已记录 ID". Returns 0; or, when the
+/// journal cannot record it, prints the chart all the same, says why on one line of stderr
+/// and returns 1.
 int EmitCast(const CommandLine& line, Json chart, const std::string& text,
-             const std::string& summary, const CaseInputs& inputs);
+             const CastOutcome& outcome);
 
 /// journal list|show|export|import|note|delete: returns the exit status, 1 when the journal
 /// or a file cannot be used or no case has the id given, with one line on stderr. A usage

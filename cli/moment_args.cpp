@@ -81,6 +81,13 @@ Moment MomentFrom(const std::vector<std::string>& dateAndTime,
     GregorianDate date;
     TimeOfDay time;
     Now(date, time);
+    return MomentFrom(dateAndTime, conventions, {date, time});
+}
+
+Moment MomentFrom(const std::vector<std::string>& dateAndTime,
+                  const CalendarConventions& conventions, CalendarMoment now) {
+    GregorianDate date = now.date;
+    TimeOfDay time = now.time;
     if (!dateAndTime.empty()) {
         date = ParseDate(dateAndTime[0]);
     }
@@ -88,6 +95,11 @@ Moment MomentFrom(const std::vector<std::string>& dateAndTime,
         time = ParseTime(dateAndTime[1]);
     }
     return MomentAt(date, time, conventions);
+}
+
+Moment MomentOf(const MomentFacts& facts) {
+    return {facts.entered.date, facts.entered.time, facts.lunar, facts.yearNumber,
+            facts.hourNumber, facts};
 }
 
 CLI::Option* AddAtOption(CLI::App& command, std::vector<std::string>& at) {

@@ -60,6 +60,13 @@ Moment MomentAt(GregorianDate date, TimeOfDay time, const CalendarConventions& c
 Moment MomentFrom(const std::vector<std::string>& dateAndTime,
                   const CalendarConventions& conventions = {});
 
+/// The same with `now` for what is not typed.
+Moment MomentFrom(const std::vector<std::string>& dateAndTime,
+                  const CalendarConventions& conventions, CalendarMoment now);
+
+/// The moment of facts already read, as MomentAt gives it.
+Moment MomentOf(const MomentFacts& facts);
+
 /// Adds `--at DATE [TIME]` to a command: the one or two texts land in `at`, empty when the
 /// option is not given.
 CLI::Option* AddAtOption(CLI::App& command, std::vector<std::string>& at);

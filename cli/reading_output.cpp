@@ -1,5 +1,7 @@
 #include "cli/reading_output.h"
 
+#include "journal/cast_case.h"
+
 #include "calendar/branches.h"
 #include "calendar/lunar_text.h"
 #include "calendar/solar_terms.h"
@@ -44,20 +46,7 @@ int MonthBranchOf(const MomentFacts& facts, MonthBasis basis) {
     return basis == MonthBasis::Lunar ? LunarMonthBranch(facts.lunar.month) : facts.monthNumber;
 }
 
-Json WarningsJson(const std::vector<CastWarning>& warnings) {
-    Json out = Json::array();
-    for (const CastWarning& w : warnings) {
-        Json item = {{"kind", w.kind}, {"message", w.message}};
-        if (w.alternative) {
-            item["alternative"] = {{"upper", w.alternative->upper},
-                                   {"lower", w.alternative->lower},
-                                   {"movingLine", w.alternative->movingLine},
-                                   {"main", w.alternative->main}};
-        }
-        out.push_back(std::move(item));
-    }
-    return out;
-}
+Json WarningsJson(const std::vector<CastWarning>& warnings) { return WarningsToJson(warnings); }
 
 Json ReadingJson(const Reading& r) {
     Json out;

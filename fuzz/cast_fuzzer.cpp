@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "calendar/lunar_calendar.h"
-#include "casting/cast_flow.h"
+#include "casting/cast_numbers.h"
 #include "casting/casting_rules.h"
 #include "engine/cast_result.h"
 #include "engine/hexagram_name.h"

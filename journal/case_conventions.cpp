@@ -53,14 +53,14 @@ CaseConventions CaseConventionsFromJson(const Json& j) {
         const auto it = j.find("longitude");
         if (it != j.end() && it->is_number()) {
             const double longitude = it->get<double>();
-            if (std::isfinite(longitude) && std::abs(longitude) <= 180.0) {
+            if (LongitudeInBounds(longitude)) {
                 c.calendar.longitude = longitude;
             }
         }
     }
     if (const auto it = j.find("utcOffsetMinutes"); it != j.end() && it->is_number_integer()) {
         const long long minutes = it->get<long long>();
-        if (minutes >= -16 * 60 && minutes <= 16 * 60) {
+        if (UtcOffsetInBounds(minutes)) {
             c.calendar.utcOffsetMinutes = static_cast<int>(minutes);
         }
     }

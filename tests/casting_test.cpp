@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "casting/cast_flow.h"
+#include "casting/cast_numbers.h"
 #include "casting/cast_warnings.h"
 #include "casting/casting_rules.h"
 #include "casting/text_to_integer.h"

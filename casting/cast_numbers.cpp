@@ -1,4 +1,4 @@
-#include "casting/cast_flow.h"
+#include "casting/cast_numbers.h"
 
 #include "casting/cast_moment.h"
 
@@ -31,6 +31,9 @@ CastComputation ComputeCastNumbers(const CastInputs& in, const CalendarConventio
             break;
         case CastMethod::Length:
             result.numbers = LengthCastNumbers(in.firstLengthText, in.secondLengthText);
+            break;
+        case CastMethod::Numbers:
+            result.numbers = GivenCastNumbers(in.upperText, in.lowerText, in.movingText);
             break;
     }
     NormaliseCastNumbers(result.numbers);

@@ -21,6 +21,9 @@ struct CastInputs {
     std::string_view countText{};        ///< the count of objects or sounds
     std::string_view firstLengthText{};  ///< the two lengths
     std::string_view secondLengthText{};
+    std::string_view upperText{};  ///< three numbers given outright
+    std::string_view lowerText{};
+    std::string_view movingText{};
 };
 
 /// The numbers a cast arrives at before the hexagrams are derived.
@@ -40,7 +43,8 @@ struct CastComputation {
 /// on. Without a readable moment (time texts that are no time, a date outside the range,
 /// conventions out of bounds) both branch numbers are 0 and the time rule takes the lunar
 /// date of the date box. The characters method has no rule: its numbers stay 0 and become 8,
-/// 8 and 6.
+/// 8 and 6. Three numbers given outright are taken as they are; the moment's branches are
+/// read for the reading only.
 CastComputation ComputeCastNumbers(const CastInputs& inputs,
                                    const CalendarConventions& conventions = {});
 

@@ -1,0 +1,113 @@
+#pragma once
+
+// The one way a chart is cast. A front end (the window, the command line, the journal
+// reopening a kept case) fills a CastRequest with what the user gave, runs it, and renders
+// the CastOutcome; none of them counts, reads or warns on its own.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calendar/conventions.h"
+#include "calendar/lunar_calendar.h"
+#include "calendar/moment_facts.h"
+#include "casting/cast_numbers.h"
+#include "casting/cast_warnings.h"
+#include "casting/casting_rules.h"
+#include "characters/characters_cast.h"
+#include "engine/cast_result.h"
+#include "reading/reading.h"
+
+namespace meihua {
+
+/// An instant as the clock gives it, to the millisecond, UTC.
+using CastInstant = std::chrono::sys_time<std::chrono::milliseconds>;
+
+/// When a cast is made: the instant, and the local wall clock's reading of it in whole
+/// seconds (the moment a cast "now" is read at).
+struct CastTime {
+    CastInstant instant{};
+    CalendarMoment wallClock{};
+
+    friend bool operator==(const CastTime&, const CastTime&) = default;
+};
+
+/// The clock now.
+CastTime ClockNow();
+
+/// The local wall clock's reading of `instant` (a leap second reads as 59).
+CastTime ClockAt(CastInstant instant);
+
+/// A moment as the user set it: a date and the texts of the hour, minute and second.
+struct MomentInput {
+    GregorianDate date{};
+    std::string hour;  ///< "09"; at most two digits each (full-width digits count)
+    std::string minute;
+    std::string second;
+
+    friend bool operator==(const MomentInput&, const MomentInput&) = default;
+};
+
+/// The moment's texts of a calendar moment: two digits each.
+MomentInput MomentInputOf(CalendarMoment moment);
+
+/// Everything a cast is made from, as the user gave it.
+struct CastRequest {
+    CastMethod method = CastMethod::Time;
+    /// The moment the user set; nothing for "now", the moment the cast is made.
+    std::optional<MomentInput> moment;
+
+    std::string count;         ///< count: the count as typed
+    std::string text;          ///< characters: the text as typed
+    std::string firstLength;   ///< length: the two lengths as typed
+    std::string secondLength;  ///<
+    std::string unit;          ///< length: the unit's name ("丈"), shown only
+    std::vector<std::string> numbers;  ///< numbers: upper, lower and moving line as typed
+
+    CalendarConventions conventions;  ///< how the moment is read
+    ReadingOptions reading;           ///< how the chart is read
+    CharactersOptions characters;     ///< characters: the rule's options and corrections
+    std::string reason;               ///< 占测缘由
+};
+
+/// What a cast came to.
+struct CastOutcome {
+    /// The request as it was run: its moment set (to the clock's for "now"), and with a
+    /// longitude the UTC offset fixed (the system zone's when none was given), so that
+    /// running it again anywhere gives this outcome.
+    CastRequest request;
+    CastInstant castAt{};  ///< when the cast was made
+
+    /// The branch numbers, the three numbers and the moment's facts (nothing for a moment
+    /// the calendar cannot read).
+    CastComputation computation;
+    /// characters: what each character counted, or why the rule refused the text.
+    std::optional<CharactersCast> characters;
+
+    /// False only for a characters cast the rule refused (characters->error says why): the
+    /// members below are then empty.
+    bool charted = false;
+    CastResult chart;
+    /// The mutual hexagram that was judged: the chart's own, or under 乾坤无互 for 乾为天 and
+    /// 坤为地 the changed hexagram's.
+    Hexagram mutualUsed;
+    std::vector<std::string> steps;     ///< how the numbers were reached, one line each
+    std::vector<CastWarning> warnings;  ///< the boundaries the moment sits on
+    std::optional<Reading> reading;     ///< nothing when the moment could not be read
+
+    /// The chart as shown: the five hexagrams with mutualUsed in the mutual's place.
+    CastResult ShownChart() const;
+};
+
+/// Casts `request` at `now`: resolves the moment, counts by the method's rule, derives the
+/// five hexagrams, reads them in the month of 月令 and finds the warnings the method gets.
+/// Never throws for what a user can type: a moment the calendar cannot read counts its
+/// branches as 0 and gives no reading and no warnings.
+CastOutcome RunCast(const CastRequest& request, const CastTime& now);
+
+/// The same outcome with its three numbers replaced by `numbers` (each in range), the chart,
+/// its steps kept, derived and read again: a kept case shown as it was cast.
+void SetChartNumbers(CastOutcome& outcome, const CastNumbers& numbers);
+
+}  // namespace meihua

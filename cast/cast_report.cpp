@@ -1,0 +1,50 @@
+#include "cast/cast_report.h"
+
+#include "engine/hexagram_name.h"
+#include "reading/moment_report.h"
+#include "reading/report.h"
+
+namespace meihua {
+
+namespace {
+
+// A chart whose moment the calendar could not read: the numbers and the names only.
+std::string ChartOnly(const CastOutcome& o) {
+    const CastNumbers& n = o.computation.numbers;
+    std::string text = "起卦      上卦 " + std::to_string(n.upper) + "  下卦 " +
+                       std::to_string(n.lower) + "  动爻 " + std::to_string(n.movingLine) + "\n";
+    const CastResult shown = o.ShownChart();
+    for (const ChartHexagram& h : kChartHexagrams) {
+        text += std::string(h.title) + " " + HexagramName(shown.*h.hexagram) + "\n";
+    }
+    return text + "起卦时间不在历表之内，无法断体用旺衰。\n";
+}
+
+}  // namespace
+
+std::string CastReportText(const CastOutcome& o) {
+    if (!o.charted) {
+        return {};
+    }
+    std::string text;
+    if (!o.request.reason.empty()) {
+        text = "占测缘由  " + o.request.reason + "\n";
+    }
+    if (!o.reading) {
+        return text + ChartOnly(o);
+    }
+    ReportFacts facts;
+    if (o.computation.facts) {
+        facts.moment = MomentReport(*o.computation.facts, o.request.reading.monthBasis);
+    }
+    facts.castSteps = o.steps;
+    facts.chart = o.chart;
+    facts.reading = *o.reading;
+    for (const CastWarning& warning : o.warnings) {
+        facts.warnings.push_back(warning.message);
+    }
+    facts.conventions = CastConventions(o.request.conventions, o.request.reading);
+    return text + BuildReport(facts);
+}
+
+}  // namespace meihua

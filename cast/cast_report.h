@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "cast/cast_flow.h"
+
+namespace meihua {
+
+/// The report of a cast as plain text, in the order practitioners read a chart: the reason,
+/// the moment, how the numbers were reached, the five hexagrams with 体 and 用 (the mutual
+/// one as judged), the reading, the warnings and the conventions. Without a reading (a moment
+/// the calendar could not read) it gives the numbers and the five names and says why the rest
+/// is missing. Empty for a cast the characters rule refused. Ends with a newline.
+std::string CastReportText(const CastOutcome& outcome);
+
+}  // namespace meihua

@@ -1,0 +1,148 @@
+#include "journal/cast_case.h"
+
+#include "calendar/moment_text.h"
+#include "cast/cast_methods.h"
+#include "engine/hexagram_name.h"
+#include "journal/case_conventions.h"
+#include "journal/case_inputs.h"
+#include "reading/report.h"
+
+namespace meihua {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+CaseInputs InputsOf(const CastOutcome& o) {
+    const CastRequest& r = o.request;
+    CaseInputs in;
+    if (r.moment) {
+        in.date = DateText(r.moment->date);
+        in.hour = r.moment->hour;
+        in.minute = r.moment->minute;
+        in.second = r.moment->second;
+    }
+    switch (r.method) {
+        case CastMethod::Time:
+            break;
+        case CastMethod::Count:
+            in.count = r.count;
+            break;
+        case CastMethod::Characters:
+            in.text = r.text;
+            in.corrections = r.characters.corrections;
+            in.split = r.characters.split;
+            if (o.characters && o.characters->error == CharactersError::None) {
+                SetCaseCounted(in, *o.characters);
+            }
+            break;
+        case CastMethod::Length:
+            in.firstLength = r.firstLength;
+            in.unit = r.unit;
+            in.secondLength = r.secondLength;
+            break;
+        case CastMethod::Numbers:
+            in.numbers = r.numbers;
+            break;
+    }
+    return in;
+}
+
+bool InRange(int upper, int lower, int movingLine) {
+    return upper >= 1 && upper <= 8 && lower >= 1 && lower <= 8 && movingLine >= 1 &&
+           movingLine <= 6;
+}
+
+}  // namespace
+
+Json WarningsToJson(const std::vector<CastWarning>& warnings) {
+    Json out = Json::array();
+    for (const CastWarning& w : warnings) {
+        Json item = {{"kind", w.kind}, {"message", w.message}};
+        if (w.alternative) {
+            item["alternative"] = {{"upper", w.alternative->upper},
+                                   {"lower", w.alternative->lower},
+                                   {"movingLine", w.alternative->movingLine},
+                                   {"main", w.alternative->main}};
+        }
+        out.push_back(std::move(item));
+    }
+    return out;
+}
+
+JournalCase CaseOfOutcome(const CastOutcome& o) {
+    const CastRequest& r = o.request;
+    JournalCase c;
+    c.castAt = o.castAt;
+    if (r.moment) {
+        c.momentUsed = DateText(r.moment->date) + " " + r.moment->hour + ":" + r.moment->minute +
+                       ":" + r.moment->second;
+    }
+    c.method = CastMethodOf(r.method).key;
+    c.inputs = CaseInputsToJson(InputsOf(o)).dump(-1, ' ', false, Json::error_handler_t::replace);
+    c.reason = r.reason;
+    if (o.charted) {
+        c.upper = o.computation.numbers.upper;
+        c.lower = o.computation.numbers.lower;
+        c.movingLine = o.computation.numbers.movingLine;
+        c.mainName = HexagramName(o.chart.main);
+        c.mutualName = HexagramName(o.chart.mutual);
+        c.changedName = HexagramName(o.chart.changed);
+        c.oppositeName = HexagramName(o.chart.opposite);
+        c.reversedName = HexagramName(o.chart.reversed);
+    }
+    c.summary = o.reading ? ReadingSummary(*o.reading) : std::string();
+    c.warnings = WarningsToJson(o.warnings).dump(-1, ' ', false, Json::error_handler_t::replace);
+    const CaseConventions conventions{.calendar = r.conventions,
+                                      .reading = r.reading,
+                                      .strokeBasis = r.characters.strokeBasis,
+                                      .fourByStrokes = r.characters.fourByStrokes,
+                                      .addHour = r.characters.addHour};
+    c.conventions = CaseConventionsToJson(conventions, r.method == CastMethod::Characters).dump();
+    return c;
+}
+
+KeptRequest RequestOfCase(const JournalCase& kept) {
+    const CaseInputs in = CaseInputsFromText(kept.inputs);
+    const CaseConventions conventions =
+        CaseConventionsFromJson(Json::parse(kept.conventions, nullptr, false));
+    KeptRequest k;
+    k.castAt = ClockAt(kept.castAt);
+    CastRequest& r = k.request;
+    r.method = CastMethodFromKey(kept.method).value_or(CastMethod::Time);
+    if (const std::optional<GregorianDate> date = ReadDateText(in.date)) {
+        r.moment = MomentInput{*date, in.hour, in.minute, in.second};
+    }
+    r.count = in.count;
+    r.text = in.text;
+    r.firstLength = in.firstLength;
+    r.secondLength = in.secondLength;
+    r.unit = in.unit;
+    r.numbers = in.numbers;
+    r.conventions = conventions.calendar;
+    r.reading = conventions.reading;
+    if (r.method == CastMethod::Characters) {
+        CharactersOptions options;
+        options.strokeBasis = conventions.strokeBasis;
+        options.fourByStrokes = conventions.fourByStrokes;
+        options.addHour = conventions.addHour;
+        r.characters = CaseCharactersOptions(in, std::move(options));
+    }
+    r.reason = kept.reason;
+    return k;
+}
+
+CastOutcome ReopenCase(const JournalCase& kept) {
+    const KeptRequest k = RequestOfCase(kept);
+    CastOutcome o = RunCast(k.request, k.castAt);
+    const CastNumbers keptNumbers{kept.upper, kept.lower, kept.movingLine};
+    if (InRange(kept.upper, kept.lower, kept.movingLine) &&
+        (!o.charted || o.computation.numbers != keptNumbers)) {
+        SetChartNumbers(o, keptNumbers);
+    } else if (!o.charted) {
+        SetChartNumbers(o, {8, 8, 6});  // a case kept without numbers: the empty chart
+    }
+    return o;
+}
+
+}  // namespace meihua
