@@ -67,8 +67,9 @@ std::vector<std::string> StepsOf(const CastOutcome& o) {
         case CastMethod::Length:
             return LengthCastSteps(r.firstLength, r.secondLength);
         case CastMethod::Numbers:
-            return r.numbers.size() == 3 ? NumbersCastSteps(r.numbers[0], r.numbers[1], r.numbers[2])
-                                         : std::vector<std::string>();
+            return r.numbers.size() == 3
+                       ? NumbersCastSteps(r.numbers[0], r.numbers[1], r.numbers[2])
+                       : std::vector<std::string>();
         case CastMethod::Characters:
             return o.characters ? CharactersCastSteps(*o.characters) : std::vector<std::string>();
     }

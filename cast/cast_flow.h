@@ -58,11 +58,11 @@ struct CastRequest {
     /// The moment the user set; nothing for "now", the moment the cast is made.
     std::optional<MomentInput> moment;
 
-    std::string count;         ///< count: the count as typed
-    std::string text;          ///< characters: the text as typed
-    std::string firstLength;   ///< length: the two lengths as typed
-    std::string secondLength;  ///<
-    std::string unit;          ///< length: the unit's name ("丈"), shown only
+    std::string count;                 ///< count: the count as typed
+    std::string text;                  ///< characters: the text as typed
+    std::string firstLength;           ///< length: the two lengths as typed
+    std::string secondLength;          ///<
+    std::string unit;                  ///< length: the unit's name ("丈"), shown only
     std::vector<std::string> numbers;  ///< numbers: upper, lower and moving line as typed
 
     CalendarConventions conventions;  ///< how the moment is read

@@ -65,8 +65,8 @@ CastRequest RequestOf(const CommandLine& line, const std::vector<std::string>& m
     return request;
 }
 
-int PrintCast(const CommandLine& line, const CastOutcome& outcome, bool showMoment,
-              const Json& own, const std::string& ownText) {
+int PrintCast(const CommandLine& line, const CastOutcome& outcome, bool showMoment, const Json& own,
+              const std::string& ownText) {
     // The command line judged the moment before the cast, so the facts are there.
     const Moment moment = MomentOf(*outcome.computation.facts);
     const Reading& reading = *outcome.reading;

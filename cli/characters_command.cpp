@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "cast/cast_flow.h"
 #include "characters/characters_cast.h"
 #include "characters/characters_warnings.h"
-#include "cast/cast_flow.h"
 #include "cli/cast_commands.h"
 #include "cli/cast_options.h"
 #include "cli/json_output.h"

@@ -9,9 +9,9 @@
 #include <optional>
 #include <sstream>
 
-#include "cli/cast_options.h"
 #include "cast/cast_methods.h"
 #include "cast/cast_report.h"
+#include "cli/cast_options.h"
 #include "journal/cast_case.h"
 #include "journal/journal.h"
 #include "journal/journal_json.h"

@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CastInputs in;
     in.method =
-        static_cast<CastMethod>(lines[0].empty() ? 0 : static_cast<unsigned char>(lines[0][0]) % 4);
+        static_cast<CastMethod>(lines[0].empty() ? 0 : static_cast<unsigned char>(lines[0][0]) % 5);
     in.date = ReadDate(lines[1]);
     in.hourText = lines[2];
     in.minuteText = lines[3];
@@ -103,6 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     in.countText = lines[5];
     in.firstLengthText = lines[6];
     in.secondLengthText = lines[7];
+    in.upperText = lines[5];  // three numbers given outright
+    in.lowerText = lines[6];
+    in.movingText = lines[7];
 
     const CastComputation cast = ComputeCastNumbers(in);
 
@@ -187,6 +190,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const int a = fuzz::Residue24(fuzz::ReadTyped(in.firstLengthText));
             const int b = fuzz::Residue24(fuzz::ReadTyped(in.secondLengthText));
             upper = a % 8, lower = b % 8, moving = (a + b) % 6;
+            break;
+        }
+        case CastMethod::Numbers: {
+            upper = fuzz::Residue24(fuzz::ReadTyped(in.upperText)) % 8;
+            lower = fuzz::Residue24(fuzz::ReadTyped(in.lowerText)) % 8;
+            moving = fuzz::Residue24(fuzz::ReadTyped(in.movingText)) % 6;
             break;
         }
     }
