@@ -6,8 +6,8 @@
 #include <QRadioButton>
 #include <array>
 
-#include "app/cn_calendar.h"
-#include "app/draw_panel_widget.h"
+#include "app/widgets/cn_calendar.h"
+#include "app/widgets/draw_panel_widget.h"
 #include "app_test_support.h"
 #include "render/hexagram_panels.h"
 

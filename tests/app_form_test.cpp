@@ -7,10 +7,10 @@
 #include <QScreen>
 #include <array>
 
-#include "app/about_window.h"
-#include "app/cn_calendar.h"
-#include "app/draw_panel_widget.h"
-#include "app/forms.h"
+#include "app/forms/forms.h"
+#include "app/widgets/cn_calendar.h"
+#include "app/widgets/draw_panel_widget.h"
+#include "app/windows/about_window.h"
 #include "app_test_support.h"
 #include "render/hexagram_panels.h"
 

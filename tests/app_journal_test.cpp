@@ -16,9 +16,9 @@
 
 #include "app/case_journal.h"
 #include "app/cast_report.h"
-#include "app/draw_panel_widget.h"
-#include "app/journal_model.h"
 #include "app/settings.h"
+#include "app/widgets/draw_panel_widget.h"
+#include "app/widgets/journal_model.h"
 #include "app_test_support.h"
 #include "cli_run.h"
 #include "engine/hexagram_name.h"

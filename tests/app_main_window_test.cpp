@@ -11,8 +11,8 @@
 #include <QToolButton>
 #include <array>
 
-#include "app/about_window.h"
-#include "app/cn_calendar.h"
+#include "app/widgets/cn_calendar.h"
+#include "app/windows/about_window.h"
 #include "app_test_support.h"
 
 namespace meihua {

@@ -16,11 +16,11 @@
 #include <QTemporaryDir>
 
 #include "app/cast_report.h"
-#include "app/chart_image.h"
-#include "app/cn_calendar.h"
-#include "app/report_window.h"
 #include "app/settings.h"
-#include "app/settings_window.h"
+#include "app/widgets/chart_image.h"
+#include "app/widgets/cn_calendar.h"
+#include "app/windows/report_window.h"
+#include "app/windows/settings_window.h"
 #include "app_test_support.h"
 #include "render/hexagram_panels.h"
 

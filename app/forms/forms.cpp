@@ -1,4 +1,4 @@
-#include "app/forms.h"
+#include "app/forms/forms.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "app/about_window.h"
+#include "app/windows/about_window.h"
 
-#include "app/forms.h"
+#include "app/forms/forms.h"
 
 namespace meihua {
 

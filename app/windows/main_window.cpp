@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "app/windows/main_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,16 +16,16 @@
 #include <QToolTip>
 #include <array>
 
-#include "app/about_window.h"
 #include "app/cast_report.h"
-#include "app/characters_dialog.h"
-#include "app/chart_image.h"
-#include "app/cn_calendar.h"
-#include "app/draw_panel_widget.h"
-#include "app/forms.h"
-#include "app/journal_window.h"
-#include "app/report_window.h"
-#include "app/settings_window.h"
+#include "app/forms/forms.h"
+#include "app/widgets/chart_image.h"
+#include "app/widgets/cn_calendar.h"
+#include "app/widgets/draw_panel_widget.h"
+#include "app/windows/about_window.h"
+#include "app/windows/characters_dialog.h"
+#include "app/windows/journal_window.h"
+#include "app/windows/report_window.h"
+#include "app/windows/settings_window.h"
 #include "casting/cast_flow.h"
 #include "engine/cast_result.h"
 #include "engine/hexagram_name.h"
