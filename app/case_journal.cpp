@@ -6,7 +6,7 @@
 #include <type_traits>
 
 #include "app/cast_report.h"
-#include "app/characters_dialog.h"
+#include "app/windows/characters_dialog.h"
 #include "calendar/moment_text.h"
 #include "casting/cast_warnings.h"
 #include "engine/hexagram_name.h"

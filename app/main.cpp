@@ -1,3 +1,3 @@
-#include "app/application.h"
+#include "app/windows/application.h"
 
 int main(int, char** argv) { return meihua::RunApplication(argv[0]); }

@@ -5,7 +5,7 @@
 #include <array>
 #include <memory>
 
-#include "app/draw_panel_widget.h"
+#include "app/widgets/draw_panel_widget.h"
 #include "engine/cast_result.h"
 #include "render/hexagram_panels.h"
 

@@ -6,8 +6,9 @@
 #include <QRadioButton>
 #include <array>
 
-#include "app/cn_calendar.h"
-#include "app/draw_panel_widget.h"
+#include "app/forms/form_names.h"
+#include "app/widgets/cn_calendar.h"
+#include "app/widgets/draw_panel_widget.h"
 #include "app_test_support.h"
 #include "render/hexagram_panels.h"
 
@@ -20,14 +21,16 @@ using test::WindowFixture;
 const QColor kYellow(255, 255, 0);
 const QColor kRed(255, 0, 0);
 
-constexpr std::array<const char16_t*, 5> kPanels = {u"画板_本卦", u"画板_互卦", u"画板_变卦",
-                                                    u"画板_错卦", u"画板_综卦"};
-constexpr std::array<const char16_t*, 5> kNameLabels = {u"标签_本卦", u"标签_互卦", u"标签_变卦",
-                                                        u"标签_错卦", u"标签_综卦"};
+constexpr std::array<QStringView, 5> kPanels = {form::kMainPanel, form::kMutualPanel,
+                                                form::kChangedPanel, form::kOppositePanel,
+                                                form::kReversedPanel};
+constexpr std::array<QStringView, 5> kNameLabels = {
+    form::kMainNameLabel, form::kMutualNameLabel, form::kChangedNameLabel, form::kOppositeNameLabel,
+    form::kReversedNameLabel};
 
 QString Names(const WindowFixture& f) {
     QStringList names;
-    for (const char16_t* label : kNameLabels) {
+    for (QStringView label : kNameLabels) {
         names << f.Get<QLabel>(label).text();
     }
     return names.join(u' ');
@@ -35,7 +38,7 @@ QString Names(const WindowFixture& f) {
 
 std::vector<QImage> Canvases(const WindowFixture& f) {
     std::vector<QImage> images;
-    for (const char16_t* panel : kPanels) {
+    for (QStringView panel : kPanels) {
         images.push_back(f.Get<DrawPanel>(panel).canvas());
     }
     return images;
@@ -58,18 +61,18 @@ void Retype(QLineEdit& edit, const QString& text) {
 
 void CastByLength(WindowFixture& f, const QString& first, const QString& second,
                   const QString& reason = QStringLiteral("问事")) {
-    f.Click(u"单选框_长度");
-    Retype(f.Get<QLineEdit>(u"编辑框_长度1"), first);
-    Retype(f.Get<QLineEdit>(u"编辑框_长度2"), second);
-    Retype(f.Get<QLineEdit>(u"编辑框_占测缘由"), reason);
-    f.Click(u"按钮1");
+    f.Click(form::kLengthRadio);
+    Retype(f.Get<QLineEdit>(form::kFirstLengthEdit), first);
+    Retype(f.Get<QLineEdit>(form::kSecondLengthEdit), second);
+    Retype(f.Get<QLineEdit>(form::kReasonEdit), reason);
+    f.Click(form::kCastButton);
 }
 
 void SetMoment(WindowFixture& f, GregorianDate date, int hour, int minute, int second) {
-    ASSERT_TRUE(f.Get<CnCalendar>(u"农历日期框1").SetDate(date));
-    f.Get<QComboBox>(u"组合框2").setCurrentIndex(hour);
-    f.Get<QComboBox>(u"组合框3").setCurrentIndex(minute);
-    f.Get<QComboBox>(u"组合框4").setCurrentIndex(second);
+    ASSERT_TRUE(f.Get<CnCalendar>(form::kDateBox).SetDate(date));
+    f.Get<QComboBox>(form::kHourList).setCurrentIndex(hour);
+    f.Get<QComboBox>(form::kMinuteList).setCurrentIndex(minute);
+    f.Get<QComboBox>(form::kSecondList).setCurrentIndex(second);
 }
 
 // The pixels at a fill's edges: just inside are bar colour, just outside background.
@@ -108,7 +111,7 @@ TEST(AppCastTest, WorkedExampleLandsOnTheExactPixelsOfTheRealPanels) {
     ClearHexagramPanels(panels);
     DrawHexagramPanels(panels, DeriveHexagrams(6, 4, 5));
 
-    const DrawPanel& main = f.Get<DrawPanel>(u"画板_本卦");
+    const DrawPanel& main = f.Get<DrawPanel>(form::kMainPanel);
     ExpectBar(main, 10, 122, 115, 138);  // line 1, yang
     ExpectBar(main, 10, 99, 59, 115);    // line 2, yin: left half
     ExpectBar(main, 69, 99, 115, 115);   //               right half
@@ -118,7 +121,7 @@ TEST(AppCastTest, WorkedExampleLandsOnTheExactPixelsOfTheRealPanels) {
     EXPECT_EQ(main.PixelAt(50, 118), kYellow);
     EXPECT_EQ(main.PixelAt(50, 26), kYellow);
 
-    const DrawPanel& mutual = f.Get<DrawPanel>(u"画板_互卦");
+    const DrawPanel& mutual = f.Get<DrawPanel>(form::kMutualPanel);
     ExpectBar(mutual, 10, 7, 130, 23);    // line 6, yang
     ExpectBar(mutual, 10, 122, 68, 138);  // line 1, yin
     ExpectBar(mutual, 78, 122, 130, 138);
@@ -134,10 +137,10 @@ TEST(AppCastTest, LengthsThreeAndFiveCastTheChartOfFireOverWind) {
     EXPECT_EQ(Names(f), QStringLiteral("火风鼎 泽天夬 火山旅 水雷屯 泽火革"));
     EXPECT_EQ(f.questions, 0);
     // The lower row of titles never changes.
-    EXPECT_EQ(f.Get<QLabel>(u"标签12").text(), QStringLiteral("本 卦"));
+    EXPECT_EQ(f.Get<QLabel>(form::kMainTitleLabel).text(), QStringLiteral("本 卦"));
 
     // 火风鼎 from the bottom: yin, yang, yang, yang, yin, yang; line 2 moves.
-    const DrawPanel& main = f.Get<DrawPanel>(u"画板_本卦");
+    const DrawPanel& main = f.Get<DrawPanel>(form::kMainPanel);
     ExpectBar(main, 10, 122, 59, 138);
     ExpectBar(main, 69, 122, 115, 138);
     ExpectBar(main, 10, 99, 115, 115);
@@ -166,11 +169,11 @@ TEST(AppCastTest, LengthsThreeAndFiveCastTheChartOfFireOverWind) {
 TEST(AppCastTest, TimeMethodCastsTheClassicalPlumBlossomCase) {
     WindowFixture f;
     SetMoment(f, {2025, 1, 16}, 15, 30, 0);
-    EXPECT_EQ(f.Get<CnCalendar>(u"农历日期框1").LunarText(), QStringLiteral("农历腊月十七"));
-    Retype(f.Get<QLineEdit>(u"编辑框_占测缘由"), QStringLiteral("观梅"));
-    f.Click(u"按钮1");
+    EXPECT_EQ(f.Get<CnCalendar>(form::kDateBox).LunarText(), QStringLiteral("农历腊月十七"));
+    Retype(f.Get<QLineEdit>(form::kReasonEdit), QStringLiteral("观梅"));
+    f.Click(form::kCastButton);
     EXPECT_EQ(Names(f), QStringLiteral("泽火革 天风姤 泽山咸 山水蒙 火风鼎"));
-    EXPECT_GT(CountNot(f.Get<DrawPanel>(u"画板_本卦"), MarkCell(1), kYellow), 10);
+    EXPECT_GT(CountNot(f.Get<DrawPanel>(form::kMainPanel), MarkCell(1), kYellow), 10);
 }
 
 // The count method at 09:05, the 巳 hour (6): typed, pasted negative, pasted very long.
@@ -189,21 +192,21 @@ TEST(AppCastTest, CountMethodCastsAtTheHourOfTheTimeInputs) {
     };
     WindowFixture f;
     SetMoment(f, {2024, 2, 10}, 9, 5, 7);
-    f.Click(u"单选框_物数");
-    Retype(f.Get<QLineEdit>(u"编辑框_占测缘由"), QStringLiteral("数物"));
+    f.Click(form::kCountRadio);
+    Retype(f.Get<QLineEdit>(form::kReasonEdit), QStringLiteral("数物"));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        auto& count = f.Get<QLineEdit>(u"编辑框_物数");
+        auto& count = f.Get<QLineEdit>(form::kCountEdit);
         if (row.pasted) {
             count.clear();
             count.insert(row.count);
         } else {
             Retype(count, row.count);
         }
-        f.Click(u"按钮1");
+        f.Click(form::kCastButton);
         EXPECT_EQ(Names(f), row.names);
         // A whole chart: every panel has bars on all six rows.
-        for (const char16_t* panel : kPanels) {
+        for (QStringView panel : kPanels) {
             for (int line = 1; line <= 6; ++line) {
                 EXPECT_EQ(f.Get<DrawPanel>(panel).PixelAt(10, BarTop(line)), kRed);
             }
@@ -224,7 +227,7 @@ TEST(AppCastTest, EachCastClearsThePanelsBeforeDrawing) {
     EXPECT_EQ(Canvases(twice), alone);  // nothing of 火风鼎 or its mark remains
     EXPECT_NE(first, alone);
     // The same inputs again draw the same chart, not a chart drawn twice over.
-    twice.Click(u"按钮1");
+    twice.Click(form::kCastButton);
     EXPECT_EQ(Canvases(twice), alone);
 }
 
@@ -235,7 +238,7 @@ TEST(AppCastTest, AnEmptyReasonAsksAndNoKeepsThePreviousChart) {
     CastByLength(f, "3", "5", QString());
     EXPECT_EQ(f.questions, 1);
     EXPECT_EQ(Names(f), QStringLiteral("本 卦 互 卦 变 卦 错 卦 综 卦"));
-    for (const char16_t* panel : kPanels) {
+    for (QStringView panel : kPanels) {
         EXPECT_EQ(CountNot(f.Get<DrawPanel>(panel), QRect(0, 0, 136, 146), kYellow), 0);
     }
 
@@ -248,7 +251,7 @@ TEST(AppCastTest, AnEmptyReasonAsksAndNoKeepsThePreviousChart) {
 
     // Yes casts as if a reason were given; a reason of one space asks nothing.
     f.answer = true;
-    f.Click(u"按钮1");
+    f.Click(form::kCastButton);
     EXPECT_EQ(f.questions, 3);
     EXPECT_EQ(Names(f), QStringLiteral("雷天大壮 泽天夬 泽天夬 风地观 天山遁"));
     CastByLength(f, "3", "5", QStringLiteral(" "));
@@ -286,11 +289,11 @@ TEST(AppCastTest, TheRealQuestionBoxAsksInChineseAndNoCancels) {
 TEST(AppCastTest, EnterOnTheCastButtonDoesNotCast) {
     WindowFixture f;
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
-    Retype(f.Get<QLineEdit>(u"编辑框_占测缘由"), QStringLiteral("问事"));
-    f.Get<QPushButton>(u"按钮1").setFocus();
-    QTest::keyClick(&f.Get<QPushButton>(u"按钮1"), Qt::Key_Return);
+    Retype(f.Get<QLineEdit>(form::kReasonEdit), QStringLiteral("问事"));
+    f.Get<QPushButton>(form::kCastButton).setFocus();
+    QTest::keyClick(&f.Get<QPushButton>(form::kCastButton), Qt::Key_Return);
     EXPECT_EQ(Names(f), QStringLiteral("本 卦 互 卦 变 卦 错 卦 综 卦"));
-    QTest::keyClick(&f.Get<QPushButton>(u"按钮1"), Qt::Key_Space);  // space presses it
+    QTest::keyClick(&f.Get<QPushButton>(form::kCastButton), Qt::Key_Space);  // space presses it
     EXPECT_NE(Names(f), QStringLiteral("本 卦 互 卦 变 卦 错 卦 综 卦"));
 }
 

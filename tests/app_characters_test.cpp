@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "app/forms/form_names.h"
 #include "app_test_support.h"
 
 namespace meihua {
@@ -26,21 +27,22 @@ void TypeChinese(QWidget& edit, const QString& text) {
 }
 
 void EnterCharacters(WindowFixture& f, const QString& text, const QString& reason) {
-    f.Click(u"单选框_汉字");
-    f.Click(u"编辑框_汉字");
-    f.Get<QLineEdit>(u"编辑框_汉字").clear();
-    TypeChinese(f.Get<QLineEdit>(u"编辑框_汉字"), text);
-    f.Click(u"编辑框_占测缘由");
-    f.Get<QLineEdit>(u"编辑框_占测缘由").clear();
-    TypeChinese(f.Get<QLineEdit>(u"编辑框_占测缘由"), reason);
+    f.Click(form::kCharactersRadio);
+    f.Click(form::kCharactersEdit);
+    f.Get<QLineEdit>(form::kCharactersEdit).clear();
+    TypeChinese(f.Get<QLineEdit>(form::kCharactersEdit), text);
+    f.Click(form::kReasonEdit);
+    f.Get<QLineEdit>(form::kReasonEdit).clear();
+    TypeChinese(f.Get<QLineEdit>(form::kReasonEdit), reason);
 }
 
 QString MainAndChanged(const WindowFixture& f) {
-    return f.Get<QLabel>(u"标签_本卦").text() + u' ' + f.Get<QLabel>(u"标签_变卦").text();
+    return f.Get<QLabel>(form::kMainNameLabel).text() + u' ' +
+           f.Get<QLabel>(form::kChangedNameLabel).text();
 }
 
 QAction* ChartAction(WindowFixture& f, const QString& text) {
-    for (QAction* action : f.Get<QWidget>(u"外形框1").actions()) {
+    for (QAction* action : f.Get<QWidget>(form::kChartArea).actions()) {
         if (action->text() == text) {
             return action;
         }
@@ -52,11 +54,11 @@ QAction* ChartAction(WindowFixture& f, const QString& text) {
 // its left and right parts. One is cast by a click on 占测, the other by the space key on it.
 TEST(AppCharactersTest, KnownCasesByClickAndByKey) {
     WindowFixture f;
-    EXPECT_TRUE(f.Get<QWidget>(u"单选框_汉字").isEnabled());
+    EXPECT_TRUE(f.Get<QWidget>(form::kCharactersRadio).isEnabled());
     EnterCharacters(f, QStringLiteral("今日动静如何"), QStringLiteral("今日如何"));
-    EXPECT_TRUE(f.Get<QLineEdit>(u"编辑框_汉字").isEnabled());
-    EXPECT_FALSE(f.Get<QWidget>(u"编辑框_物数").isEnabled());
-    f.Click(u"按钮1");
+    EXPECT_TRUE(f.Get<QLineEdit>(form::kCharactersEdit).isEnabled());
+    EXPECT_FALSE(f.Get<QWidget>(form::kCountEdit).isEnabled());
+    f.Click(form::kCastButton);
     EXPECT_EQ(MainAndChanged(f), QStringLiteral("地风升 地天泰"));
     ASSERT_TRUE(f.window->LastCast().has_value());
     EXPECT_EQ(f.window->LastCast()->computation.numbers.movingLine, 1);
@@ -64,7 +66,7 @@ TEST(AppCharactersTest, KnownCasesByClickAndByKey) {
     EXPECT_EQ(f.window->LastCast()->characters->characters.size(), 6u);
 
     EnterCharacters(f, QStringLiteral("對"), QStringLiteral("一字"));
-    auto& cast = f.Get<QPushButton>(u"按钮1");
+    auto& cast = f.Get<QPushButton>(form::kCastButton);
     cast.setFocus();
     QTest::keyClick(&cast, Qt::Key_Space);
     EXPECT_EQ(MainAndChanged(f), QStringLiteral("离为火 火天大有"));
@@ -114,7 +116,7 @@ TEST(AppCharactersTest, TheQuestionDialogsAnswerDecidesTheChart) {
         SCOPED_TRACE(row.what);
         EnterCharacters(f, row.text, QStringLiteral("问"));
         ModalWatcher watcher(row.answer);
-        f.Click(u"按钮1");
+        f.Click(form::kCastButton);
         EXPECT_EQ(watcher.opened(), 1);
         EXPECT_EQ(MainAndChanged(f), row.expected);
     }
@@ -131,7 +133,7 @@ TEST(AppCharactersTest, TextsTheRuleCannotCastSayWhyAndKeepTheChart) {
     };
     WindowFixture f;
     EnterCharacters(f, QStringLiteral("對"), QStringLiteral("问"));
-    f.Click(u"按钮1");
+    f.Click(form::kCastButton);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.message.toStdString());
         EnterCharacters(f, row.text, QStringLiteral("问"));
@@ -141,7 +143,7 @@ TEST(AppCharactersTest, TextsTheRuleCannotCastSayWhyAndKeepTheChart) {
                 shown = box->text();
             }
         });
-        f.Click(u"按钮1");
+        f.Click(form::kCastButton);
         EXPECT_EQ(watcher.opened(), 1);
         EXPECT_TRUE(shown.contains(row.message)) << shown.toStdString();
         EXPECT_EQ(MainAndChanged(f), QStringLiteral("离为火 火天大有"));
@@ -156,7 +158,7 @@ TEST(AppCharactersTest, ACorrectedCountCastsAgain) {
     EXPECT_FALSE(correct->isEnabled());  // nothing cast by characters yet
 
     EnterCharacters(f, QStringLiteral("對"), QStringLiteral("问"));
-    f.Click(u"按钮1");
+    f.Click(form::kCastButton);
     ASSERT_TRUE(correct->isEnabled());
     ModalWatcher watcher([](QDialog& d) {
         QSpinBox* left = d.findChild<QSpinBox*>(QStringLiteral("左部笔画"));
@@ -172,9 +174,9 @@ TEST(AppCharactersTest, ACorrectedCountCastsAgain) {
     EXPECT_EQ(f.window->LastCast()->characters->split->left, 12);
 
     // A cast of another method has no counts to correct.
-    f.Click(u"单选框_物数");
-    QTest::keyClicks(&f.Get<QLineEdit>(u"编辑框_物数"), "7");
-    f.Click(u"按钮1");
+    f.Click(form::kCountRadio);
+    QTest::keyClicks(&f.Get<QLineEdit>(form::kCountEdit), "7");
+    f.Click(form::kCastButton);
     EXPECT_FALSE(correct->isEnabled());
 }
 

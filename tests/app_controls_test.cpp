@@ -4,9 +4,9 @@
 #include <QPainter>
 #include <QTextCharFormat>
 
-#include "app/cn_calendar.h"
-#include "app/draw_panel_widget.h"
-#include "app/form_builder.h"
+#include "app/forms/form_builder.h"
+#include "app/widgets/cn_calendar.h"
+#include "app/widgets/draw_panel_widget.h"
 #include "app_test_support.h"
 
 namespace meihua {

@@ -7,10 +7,11 @@
 #include <QScreen>
 #include <array>
 
-#include "app/about_window.h"
-#include "app/cn_calendar.h"
-#include "app/draw_panel_widget.h"
-#include "app/forms.h"
+#include "app/forms/form_names.h"
+#include "app/forms/forms.h"
+#include "app/widgets/cn_calendar.h"
+#include "app/widgets/draw_panel_widget.h"
+#include "app/windows/about_window.h"
 #include "app_test_support.h"
 #include "render/hexagram_panels.h"
 
@@ -154,42 +155,47 @@ TEST(AppFormTest, WindowsHaveAFixedSizeAMinimiseBoxAndNoMaximiseBox) {
 TEST(AppFormTest, MainWindowStartsInTheTimeMethodWithOnlyItsInputsEnabled) {
     WindowFixture f;
     struct Row {
-        const char16_t* name;
+        QStringView name;
         bool enabled;
     };
     const Row rows[] = {
-        {u"单选框_时间", true},   {u"单选框_物数", true},       {u"单选框_汉字", true},
-        {u"单选框_长度", true},   {u"农历日期框1", true},       {u"组合框2", true},
-        {u"组合框3", true},       {u"组合框4", true},           {u"编辑框_物数", false},
-        {u"编辑框_汉字", false},  {u"编辑框_长度1", false},     {u"组合框_长度单位1", false},
-        {u"编辑框_长度2", false}, {u"编辑框_长度单位2", false}, {u"编辑框_占测缘由", true},
-        {u"按钮1", true},         {u"按钮_当前时间", true},     {u"按钮_软件说明", true},
+        {form::kTimeRadio, true},         {form::kCountRadio, true},
+        {form::kCharactersRadio, true},   {form::kLengthRadio, true},
+        {form::kDateBox, true},           {form::kHourList, true},
+        {form::kMinuteList, true},        {form::kSecondList, true},
+        {form::kCountEdit, false},        {form::kCharactersEdit, false},
+        {form::kFirstLengthEdit, false},  {form::kLengthUnitList, false},
+        {form::kSecondLengthEdit, false}, {form::kSubUnitBox, false},
+        {form::kReasonEdit, true},        {form::kCastButton, true},
+        {form::kCurrentTimeButton, true}, {form::kAboutButton, true},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(f.Get<QWidget>(row.name).isEnabled(), row.enabled)
-            << QString::fromUtf16(row.name).toStdString();
+            << row.name.toString().toStdString();
     }
-    EXPECT_TRUE(f.Get<QRadioButton>(u"单选框_时间").isChecked());
-    for (const char16_t* other : {u"单选框_物数", u"单选框_汉字", u"单选框_长度"}) {
+    EXPECT_TRUE(f.Get<QRadioButton>(form::kTimeRadio).isChecked());
+    for (QStringView other : {form::kCountRadio, form::kCharactersRadio, form::kLengthRadio}) {
         EXPECT_FALSE(f.Get<QRadioButton>(other).isChecked());
     }
 
-    EXPECT_EQ(f.Get<QComboBox>(u"组合框2").count(), 24);
-    EXPECT_EQ(f.Get<QComboBox>(u"组合框2").itemText(23), QStringLiteral("23"));
-    EXPECT_EQ(f.Get<QComboBox>(u"组合框3").count(), 60);
-    EXPECT_EQ(f.Get<QComboBox>(u"组合框4").count(), 60);
-    EXPECT_EQ(f.Get<QComboBox>(u"组合框4").itemText(59), QStringLiteral("59"));
-    EXPECT_EQ(f.Get<QComboBox>(u"组合框_长度单位1").currentText(), QStringLiteral("丈"));
-    EXPECT_EQ(f.Get<QLineEdit>(u"编辑框_长度单位2").text(), QStringLiteral("尺"));
-    for (const char16_t* edit :
-         {u"编辑框_物数", u"编辑框_汉字", u"编辑框_长度1", u"编辑框_长度2", u"编辑框_占测缘由"}) {
+    EXPECT_EQ(f.Get<QComboBox>(form::kHourList).count(), 24);
+    EXPECT_EQ(f.Get<QComboBox>(form::kHourList).itemText(23), QStringLiteral("23"));
+    EXPECT_EQ(f.Get<QComboBox>(form::kMinuteList).count(), 60);
+    EXPECT_EQ(f.Get<QComboBox>(form::kSecondList).count(), 60);
+    EXPECT_EQ(f.Get<QComboBox>(form::kSecondList).itemText(59), QStringLiteral("59"));
+    EXPECT_EQ(f.Get<QComboBox>(form::kLengthUnitList).currentText(), QStringLiteral("丈"));
+    EXPECT_EQ(f.Get<QLineEdit>(form::kSubUnitBox).text(), QStringLiteral("尺"));
+    for (QStringView edit : {form::kCountEdit, form::kCharactersEdit, form::kFirstLengthEdit,
+                             form::kSecondLengthEdit, form::kReasonEdit}) {
         EXPECT_TRUE(f.Get<QLineEdit>(edit).text().isEmpty());
     }
 
-    const std::array<const char16_t*, 5> names = {u"标签_本卦", u"标签_互卦", u"标签_变卦",
-                                                  u"标签_错卦", u"标签_综卦"};
-    const std::array<const char16_t*, 5> titles = {u"标签12", u"标签17", u"标签18", u"标签19",
-                                                   u"标签20"};
+    const std::array<QStringView, 5> names = {form::kMainNameLabel, form::kMutualNameLabel,
+                                              form::kChangedNameLabel, form::kOppositeNameLabel,
+                                              form::kReversedNameLabel};
+    const std::array<QStringView, 5> titles = {form::kMainTitleLabel, form::kMutualTitleLabel,
+                                               form::kChangedTitleLabel, form::kOppositeTitleLabel,
+                                               form::kReversedTitleLabel};
     const std::array<QString, 5> captions = {"本 卦", "互 卦", "变 卦", "错 卦", "综 卦"};
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(f.Get<QLabel>(names[i]).text(), captions[i]);
@@ -197,8 +203,8 @@ TEST(AppFormTest, MainWindowStartsInTheTimeMethodWithOnlyItsInputsEnabled) {
         EXPECT_EQ(f.Get<QLabel>(names[i]).font().pixelSize(), 16);
         EXPECT_TRUE(f.Get<QLabel>(names[i]).font().bold());
     }
-    EXPECT_EQ(f.Get<DrawPanel>(u"画板_本卦").look().font.pixelSize(), 16);
-    EXPECT_FALSE(f.Get<DrawPanel>(u"画板_本卦").look().font.bold());
+    EXPECT_EQ(f.Get<DrawPanel>(form::kMainPanel).look().font.pixelSize(), 16);
+    EXPECT_FALSE(f.Get<DrawPanel>(form::kMainPanel).look().font.bold());
 }
 
 // The window's clock says 09:05:07: the lists show it with two digits each, at the first and
@@ -214,13 +220,13 @@ TEST(AppFormTest, CreatedHandlerShowsTheCurrentTimeAndTheFirstSubUnit) {
          {Row{QTime(9, 5, 7), "09", "05", "07"}, Row{QTime(0, 0, 0), "00", "00", "00"},
           Row{QTime(23, 59, 59), "23", "59", "59"}}) {
         WindowFixture f(QDateTime(QDate(2024, 2, 10), row.now));
-        EXPECT_EQ(f.Get<QComboBox>(u"组合框2").currentText(), row.hour);
-        EXPECT_EQ(f.Get<QComboBox>(u"组合框3").currentText(), row.minute);
-        EXPECT_EQ(f.Get<QComboBox>(u"组合框4").currentText(), row.second);
-        EXPECT_EQ(f.Get<QLineEdit>(u"编辑框_长度单位2").text(), QStringLiteral("尺"));
+        EXPECT_EQ(f.Get<QComboBox>(form::kHourList).currentText(), row.hour);
+        EXPECT_EQ(f.Get<QComboBox>(form::kMinuteList).currentText(), row.minute);
+        EXPECT_EQ(f.Get<QComboBox>(form::kSecondList).currentText(), row.second);
+        EXPECT_EQ(f.Get<QLineEdit>(form::kSubUnitBox).text(), QStringLiteral("尺"));
     }
     WindowFixture f;
-    EXPECT_EQ(f.Get<CnCalendar>(u"农历日期框1").Date(),
+    EXPECT_EQ(f.Get<CnCalendar>(form::kDateBox).Date(),
               (GregorianDate{QDate::currentDate().year(), QDate::currentDate().month(),
                              QDate::currentDate().day()}));
 }
@@ -234,33 +240,34 @@ TEST(AppFormTest, ControlsAreDrawnInTheFormsColoursAndDisabledInputsShowGreyed) 
     const auto pixels = [&f](QStringView name) { return f.Get<QWidget>(name).grab().toImage(); };
 
     // A radio box's square stands on sky blue, not on the style's button grey.
-    for (const char16_t* radio : {u"单选框_时间", u"单选框_物数", u"单选框_汉字"}) {
+    for (QStringView radio : {form::kTimeRadio, form::kCountRadio, form::kCharactersRadio}) {
         const QImage image = pixels(radio);
         for (QPoint corner : {QPoint(0, 0), QPoint(15, 0), QPoint(0, 19), QPoint(15, 19)}) {
-            EXPECT_EQ(image.pixelColor(corner), skyBlue) << QString::fromUtf16(radio).toStdString();
+            EXPECT_EQ(image.pixelColor(corner), skyBlue) << radio.toString().toStdString();
         }
     }
 
     // A closed time list's face is combo blue, flat from top to bottom beside its text.
-    const QImage hour = pixels(u"组合框2");
+    const QImage hour = pixels(form::kHourList);
     for (QPoint face : {QPoint(2, 2), QPoint(20, 2), QPoint(2, 17), QPoint(20, 17)}) {
         EXPECT_EQ(hour.pixelColor(face), comboBlue) << face.x() << "," << face.y();
     }
 
     // An empty edit box looks different once it is enabled: the face, not only the text.
-    const QImage disabledCount = pixels(u"编辑框_物数");
-    f.Click(u"单选框_物数");
-    ASSERT_TRUE(f.Get<QWidget>(u"编辑框_物数").isEnabled());
-    EXPECT_NE(pixels(u"编辑框_物数").pixelColor(37, 10), disabledCount.pixelColor(37, 10));
+    const QImage disabledCount = pixels(form::kCountEdit);
+    f.Click(form::kCountRadio);
+    ASSERT_TRUE(f.Get<QWidget>(form::kCountEdit).isEnabled());
+    EXPECT_NE(pixels(form::kCountEdit).pixelColor(37, 10), disabledCount.pixelColor(37, 10));
 
     // The moving-line mark's ink lies inside its bar's 16 rows, at the top and bottom lines.
-    const HexagramPanels panels{f.Get<DrawPanel>(u"画板_本卦"), f.Get<DrawPanel>(u"画板_互卦"),
-                                f.Get<DrawPanel>(u"画板_变卦"), f.Get<DrawPanel>(u"画板_错卦"),
-                                f.Get<DrawPanel>(u"画板_综卦")};
+    const HexagramPanels panels{
+        f.Get<DrawPanel>(form::kMainPanel), f.Get<DrawPanel>(form::kMutualPanel),
+        f.Get<DrawPanel>(form::kChangedPanel), f.Get<DrawPanel>(form::kOppositePanel),
+        f.Get<DrawPanel>(form::kReversedPanel)};
     for (int line : {1, 6}) {
         ClearHexagramPanels(panels);
         DrawHexagramPanels(panels, DeriveHexagrams(1, 1, line));
-        const QImage image = f.Get<DrawPanel>(u"画板_本卦").grab().toImage();
+        const QImage image = f.Get<DrawPanel>(form::kMainPanel).grab().toImage();
         int ink = 0;
         int firstRow = kPanelHeight;
         int lastRow = -1;
@@ -280,16 +287,16 @@ TEST(AppFormTest, ControlsAreDrawnInTheFormsColoursAndDisabledInputsShowGreyed) 
     }
 
     // Opened, each list is at least 160 pixels high, the unit list of five rows too.
-    f.Click(u"单选框_长度");
-    for (const char16_t* name : {u"组合框_长度单位1", u"组合框2"}) {
-        if (std::u16string_view(name) == u"组合框2") {
-            f.Click(u"单选框_时间");
+    f.Click(form::kLengthRadio);
+    for (QStringView name : {form::kLengthUnitList, form::kHourList}) {
+        if (name == form::kHourList) {
+            f.Click(form::kTimeRadio);
         }
         auto& combo = f.Get<QComboBox>(name);
         combo.showPopup();
         const QWidget* list = combo.view()->window();
         ASSERT_TRUE(list->isVisible());
-        EXPECT_GE(list->height(), 160) << QString::fromUtf16(name).toStdString();
+        EXPECT_GE(list->height(), 160) << name.toString().toStdString();
         EXPECT_GT(list->y(), combo.mapToGlobal(QPoint(0, 0)).y());  // below the box
         combo.hidePopup();
     }
@@ -307,11 +314,11 @@ TEST(AppFormTest, TextTypedIntoAnEditBoxIsKerned) {
         GTEST_SKIP() << "this machine's face does not kern AV";
     }
     WindowFixture f;
-    for (const char16_t* name : {u"编辑框_占测缘由", u"编辑框_汉字", u"编辑框_物数"}) {
+    for (QStringView name : {form::kReasonEdit, form::kCharactersEdit, form::kCountEdit}) {
         const QFontMetricsF typed(f.Get<QLineEdit>(name).font());
         EXPECT_LT(typed.horizontalAdvance(pair),
                   typed.horizontalAdvance(u'A') + typed.horizontalAdvance(u'V'))
-            << QString::fromUtf16(name).toStdString();
+            << name.toString().toStdString();
     }
 }
 

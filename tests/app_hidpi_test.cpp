@@ -6,10 +6,10 @@
 #include <QApplication>
 #include <QTest>
 
-#include "app/application.h"
-#include "app/draw_panel_widget.h"
-#include "app/form_builder.h"
-#include "app/forms.h"
+#include "app/forms/form_builder.h"
+#include "app/forms/forms.h"
+#include "app/widgets/draw_panel_widget.h"
+#include "app/windows/application.h"
 
 namespace meihua {
 namespace {

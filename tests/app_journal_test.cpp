@@ -16,9 +16,10 @@
 
 #include "app/case_journal.h"
 #include "app/cast_report.h"
-#include "app/draw_panel_widget.h"
-#include "app/journal_model.h"
+#include "app/forms/form_names.h"
 #include "app/settings.h"
+#include "app/widgets/draw_panel_widget.h"
+#include "app/widgets/journal_model.h"
 #include "app_test_support.h"
 #include "cli_run.h"
 #include "engine/hexagram_name.h"
@@ -42,14 +43,14 @@ fs::path FreshJournal() {
 }
 
 void CastByLength(WindowFixture& f, const char* first, const char* second, const QString& reason) {
-    f.Click(u"单选框_长度");
+    f.Click(form::kLengthRadio);
     for (const auto& [edit, text] :
-         {std::pair{u"编辑框_长度1", first}, {u"编辑框_长度2", second}}) {
+         {std::pair{form::kFirstLengthEdit, first}, {form::kSecondLengthEdit, second}}) {
         f.Get<QLineEdit>(edit).clear();
         QTest::keyClicks(&f.Get<QLineEdit>(edit), text);
     }
-    f.Get<QLineEdit>(u"编辑框_占测缘由").setText(reason);
-    f.Click(u"按钮1");
+    f.Get<QLineEdit>(form::kReasonEdit).setText(reason);
+    f.Click(form::kCastButton);
 }
 
 QWidget* OpenJournalWindow(WindowFixture& f) {
@@ -89,7 +90,8 @@ void Choose(QWidget* window, int row) {
 }
 
 QString Names(const WindowFixture& f) {
-    return f.Get<QLabel>(u"标签_本卦").text() + u' ' + f.Get<QLabel>(u"标签_变卦").text();
+    return f.Get<QLabel>(form::kMainNameLabel).text() + u' ' +
+           f.Get<QLabel>(form::kChangedNameLabel).text();
 }
 
 TEST(AppJournalTest, CastsAreKeptAndListedNewestFirstWithTheirReasons) {
@@ -127,8 +129,8 @@ TEST(AppJournalTest, OpeningACaseRedrawsItsChartInTheMainWindow) {
     FreshJournal();
     WindowFixture f;
     CastByLength(f, "3", "5", QStringLiteral("鼎"));
-    const QImage mainPanel = f.Get<DrawPanel>(u"画板_本卦").canvas();
-    const QImage changedPanel = f.Get<DrawPanel>(u"画板_变卦").canvas();
+    const QImage mainPanel = f.Get<DrawPanel>(form::kMainPanel).canvas();
+    const QImage changedPanel = f.Get<DrawPanel>(form::kChangedPanel).canvas();
     CastByLength(f, "4", "2", QStringLiteral("另一卦"));
     ASSERT_NE(Names(f), QStringLiteral("火风鼎 火山旅"));
 
@@ -137,8 +139,8 @@ TEST(AppJournalTest, OpeningACaseRedrawsItsChartInTheMainWindow) {
     Choose(journal, 1);
     QTest::keyClick(&In<QTableView>(journal, u"起卦列表"), Qt::Key_Return);
     EXPECT_EQ(Names(f), QStringLiteral("火风鼎 火山旅"));
-    EXPECT_EQ(f.Get<DrawPanel>(u"画板_本卦").canvas(), mainPanel);
-    EXPECT_EQ(f.Get<DrawPanel>(u"画板_变卦").canvas(), changedPanel);
+    EXPECT_EQ(f.Get<DrawPanel>(form::kMainPanel).canvas(), mainPanel);
+    EXPECT_EQ(f.Get<DrawPanel>(form::kChangedPanel).canvas(), changedPanel);
     ASSERT_TRUE(f.window->LastCast().has_value());
     EXPECT_EQ(f.window->LastCast()->reason, "鼎");
     EXPECT_EQ(f.window->LastCast()->firstLengthText, "3");

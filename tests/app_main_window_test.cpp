@@ -11,8 +11,9 @@
 #include <QToolButton>
 #include <array>
 
-#include "app/about_window.h"
-#include "app/cn_calendar.h"
+#include "app/forms/form_names.h"
+#include "app/widgets/cn_calendar.h"
+#include "app/windows/about_window.h"
 #include "app_test_support.h"
 
 namespace meihua {
@@ -21,13 +22,14 @@ namespace {
 using test::ModalWatcher;
 using test::WindowFixture;
 
-constexpr std::array<const char16_t*, 10> kMethodInputs = {
-    u"农历日期框1", u"组合框2",      u"组合框3",          u"组合框4",      u"编辑框_物数",
-    u"编辑框_汉字", u"编辑框_长度1", u"组合框_长度单位1", u"编辑框_长度2", u"编辑框_长度单位2"};
+constexpr std::array<QStringView, 10> kMethodInputs = {
+    form::kDateBox,          form::kHourList,       form::kMinuteList,      form::kSecondList,
+    form::kCountEdit,        form::kCharactersEdit, form::kFirstLengthEdit, form::kLengthUnitList,
+    form::kSecondLengthEdit, form::kSubUnitBox};
 
 std::string Enabled(const WindowFixture& f) {
     std::string states;
-    for (const char16_t* name : kMethodInputs) {
+    for (QStringView name : kMethodInputs) {
         states += f.Get<QWidget>(name).isEnabled() ? 'E' : 'D';
     }
     return states;
@@ -37,20 +39,21 @@ TEST(AppMainWindowTest, EachMethodRadioEnablesOnlyItsOwnInputs) {
     // Columns in the order of kMethodInputs: date, hour, minute, second, count, characters,
     // first length, its unit list, second length, its sub-unit.
     struct Row {
-        const char16_t* radio;
+        QStringView radio;
         const char* states;
     };
     WindowFixture f;
-    for (const Row& row : {Row{u"单选框_物数", "DDDDEDDDDD"}, Row{u"单选框_汉字", "DDDDDEDDDD"},
-                           Row{u"单选框_长度", "DDDDDDEEEE"}, Row{u"单选框_时间", "EEEEDDDDDD"},
-                           Row{u"单选框_长度", "DDDDDDEEEE"},
-                           Row{u"单选框_长度", "DDDDDDEEEE"}}) {  // clicked again: no change
-        SCOPED_TRACE(QString::fromUtf16(row.radio).toStdString());
+    for (const Row& row :
+         {Row{form::kCountRadio, "DDDDEDDDDD"}, Row{form::kCharactersRadio, "DDDDDEDDDD"},
+          Row{form::kLengthRadio, "DDDDDDEEEE"}, Row{form::kTimeRadio, "EEEEDDDDDD"},
+          Row{form::kLengthRadio, "DDDDDDEEEE"},
+          Row{form::kLengthRadio, "DDDDDDEEEE"}}) {  // clicked again: no change
+        SCOPED_TRACE(row.radio.toString().toStdString());
         f.Click(row.radio);
         EXPECT_TRUE(f.Get<QRadioButton>(row.radio).isChecked());
         EXPECT_EQ(Enabled(f), row.states);
-        for (const char16_t* always :
-             {u"编辑框_占测缘由", u"按钮1", u"按钮_当前时间", u"按钮_软件说明"}) {
+        for (QStringView always :
+             {form::kReasonEdit, form::kCastButton, form::kCurrentTimeButton, form::kAboutButton}) {
             EXPECT_TRUE(f.Get<QWidget>(always).isEnabled());
         }
     }
@@ -58,22 +61,22 @@ TEST(AppMainWindowTest, EachMethodRadioEnablesOnlyItsOwnInputs) {
 
 TEST(AppMainWindowTest, SwitchingMethodsKeepsWhatTheInputsHold) {
     WindowFixture f;
-    f.Click(u"单选框_物数");
-    QTest::keyClicks(&f.Get<QLineEdit>(u"编辑框_物数"), "17");
-    f.Click(u"单选框_长度");
-    EXPECT_EQ(f.Get<QLineEdit>(u"编辑框_物数").text(), QStringLiteral("17"));
-    EXPECT_EQ(f.Get<QComboBox>(u"组合框2").currentText(), QStringLiteral("09"));
-    f.Click(u"单选框_物数");
-    EXPECT_EQ(f.Get<QLineEdit>(u"编辑框_物数").text(), QStringLiteral("17"));
+    f.Click(form::kCountRadio);
+    QTest::keyClicks(&f.Get<QLineEdit>(form::kCountEdit), "17");
+    f.Click(form::kLengthRadio);
+    EXPECT_EQ(f.Get<QLineEdit>(form::kCountEdit).text(), QStringLiteral("17"));
+    EXPECT_EQ(f.Get<QComboBox>(form::kHourList).currentText(), QStringLiteral("09"));
+    f.Click(form::kCountRadio);
+    EXPECT_EQ(f.Get<QLineEdit>(form::kCountEdit).text(), QStringLiteral("17"));
 }
 
 // The user picks each unit from the opened list; the box beside the second length shows the
 // next smaller unit.
 TEST(AppMainWindowTest, PickingAUnitShowsTheNextSmallerUnit) {
     WindowFixture f;
-    f.Click(u"单选框_长度");
-    auto& units = f.Get<QComboBox>(u"组合框_长度单位1");
-    auto& subUnit = f.Get<QLineEdit>(u"编辑框_长度单位2");
+    f.Click(form::kLengthRadio);
+    auto& units = f.Get<QComboBox>(form::kLengthUnitList);
+    auto& subUnit = f.Get<QLineEdit>(form::kSubUnitBox);
     const std::array<QString, 5> expected = {"尺", "寸", "分米", "厘米", "毫米"};
     for (int i : {2, 4, 1, 3, 0}) {
         units.showPopup();
@@ -88,7 +91,7 @@ TEST(AppMainWindowTest, PickingAUnitShowsTheNextSmallerUnit) {
     units.setCurrentIndex(2);
     EXPECT_EQ(subUnit.text(), QStringLiteral("尺"));
     // The opened list is a list at least 160 pixels high where it has the items for it.
-    auto& hours = f.Get<QComboBox>(u"组合框2");
+    auto& hours = f.Get<QComboBox>(form::kHourList);
     hours.showPopup();
     EXPECT_GE(hours.view()->window()->height(), 160);
     hours.hidePopup();
@@ -96,30 +99,30 @@ TEST(AppMainWindowTest, PickingAUnitShowsTheNextSmallerUnit) {
 
 TEST(AppMainWindowTest, CurrentTimeButtonFillsTheDisabledTimeInputsInCountMode) {
     WindowFixture f(QDateTime(QDate(2024, 2, 10), QTime(0, 0, 0)));
-    f.Click(u"单选框_物数");
-    auto& date = f.Get<CnCalendar>(u"农历日期框1");
+    f.Click(form::kCountRadio);
+    auto& date = f.Get<CnCalendar>(form::kDateBox);
     ASSERT_TRUE(date.SetDate({2000, 1, 1}));
     f.clock = QDateTime(QDate(2023, 6, 21), QTime(13, 45, 30));
-    f.Click(u"按钮_当前时间");
+    f.Click(form::kCurrentTimeButton);
     EXPECT_EQ(date.Date(), (GregorianDate{2023, 6, 21}));
-    EXPECT_EQ(f.Get<QComboBox>(u"组合框2").currentText(), QStringLiteral("13"));
-    EXPECT_EQ(f.Get<QComboBox>(u"组合框3").currentText(), QStringLiteral("45"));
-    EXPECT_EQ(f.Get<QComboBox>(u"组合框4").currentText(), QStringLiteral("30"));
+    EXPECT_EQ(f.Get<QComboBox>(form::kHourList).currentText(), QStringLiteral("13"));
+    EXPECT_EQ(f.Get<QComboBox>(form::kMinuteList).currentText(), QStringLiteral("45"));
+    EXPECT_EQ(f.Get<QComboBox>(form::kSecondList).currentText(), QStringLiteral("30"));
     EXPECT_EQ(Enabled(f), "DDDDEDDDDD");
-    EXPECT_TRUE(f.Get<QRadioButton>(u"单选框_物数").isChecked());
+    EXPECT_TRUE(f.Get<QRadioButton>(form::kCountRadio).isChecked());
 
     // A clock date the calendar does not cover leaves the date box as it is; the time lists
     // still follow the clock.
     f.clock = QDateTime(QDate(2101, 1, 1), QTime(8, 1, 2));
-    f.Click(u"按钮_当前时间");
+    f.Click(form::kCurrentTimeButton);
     EXPECT_EQ(date.Date(), (GregorianDate{2023, 6, 21}));
-    EXPECT_EQ(f.Get<QComboBox>(u"组合框2").currentText(), QStringLiteral("08"));
+    EXPECT_EQ(f.Get<QComboBox>(form::kHourList).currentText(), QStringLiteral("08"));
 }
 
 TEST(AppMainWindowTest, DigitEditBoxesDropTypedLettersButNotPastedText) {
     WindowFixture f;
-    f.Click(u"单选框_物数");
-    auto& count = f.Get<QLineEdit>(u"编辑框_物数");
+    f.Click(form::kCountRadio);
+    auto& count = f.Get<QLineEdit>(form::kCountEdit);
     QTest::keyClicks(&count, "12a-3");
     EXPECT_EQ(count.text(), QStringLiteral("12-3"));
     QTest::keyClick(&count, Qt::Key_Backspace);
@@ -131,29 +134,29 @@ TEST(AppMainWindowTest, DigitEditBoxesDropTypedLettersButNotPastedText) {
     QTest::keyClick(&count, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(count.text(), QStringLiteral("三个7"));
 
-    f.Click(u"单选框_长度");
-    auto& second = f.Get<QLineEdit>(u"编辑框_长度2");
+    f.Click(form::kLengthRadio);
+    auto& second = f.Get<QLineEdit>(form::kSecondLengthEdit);
     QTest::keyClicks(&second, "35");
     EXPECT_EQ(second.text(), QStringLiteral("3"));
-    auto& first = f.Get<QLineEdit>(u"编辑框_长度1");
+    auto& first = f.Get<QLineEdit>(form::kFirstLengthEdit);
     QTest::keyClicks(&first, "x1.5 ");
     EXPECT_EQ(first.text(), QStringLiteral("15"));
 
     // The sub-unit box takes no typing even when enabled; the reason box takes anything.
-    auto& subUnit = f.Get<QLineEdit>(u"编辑框_长度单位2");
+    auto& subUnit = f.Get<QLineEdit>(form::kSubUnitBox);
     ASSERT_TRUE(subUnit.isEnabled());
     QTest::keyClicks(&subUnit, "9x");
     EXPECT_EQ(subUnit.text(), QStringLiteral("尺"));
-    auto& reason = f.Get<QLineEdit>(u"编辑框_占测缘由");
+    auto& reason = f.Get<QLineEdit>(form::kReasonEdit);
     QTest::keyClicks(&reason, "ab 12-");
     EXPECT_EQ(reason.text(), QStringLiteral("ab 12-"));
 }
 
 // Esc closes the main window, wherever the focus is.
 TEST(AppMainWindowTest, EscClosesTheMainWindowFromAnyControl) {
-    for (const char16_t* focus : {u"按钮1", u"编辑框_占测缘由", u"组合框2", u"农历日期框1",
-                                  u"单选框_时间", u"按钮_软件说明"}) {
-        SCOPED_TRACE(QString::fromUtf16(focus).toStdString());
+    for (QStringView focus : {form::kCastButton, form::kReasonEdit, form::kHourList, form::kDateBox,
+                              form::kTimeRadio, form::kAboutButton}) {
+        SCOPED_TRACE(focus.toString().toStdString());
         WindowFixture f;
         ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
         f.Get<QWidget>(focus).setFocus();
@@ -169,9 +172,9 @@ TEST(AppMainWindowTest, EnterPressesNoButtonAndMovesNoFocus) {
     WindowFixture f;
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
     ModalWatcher watcher([](QDialog&) {});
-    for (const char16_t* focus :
-         {u"按钮_软件说明", u"按钮_当前时间", u"编辑框_占测缘由", u"组合框2", u"单选框_时间"}) {
-        SCOPED_TRACE(QString::fromUtf16(focus).toStdString());
+    for (QStringView focus : {form::kAboutButton, form::kCurrentTimeButton, form::kReasonEdit,
+                              form::kHourList, form::kTimeRadio}) {
+        SCOPED_TRACE(focus.toString().toStdString());
         f.clock = QDateTime(QDate(2024, 2, 10), QTime(18, 30, 0));
         f.Get<QWidget>(focus).setFocus();
         QWidget* focused = QApplication::focusWidget();
@@ -180,7 +183,7 @@ TEST(AppMainWindowTest, EnterPressesNoButtonAndMovesNoFocus) {
         QTest::qWait(20);
         EXPECT_EQ(QApplication::focusWidget(), focused);
         EXPECT_TRUE(f.window->isVisible());
-        EXPECT_EQ(f.Get<QComboBox>(u"组合框2").currentText(), QStringLiteral("09"));
+        EXPECT_EQ(f.Get<QComboBox>(form::kHourList).currentText(), QStringLiteral("09"));
     }
     EXPECT_EQ(watcher.opened(), 0);
 }
@@ -191,7 +194,7 @@ TEST(AppMainWindowTest, AboutWindowIsModalAndClosesByOkEscOrCloseBox) {
     const std::array<std::pair<const char*, Close>, 3> ways = {{
         {"确定",
          [](QDialog& about) {
-             auto* ok = about.findChild<QPushButton*>(QStringLiteral("按钮1"));
+             auto* ok = about.findChild<QPushButton*>(form::kAboutOkButton.toString());
              ASSERT_NE(ok, nullptr);
              EXPECT_EQ(ok->text(), QStringLiteral("确定"));
              QTest::mouseClick(ok, Qt::LeftButton);
@@ -207,29 +210,29 @@ TEST(AppMainWindowTest, AboutWindowIsModalAndClosesByOkEscOrCloseBox) {
             EXPECT_EQ(about.windowTitle(), QStringLiteral("关于"));
             EXPECT_EQ(previous, nullptr);  // the last one was destroyed; this one is new
             previous = &about;
-            auto* text = about.findChild<QLabel*>(QStringLiteral("标签1"));
+            auto* text = about.findChild<QLabel*>(form::kAboutText.toString());
             ASSERT_NE(text, nullptr);
             EXPECT_TRUE(text->text().startsWith(QStringLiteral("    《梅花易数》")));
             EXPECT_TRUE(text->text().endsWith(QStringLiteral("取卦方式多种多样。")));
             // The main window takes no input meanwhile.
-            f.Click(u"单选框_物数");
-            EXPECT_FALSE(f.Get<QRadioButton>(u"单选框_物数").isChecked());
+            f.Click(form::kCountRadio);
+            EXPECT_FALSE(f.Get<QRadioButton>(form::kCountRadio).isChecked());
             close(about);
             closedByItself = !about.isVisible();
         });
-        f.Click(u"按钮_软件说明");
+        f.Click(form::kAboutButton);
         EXPECT_EQ(watcher.opened(), 1);
         EXPECT_TRUE(closedByItself);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
     // Back in the main window, clicks work again.
-    f.Click(u"单选框_物数");
-    EXPECT_TRUE(f.Get<QRadioButton>(u"单选框_物数").isChecked());
+    f.Click(form::kCountRadio);
+    EXPECT_TRUE(f.Get<QRadioButton>(form::kCountRadio).isChecked());
 }
 
 TEST(AppMainWindowTest, TheChartAreaOffersItsCommandsByMenuAndKey) {
     WindowFixture f;
-    QWidget& area = f.Get<QWidget>(u"外形框1");
+    QWidget& area = f.Get<QWidget>(form::kChartArea);
     EXPECT_EQ(area.contextMenuPolicy(), Qt::ActionsContextMenu);
     EXPECT_FALSE(area.toolTip().isEmpty());
     QStringList menu;
@@ -242,7 +245,7 @@ TEST(AppMainWindowTest, TheChartAreaOffersItsCommandsByMenuAndKey) {
 
 TEST(AppMainWindowTest, QtsOwnTextsAreChinese) {
     WindowFixture f;
-    auto* edit = f.Get<CnCalendar>(u"农历日期框1").findChild<QDateEdit*>();
+    auto* edit = f.Get<CnCalendar>(form::kDateBox).findChild<QDateEdit*>();
     ASSERT_NE(edit, nullptr);
     QCalendarWidget* popup = edit->calendarWidget();
     ASSERT_NE(popup, nullptr);

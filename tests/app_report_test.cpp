@@ -16,11 +16,12 @@
 #include <QTemporaryDir>
 
 #include "app/cast_report.h"
-#include "app/chart_image.h"
-#include "app/cn_calendar.h"
-#include "app/report_window.h"
+#include "app/forms/form_names.h"
 #include "app/settings.h"
-#include "app/settings_window.h"
+#include "app/widgets/chart_image.h"
+#include "app/widgets/cn_calendar.h"
+#include "app/windows/report_window.h"
+#include "app/windows/settings_window.h"
 #include "app_test_support.h"
 #include "render/hexagram_panels.h"
 
@@ -31,20 +32,20 @@ using test::ModalWatcher;
 using test::WindowFixture;
 
 void SetMoment(WindowFixture& f, GregorianDate date, int hour, int minute) {
-    ASSERT_TRUE(f.Get<CnCalendar>(u"农历日期框1").SetDate(date));
-    f.Get<QComboBox>(u"组合框2").setCurrentIndex(hour);
-    f.Get<QComboBox>(u"组合框3").setCurrentIndex(minute);
-    f.Get<QComboBox>(u"组合框4").setCurrentIndex(0);
+    ASSERT_TRUE(f.Get<CnCalendar>(form::kDateBox).SetDate(date));
+    f.Get<QComboBox>(form::kHourList).setCurrentIndex(hour);
+    f.Get<QComboBox>(form::kMinuteList).setCurrentIndex(minute);
+    f.Get<QComboBox>(form::kSecondList).setCurrentIndex(0);
 }
 
 // Casts by the time method at `date hour:minute` with `reason`, by clicks.
 void CastAt(WindowFixture& f, GregorianDate date, int hour, int minute,
             const QString& reason = QStringLiteral("观梅")) {
     SetMoment(f, date, hour, minute);
-    auto& edit = f.Get<QLineEdit>(u"编辑框_占测缘由");
+    auto& edit = f.Get<QLineEdit>(form::kReasonEdit);
     edit.clear();
     edit.insert(reason);
-    f.Click(u"按钮1");
+    f.Click(form::kCastButton);
 }
 
 // 观梅: 2025-01-16 15:30 is 甲辰年腊月十七, 申时.
@@ -129,8 +130,8 @@ TEST(AppReportTest, CtrlIOpensTheReportWhichFollowsEveryNewChart) {
 }
 
 TEST(AppReportTest, DoubleClickOnAnyPanelOpensTheReport) {
-    for (const char16_t* panel : {u"画板_本卦", u"画板_综卦"}) {
-        SCOPED_TRACE(QString::fromUtf16(panel).toStdString());
+    for (QStringView panel : {form::kMainPanel, form::kReversedPanel}) {
+        SCOPED_TRACE(panel.toString().toStdString());
         WindowFixture f;
         CastGuanMei(f);
         QWidget& widget = f.Get<QWidget>(panel);
@@ -181,13 +182,13 @@ TEST(AppReportTest, CtrlCInTheMainWindowCopiesTheReportButAnEditBoxKeepsItsOwn) 
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
     CastGuanMei(f);
     QApplication::clipboard()->clear();
-    f.Get<QWidget>(u"按钮1").setFocus();
+    f.Get<QWidget>(form::kCastButton).setFocus();
     PressInWindow(*f.window, Qt::Key_C, Qt::ControlModifier);
     const QString copied = QApplication::clipboard()->text();
     ExpectGuanMeiReport(copied);
     EXPECT_EQ(FindReport(f), nullptr);  // copying needs no window
 
-    auto& reason = f.Get<QLineEdit>(u"编辑框_占测缘由");
+    auto& reason = f.Get<QLineEdit>(form::kReasonEdit);
     reason.setFocus();
     reason.selectAll();
     PressInWindow(*f.window, Qt::Key_C, Qt::ControlModifier);
@@ -209,12 +210,12 @@ TEST(AppReportTest, CtrlSSavesThePictureOfTheChartWithItsBarsAndSaysWhenItCannot
 
     const QImage image(path + QStringLiteral(".png"));
     ASSERT_FALSE(image.isNull());
-    QWidget& area = f.Get<QWidget>(u"外形框1");
+    QWidget& area = f.Get<QWidget>(form::kChartArea);
     EXPECT_EQ(image.size(), QSize(area.width() + 2 * kChartImageMargin,
                                   kChartImageHeader + area.height() + kChartImageMargin));
     // 泽火革's bottom line is yang: a solid bar across the main panel; its second line is
     // yin, with background in the gap.
-    QWidget& main = f.Get<QWidget>(u"画板_本卦");
+    QWidget& main = f.Get<QWidget>(form::kMainPanel);
     const QPoint origin =
         QPoint(kChartImageMargin, kChartImageHeader) + main.pos() + main.contentsRect().topLeft();
     EXPECT_EQ(image.pixelColor(origin + QPoint(60, BarTop(1) + 8)), QColor(255, 0, 0));
@@ -316,12 +317,12 @@ TEST(AppReportTest, LateZiNextDaySetInTheWindowMovesA2330CastToTheNextDay) {
     WindowFixture f;
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
     CastAt(f, {2025, 1, 16}, 23, 30);
-    const QString sameDay = f.Get<QLabel>(u"标签_本卦").text();
+    const QString sameDay = f.Get<QLabel>(form::kMainNameLabel).text();
     ChangeSettings(f,
                    [](SettingsWindow& s) { Control<QComboBox>(s, u"晚子时").setCurrentIndex(1); });
     CastAt(f, {2025, 1, 16}, 23, 30);
     EXPECT_EQ(LunarDay(f), 18);
-    EXPECT_NE(f.Get<QLabel>(u"标签_本卦").text(), sameDay);
+    EXPECT_NE(f.Get<QLabel>(form::kMainNameLabel).text(), sameDay);
     QFile::remove(SettingsPath());
 }
 

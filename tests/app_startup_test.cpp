@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/application.h"
+#include "app/windows/application.h"
 
 namespace meihua {
 namespace {

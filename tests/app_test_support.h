@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/main_window.h"
+#include "app/windows/main_window.h"
 
 namespace meihua::test {
 

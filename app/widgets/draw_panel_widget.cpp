@@ -1,4 +1,4 @@
-#include "app/draw_panel_widget.h"
+#include "app/widgets/draw_panel_widget.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "app/report_window.h"
+#include "app/windows/report_window.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/settings_window.h"
+#include "app/windows/settings_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>

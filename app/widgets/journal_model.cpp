@@ -1,4 +1,4 @@
-#include "app/journal_model.h"
+#include "app/widgets/journal_model.h"
 
 #include <QDateTime>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "app/journal_window.h"
+#include "app/windows/journal_window.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 #include "app/case_journal.h"
-#include "app/journal_model.h"
+#include "app/widgets/journal_model.h"
 #include "engine/hexagram_name.h"
 
 namespace meihua {

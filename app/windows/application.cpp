@@ -1,4 +1,4 @@
-#include "app/application.h"
+#include "app/windows/application.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,9 +13,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/form_builder.h"
-#include "app/forms.h"
-#include "app/main_window.h"
+#include "app/forms/form_builder.h"
+#include "app/forms/forms.h"
+#include "app/windows/main_window.h"
 #include "engine/trigram.h"
 
 namespace meihua {

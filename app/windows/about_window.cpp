@@ -1,11 +1,12 @@
-#include "app/about_window.h"
+#include "app/windows/about_window.h"
 
-#include "app/forms.h"
+#include "app/forms/form_names.h"
+#include "app/forms/forms.h"
 
 namespace meihua {
 
 AboutWindow::AboutWindow() : QDialog(nullptr), m_form(BuildForm(*this, form::AboutWindowForm())) {
-    m_form.Bind(u"按钮1", [this] { accept(); });
+    m_form.Bind(form::kAboutOkButton, [this] { accept(); });
     m_form.RequireAllBound();
 }
 

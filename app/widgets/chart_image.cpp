@@ -1,4 +1,4 @@
-#include "app/chart_image.h"
+#include "app/widgets/chart_image.h"
 
 #include <QImageWriter>
 #include <QPainter>

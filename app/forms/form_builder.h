@@ -8,7 +8,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "app/form.h"
+#include "app/forms/form.h"
 
 namespace meihua {
 

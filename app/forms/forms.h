@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/form.h"
+#include "app/forms/form.h"
 
 namespace meihua::form {
 

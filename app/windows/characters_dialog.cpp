@@ -1,4 +1,4 @@
-#include "app/characters_dialog.h"
+#include "app/windows/characters_dialog.h"
 
 #include <QComboBox>
 #include <QDialog>

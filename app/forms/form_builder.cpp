@@ -1,4 +1,4 @@
-#include "app/form_builder.h"
+#include "app/forms/form_builder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,9 +12,9 @@
 #include <QRadioButton>
 #include <algorithm>
 
-#include "app/cn_calendar.h"
-#include "app/controls.h"
-#include "app/draw_panel_widget.h"
+#include "app/widgets/cn_calendar.h"
+#include "app/widgets/controls.h"
+#include "app/widgets/draw_panel_widget.h"
 
 namespace meihua {
 

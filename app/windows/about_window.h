@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "app/form_builder.h"
+#include "app/forms/form_builder.h"
 
 namespace meihua {
 

@@ -10,7 +10,7 @@
 
 #include "app/case_journal.h"
 #include "app/cast_record.h"
-#include "app/form_builder.h"
+#include "app/forms/form_builder.h"
 #include "app/settings.h"
 #include "casting/casting_rules.h"
 #include "engine/cast_result.h"

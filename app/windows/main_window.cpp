@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "app/windows/main_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,16 +16,17 @@
 #include <QToolTip>
 #include <array>
 
-#include "app/about_window.h"
 #include "app/cast_report.h"
-#include "app/characters_dialog.h"
-#include "app/chart_image.h"
-#include "app/cn_calendar.h"
-#include "app/draw_panel_widget.h"
-#include "app/forms.h"
-#include "app/journal_window.h"
-#include "app/report_window.h"
-#include "app/settings_window.h"
+#include "app/forms/form_names.h"
+#include "app/forms/forms.h"
+#include "app/widgets/chart_image.h"
+#include "app/widgets/cn_calendar.h"
+#include "app/widgets/draw_panel_widget.h"
+#include "app/windows/about_window.h"
+#include "app/windows/characters_dialog.h"
+#include "app/windows/journal_window.h"
+#include "app/windows/report_window.h"
+#include "app/windows/settings_window.h"
 #include "casting/cast_numbers.h"
 #include "engine/cast_result.h"
 #include "engine/hexagram_name.h"
@@ -43,24 +44,24 @@ struct MethodControl {
 
 // The controls whose enabled state follows the chosen method.
 constexpr std::array<MethodControl, 10> kMethodInputs = {{
-    {u"农历日期框1", CastMethod::Time},
-    {u"组合框2", CastMethod::Time},
-    {u"组合框3", CastMethod::Time},
-    {u"组合框4", CastMethod::Time},
-    {u"编辑框_物数", CastMethod::Count},
-    {u"编辑框_汉字", CastMethod::Characters},
-    {u"编辑框_长度1", CastMethod::Length},
-    {u"编辑框_长度2", CastMethod::Length},
-    {u"组合框_长度单位1", CastMethod::Length},
-    {u"编辑框_长度单位2", CastMethod::Length},
+    {form::kDateBox, CastMethod::Time},
+    {form::kHourList, CastMethod::Time},
+    {form::kMinuteList, CastMethod::Time},
+    {form::kSecondList, CastMethod::Time},
+    {form::kCountEdit, CastMethod::Count},
+    {form::kCharactersEdit, CastMethod::Characters},
+    {form::kFirstLengthEdit, CastMethod::Length},
+    {form::kSecondLengthEdit, CastMethod::Length},
+    {form::kLengthUnitList, CastMethod::Length},
+    {form::kSubUnitBox, CastMethod::Length},
 }};
 
 // The radio box of each method, in the order ReadCastMethod reads them.
 constexpr std::array<MethodControl, 4> kMethodRadios = {{
-    {u"单选框_时间", CastMethod::Time},
-    {u"单选框_物数", CastMethod::Count},
-    {u"单选框_汉字", CastMethod::Characters},
-    {u"单选框_长度", CastMethod::Length},
+    {form::kTimeRadio, CastMethod::Time},
+    {form::kCountRadio, CastMethod::Count},
+    {form::kCharactersRadio, CastMethod::Characters},
+    {form::kLengthRadio, CastMethod::Length},
 }};
 
 // The label each hexagram's name goes to and the panel it is drawn in, in the order of
@@ -71,11 +72,11 @@ struct ChartPlace {
 };
 
 constexpr std::array<ChartPlace, kChartHexagrams.size()> kChartPlaces = {{
-    {u"标签_本卦", u"画板_本卦"},
-    {u"标签_互卦", u"画板_互卦"},
-    {u"标签_变卦", u"画板_变卦"},
-    {u"标签_错卦", u"画板_错卦"},
-    {u"标签_综卦", u"画板_综卦"},
+    {form::kMainNameLabel, form::kMainPanel},
+    {form::kMutualNameLabel, form::kMutualPanel},
+    {form::kChangedNameLabel, form::kChangedPanel},
+    {form::kOppositeNameLabel, form::kOppositePanel},
+    {form::kReversedNameLabel, form::kReversedPanel},
 }};
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
@@ -87,8 +88,7 @@ struct ChartCommand {
     void (MainWindow::*run)();
 };
 
-// The chart area and the hint it shows under the pointer.
-constexpr QStringView kChartArea = u"外形框1";
+// The hint the chart area shows under the pointer.
 constexpr QStringView kChartHint =
     u"双击卦图查看卦象详解；右键可复制报告、保存卦图、查看起卦记录和设置";
 
@@ -126,14 +126,14 @@ MainWindow::MainWindow(TrigramTable& table, MainWindowHooks hooks)
     if (!m_hooks.confirmEmptyReason) {
         m_hooks.confirmEmptyReason = AskToIgnoreEmptyReason;
     }
-    m_form.Bind(u"按钮1", [this] { CastCommand(); });
-    m_form.Bind(u"单选框_时间", [this] { EnableMethodInputs(CastMethod::Time); });
-    m_form.Bind(u"单选框_物数", [this] { EnableMethodInputs(CastMethod::Count); });
-    m_form.Bind(u"单选框_汉字", [this] { EnableMethodInputs(CastMethod::Characters); });
-    m_form.Bind(u"单选框_长度", [this] { EnableMethodInputs(CastMethod::Length); });
-    m_form.Bind(u"组合框_长度单位1", [this] { OnLengthUnitSelected(); });
-    m_form.Bind(u"按钮_当前时间", [this] { OnCurrentTimeClicked(); });
-    m_form.Bind(u"按钮_软件说明", [] { OpenAboutWindow(); });
+    m_form.Bind(form::kCastButton, [this] { CastCommand(); });
+    m_form.Bind(form::kTimeRadio, [this] { EnableMethodInputs(CastMethod::Time); });
+    m_form.Bind(form::kCountRadio, [this] { EnableMethodInputs(CastMethod::Count); });
+    m_form.Bind(form::kCharactersRadio, [this] { EnableMethodInputs(CastMethod::Characters); });
+    m_form.Bind(form::kLengthRadio, [this] { EnableMethodInputs(CastMethod::Length); });
+    m_form.Bind(form::kLengthUnitList, [this] { OnLengthUnitSelected(); });
+    m_form.Bind(form::kCurrentTimeButton, [this] { OnCurrentTimeClicked(); });
+    m_form.Bind(form::kAboutButton, [] { OpenAboutWindow(); });
     m_form.RequireAllBound();
     InstallChartActions();
 
@@ -148,7 +148,7 @@ void MainWindow::InstallChartActions() {
         {u"起卦记录", Qt::CTRL | Qt::Key_H, &MainWindow::OpenJournalWindow},
         {u"设置…", Qt::CTRL | Qt::Key_Comma, &MainWindow::OpenSettingsWindow},
     }};
-    QWidget& area = m_form.Get<QWidget>(kChartArea);
+    QWidget& area = m_form.Get<QWidget>(form::kChartArea);
     area.setContextMenuPolicy(Qt::ActionsContextMenu);
     area.setToolTip(kChartHint.toString());
     for (const ChartCommand& command : commands) {
@@ -256,7 +256,7 @@ void MainWindow::SaveChartImage() {
         return;
     }
     // The picture is taken before the dialog opens, of the chart the user asked to save.
-    const QImage image = ChartImage(*m_lastCast, m_form.Get<QWidget>(kChartArea));
+    const QImage image = ChartImage(*m_lastCast, m_form.Get<QWidget>(form::kChartArea));
     QString path;
     if (m_hooks.chooseImagePath) {
         path = m_hooks.chooseImagePath();
@@ -333,16 +333,16 @@ void MainWindow::OpenSettingsWindow() {
 
 void MainWindow::OnMainWindowCreated() {
     SetTimeInputsToNow();
-    m_form.Get<QLineEdit>(u"编辑框_长度单位2").setText(kSubUnits[0].toString());
+    m_form.Get<QLineEdit>(form::kSubUnitBox).setText(kSubUnits[0].toString());
 }
 
 void MainWindow::SetTimeInputsToNow() {
     // One reading of the clock, so that the three lists never disagree at the turn of a
     // minute or an hour.
     const QTime now = m_hooks.now().time();
-    m_form.Get<QComboBox>(u"组合框2").setCurrentIndex(now.hour());
-    m_form.Get<QComboBox>(u"组合框3").setCurrentIndex(now.minute());
-    m_form.Get<QComboBox>(u"组合框4").setCurrentIndex(now.second());
+    m_form.Get<QComboBox>(form::kHourList).setCurrentIndex(now.hour());
+    m_form.Get<QComboBox>(form::kMinuteList).setCurrentIndex(now.minute());
+    m_form.Get<QComboBox>(form::kSecondList).setCurrentIndex(now.second());
 }
 
 void MainWindow::EnableMethodInputs(CastMethod method) {
@@ -352,22 +352,22 @@ void MainWindow::EnableMethodInputs(CastMethod method) {
 }
 
 void MainWindow::OnLengthUnitSelected() {
-    const int index = m_form.Get<QComboBox>(u"组合框_长度单位1").currentIndex();
+    const int index = m_form.Get<QComboBox>(form::kLengthUnitList).currentIndex();
     if (index >= 0 && index < static_cast<int>(kSubUnits.size())) {
-        m_form.Get<QLineEdit>(u"编辑框_长度单位2").setText(kSubUnits[index].toString());
+        m_form.Get<QLineEdit>(form::kSubUnitBox).setText(kSubUnits[index].toString());
     }
 }
 
 void MainWindow::OnCurrentTimeClicked() {
     const QDate today = m_hooks.now().date();
     // A date outside the calendar's range leaves the date box as it is.
-    m_form.Get<CnCalendar>(u"农历日期框1").SetDate({today.year(), today.month(), today.day()});
+    m_form.Get<CnCalendar>(form::kDateBox).SetDate({today.year(), today.month(), today.day()});
     SetTimeInputsToNow();
 }
 
 bool MainWindow::ConfirmEmptyReason() {
     // Only the exactly empty text asks; a reason of spaces is a reason.
-    return !m_form.Get<QLineEdit>(u"编辑框_占测缘由").text().isEmpty() ||
+    return !m_form.Get<QLineEdit>(form::kReasonEdit).text().isEmpty() ||
            m_hooks.confirmEmptyReason();
 }
 
@@ -404,16 +404,16 @@ void MainWindow::CastCommand() {
     // rule and normalises.
     CastRecord record;
     record.method = ReadCastMethod();
-    record.date = m_form.Get<CnCalendar>(u"农历日期框1").Date();
-    record.hourText = Utf8(m_form.Get<QComboBox>(u"组合框2").currentText());
-    record.minuteText = Utf8(m_form.Get<QComboBox>(u"组合框3").currentText());
-    record.secondText = Utf8(m_form.Get<QComboBox>(u"组合框4").currentText());
-    record.countText = Utf8(m_form.Get<QLineEdit>(u"编辑框_物数").text());
-    record.charactersText = Utf8(m_form.Get<QLineEdit>(u"编辑框_汉字").text());
-    record.firstLengthText = Utf8(m_form.Get<QLineEdit>(u"编辑框_长度1").text());
-    record.secondLengthText = Utf8(m_form.Get<QLineEdit>(u"编辑框_长度2").text());
-    record.lengthUnit = Utf8(m_form.Get<QComboBox>(u"组合框_长度单位1").currentText());
-    record.reason = Utf8(m_form.Get<QLineEdit>(u"编辑框_占测缘由").text());
+    record.date = m_form.Get<CnCalendar>(form::kDateBox).Date();
+    record.hourText = Utf8(m_form.Get<QComboBox>(form::kHourList).currentText());
+    record.minuteText = Utf8(m_form.Get<QComboBox>(form::kMinuteList).currentText());
+    record.secondText = Utf8(m_form.Get<QComboBox>(form::kSecondList).currentText());
+    record.countText = Utf8(m_form.Get<QLineEdit>(form::kCountEdit).text());
+    record.charactersText = Utf8(m_form.Get<QLineEdit>(form::kCharactersEdit).text());
+    record.firstLengthText = Utf8(m_form.Get<QLineEdit>(form::kFirstLengthEdit).text());
+    record.secondLengthText = Utf8(m_form.Get<QLineEdit>(form::kSecondLengthEdit).text());
+    record.lengthUnit = Utf8(m_form.Get<QComboBox>(form::kLengthUnitList).currentText());
+    record.reason = Utf8(m_form.Get<QLineEdit>(form::kReasonEdit).text());
     record.castAt = m_hooks.now();
     record.conventions = CastConventionsOf(settings);
     record.readingOptions = ReadingOptionsOf(settings);

@@ -1,4 +1,4 @@
-#include "app/cn_calendar.h"
+#include "app/widgets/cn_calendar.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
