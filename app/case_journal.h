@@ -1,27 +1,16 @@
 #pragma once
 
-// The window's side of the case journal: turning a cast into a kept case and back, and the
-// journal file opened on first use, whose failures the user hears of once.
+// The window's side of the case journal: the journal file opened on first use, whose
+// failures the user hears of once.
 
 #include <QString>
 #include <functional>
 #include <optional>
 
-#include "app/cast_record.h"
-#include "app/settings.h"
+#include "cast/cast_flow.h"
 #include "journal/journal.h"
 
 namespace meihua {
-
-/// The case a cast of the window makes: the moment and the inputs as typed (with what each
-/// character counted for a characters cast), the numbers, the five names, the reading's
-/// first line, the moment's warnings and the conventions it was cast under.
-JournalCase CaseFromRecord(const CastRecord& record);
-
-/// A kept case as the window's record of a cast, to show it again: the inputs as they were
-/// typed, the kept numbers and names (not counted again, so a case stays as it was cast),
-/// the moment's facts under the kept conventions. Inputs that cannot be read are left empty.
-CastRecord RecordFromCase(const JournalCase& c);
 
 /// The journal the window writes to. The file is opened on first use, never while the
 /// window starts. When it cannot be opened or written, `tell` is called once with one
@@ -35,8 +24,9 @@ public:
     /// it is not tried again).
     Journal* Get();
 
-    /// Keeps `record` as a new case; nothing when the journal cannot be opened or written.
-    std::optional<JournalCase> Record(const CastRecord& record);
+    /// Keeps the case of `outcome` (journal/cast_case.h); nothing when the journal cannot be
+    /// opened or written.
+    std::optional<JournalCase> Record(const CastOutcome& outcome);
 
     /// Runs `action` on the open journal; false, the user told once, when the journal is not
     /// open or the action throws.

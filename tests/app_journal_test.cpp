@@ -15,14 +15,15 @@
 #include <nlohmann/json.hpp>
 
 #include "app/case_journal.h"
-#include "app/cast_report.h"
 #include "app/forms/form_names.h"
 #include "app/settings.h"
 #include "app/widgets/draw_panel_widget.h"
 #include "app/widgets/journal_model.h"
+#include "app/windows/report_window.h"
 #include "app_test_support.h"
 #include "cli_run.h"
 #include "engine/hexagram_name.h"
+#include "journal/cast_case.h"
 #include "journal/journal.h"
 
 namespace meihua {
@@ -142,8 +143,8 @@ TEST(AppJournalTest, OpeningACaseRedrawsItsChartInTheMainWindow) {
     EXPECT_EQ(f.Get<DrawPanel>(form::kMainPanel).canvas(), mainPanel);
     EXPECT_EQ(f.Get<DrawPanel>(form::kChangedPanel).canvas(), changedPanel);
     ASSERT_TRUE(f.window->LastCast().has_value());
-    EXPECT_EQ(f.window->LastCast()->reason, "鼎");
-    EXPECT_EQ(f.window->LastCast()->firstLengthText, "3");
+    EXPECT_EQ(f.window->LastCast()->request.reason, "鼎");
+    EXPECT_EQ(f.window->LastCast()->request.firstLength, "3");
 }
 
 // A case kept by meihua-cast opens in the window with its inputs, and counts again as cast.
@@ -151,7 +152,7 @@ TEST(AppJournalTest, CasesKeptOnTheCommandLineOpenInTheWindow) {
     const fs::path file = FreshJournal();
     const auto save = [&file](std::vector<std::string> args) {
         args.insert(args.begin(), {"--json", "--save", "--journal", file.string()});
-        const Outcome r = RunCast(args);
+        const Outcome r = ::RunCast(args);  // the command line's, from cli_run.h
         EXPECT_EQ(r.status, 0) << r.err;
         return nlohmann::json::parse(r.out, nullptr, false);
     };
@@ -169,46 +170,48 @@ TEST(AppJournalTest, CasesKeptOnTheCommandLineOpenInTheWindow) {
     const auto open = [&](int row) {
         Choose(journal, row);
         QTest::keyClick(&In<QTableView>(journal, u"起卦列表"), Qt::Key_Return);
-        const std::optional<CastRecord> r = f.window->LastCast();
+        const std::optional<CastOutcome> r = f.window->LastCast();
         EXPECT_TRUE(r.has_value());
-        return r.value_or(CastRecord{});
+        return r.value_or(CastOutcome{});
     };
     const auto names = [](const nlohmann::json& chart) {
         return QString::fromStdString(chart["hexagrams"]["main"]["name"].get<std::string>() + " " +
                                       chart["hexagrams"]["changed"]["name"].get<std::string>());
     };
 
-    const CastRecord byNumbers = open(0);  // newest first
+    const CastOutcome byNumbers = open(0);  // newest first
     EXPECT_EQ(Names(f), names(numbers));
     ASSERT_EQ(byNumbers.warnings.size(), 1u);
     EXPECT_FALSE(byNumbers.warnings[0].alternative.has_value()) << byNumbers.warnings[0].message;
-    EXPECT_TRUE(CastReportText(byNumbers).contains(QStringLiteral("上数 6 → 6 ÷ 8 余 6 坎 (上)")))
-        << CastReportText(byNumbers).toStdString();
+    EXPECT_TRUE(ReportText(byNumbers).contains(QStringLiteral("上数 6 → 6 ÷ 8 余 6 坎 (上)")))
+        << ReportText(byNumbers).toStdString();
 
-    const CastRecord byTime = open(1);
+    const CastOutcome byTime = open(1);
     EXPECT_EQ(Names(f), names(time));
-    EXPECT_EQ(byTime.method, CastMethod::Time);
-    EXPECT_EQ(byTime.date, (GregorianDate{2026, 12, 11}));
-    EXPECT_EQ(byTime.hourText + ":" + byTime.minuteText + ":" + byTime.secondText, "15:30:00");
+    EXPECT_EQ(byTime.request.method, CastMethod::Time);
+    EXPECT_EQ(byTime.request.moment->date, (GregorianDate{2026, 12, 11}));
+    EXPECT_EQ(byTime.request.moment->hour + ":" + byTime.request.moment->minute + ":" +
+                  byTime.request.moment->second,
+              "15:30:00");
     // The moment is read again: the report counts the numbers from it.
-    EXPECT_TRUE(CastReportText(byTime).contains(QStringLiteral("年支")))
-        << CastReportText(byTime).toStdString();
+    EXPECT_TRUE(ReportText(byTime).contains(QStringLiteral("年支")))
+        << ReportText(byTime).toStdString();
 
-    const CastRecord byCharacters = open(2);
+    const CastOutcome byCharacters = open(2);
     EXPECT_EQ(Names(f), names(characters));
-    EXPECT_EQ(byCharacters.method, CastMethod::Characters);
-    EXPECT_EQ(byCharacters.charactersText, "今日动静如何");
-    EXPECT_EQ(byCharacters.secondText, "20");
-    EXPECT_TRUE(byCharacters.charactersOptions.addHour);
-    ASSERT_EQ(byCharacters.charactersOptions.corrections.size(), 1u);
+    EXPECT_EQ(byCharacters.request.method, CastMethod::Characters);
+    EXPECT_EQ(byCharacters.request.text, "今日动静如何");
+    EXPECT_EQ(byCharacters.request.moment->second, "20");
+    EXPECT_TRUE(byCharacters.request.characters.addHour);
+    ASSERT_EQ(byCharacters.request.characters.corrections.size(), 1u);
     ASSERT_TRUE(byCharacters.characters.has_value());
     // Counted again with the correction and the hour, the text gives the kept numbers.
     EXPECT_EQ(byCharacters.characters->numbers,
               (CastNumbers{.upper = characters["upper"].get<int>(),
                            .lower = characters["lower"].get<int>(),
                            .movingLine = characters["movingLine"].get<int>()}));
-    EXPECT_TRUE(CastReportText(byCharacters).contains(QStringLiteral("声调 今上2 日入4")))
-        << CastReportText(byCharacters).toStdString();
+    EXPECT_TRUE(ReportText(byCharacters).contains(QStringLiteral("声调 今上2 日入4")))
+        << ReportText(byCharacters).toStdString();
 }
 
 // An imported case may hold inputs and conventions of any kind: it still opens, its chart as
@@ -221,11 +224,10 @@ TEST(AppJournalTest, ACaseWithMembersOfTheWrongKindStillOpens) {
     c.movingLine = 1;
     c.inputs = R"({"date":20261211,"hour":9,"counted":"x","split":[1,"a"],"corrections":[7]})";
     c.conventions = R"({"lateZi":1,"trueSolarTime":"yes","longitude":"east","monthBasis":[]})";
-    const CastRecord r = RecordFromCase(c);
+    const CastOutcome r = ReopenCase(c);
     EXPECT_EQ(HexagramName(r.chart.main), "泽火革");
-    EXPECT_EQ(r.hourText, "");
-    EXPECT_EQ(r.conventions.lateZi, LateZi::SameDay);
-    EXPECT_FALSE(r.conventions.longitude.has_value());
+    EXPECT_EQ(r.request.conventions.lateZi, LateZi::SameDay);
+    EXPECT_FALSE(r.request.conventions.longitude.has_value());
 }
 
 // Each note is written to the file as its edit is finished, not when the window closes.

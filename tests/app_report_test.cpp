@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "app/cast_report.h"
 #include "app/forms/form_names.h"
 #include "app/settings.h"
 #include "app/widgets/chart_image.h"
@@ -114,9 +113,9 @@ TEST(AppReportTest, CtrlIOpensTheReportWhichFollowsEveryNewChart) {
     EXPECT_TRUE(report->Text().contains(QStringLiteral("酉时")));
 
     // A case shown from elsewhere is followed too, and Ctrl+I brings up the same window.
-    CastRecord shown = *f.window->LastCast();
+    CastOutcome shown = *f.window->LastCast();
     CastGuanMei(f);
-    const CastRecord guanMei = *f.window->LastCast();
+    const CastOutcome guanMei = *f.window->LastCast();
     f.window->ShowCase(shown);
     EXPECT_TRUE(report->Text().contains(QStringLiteral("占测缘由  再占")));
     f.window->ShowCase(guanMei);
@@ -279,7 +278,7 @@ TEST(AppReportTest, SettingsApplyToTheNextCastAndToTheNextRun) {
     WindowFixture f;
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
     CastAt(f, {2025, 1, 16}, 15, 30);
-    const CastRecord& cast = *f.window->LastCast();
+    const CastOutcome& cast = *f.window->LastCast();
     ASSERT_TRUE(cast.computation.facts->solarTime);
     PressInWindow(*f.window, Qt::Key_C, Qt::ControlModifier);
     const QString report = QApplication::clipboard()->text();
@@ -331,21 +330,15 @@ TEST(AppReportTest, LateZiNextDaySetInTheWindowMovesA2330CastToTheNextDay) {
 TEST(AppReportTest, ACharactersCastAtAnHourEdgeChangesOnlyWithTheHourAdded) {
     for (const bool addHour : {true, false}) {
         SCOPED_TRACE(addHour);
-        CastRecord r;
-        r.method = CastMethod::Characters;
-        r.date = {2026, 12, 11};
-        r.hourText = "08";  // 辰时, two minutes before 巳时
-        r.minuteText = "58";
-        r.secondText = "00";
-        r.charactersText = "今日动静如何";
-        r.charactersOptions.addHour = addHour;
-        r.computation = ComputeCastNumbers(InputsOf(r), r.conventions);
-        r.characters =
-            CharactersCastNumbers(r.charactersText, r.computation.hourNumber, r.charactersOptions);
-        const CastNumbers n = r.characters->numbers;
-        r.computation.numbers = n;
-        r.chart = DeriveHexagrams(n.upper, n.lower, n.movingLine);
-        ReadCast(r);
+        CastRequest request;
+        request.method = CastMethod::Characters;
+        request.moment =
+            MomentInput{{2026, 12, 11}, "08", "58", "00"};  // 辰时, two minutes before 巳时
+        request.text = "今日动静如何";
+        request.characters.addHour = addHour;
+        const CastOutcome r = RunCast(request, ClockNow());
+        ASSERT_TRUE(r.charted);
+        const CastNumbers n = r.computation.numbers;
         ASSERT_EQ(r.warnings.size(), 1u);
         EXPECT_EQ(r.warnings[0].kind, "hour-edge");
         if (addHour) {

@@ -17,12 +17,12 @@ namespace {
 const QColor kHeaderText(0, 0, 0);
 const QColor kBackground(255, 255, 255);
 
-QString MomentLine(const CastRecord& record) {
-    const std::optional<MomentFacts>& facts = record.computation.facts;
+QString MomentLine(const CastOutcome& outcome) {
+    const std::optional<MomentFacts>& facts = outcome.computation.facts;
     if (!facts) {
         return {};
     }
-    const ReportMoment m = MomentReport(*facts, record.readingOptions.monthBasis);
+    const ReportMoment m = MomentReport(*facts, outcome.request.reading.monthBasis);
     std::string text = "起卦时间：公历 " + m.gregorian;
     if (!m.solarTime.empty()) {
         text += "（" + m.solarTime + "）";
@@ -31,8 +31,8 @@ QString MomentLine(const CastRecord& record) {
     return QString::fromStdString(text);
 }
 
-QString NumbersLine(const CastRecord& record) {
-    const CastResult& chart = record.chart;
+QString NumbersLine(const CastOutcome& outcome) {
+    const CastResult& chart = outcome.chart;
     return QStringLiteral("上卦 %1 %2　下卦 %3 %4　动爻 %5（%6）")
         .arg(chart.upper)
         .arg(QString::fromUtf8(TrigramName(chart.upper).data(), TrigramName(chart.upper).size()))
@@ -44,7 +44,7 @@ QString NumbersLine(const CastRecord& record) {
 
 }  // namespace
 
-QImage ChartImage(const CastRecord& record, QWidget& chartArea) {
+QImage ChartImage(const CastOutcome& outcome, QWidget& chartArea) {
     const QPixmap chart = chartArea.grab();
     const qreal ratio = chart.devicePixelRatio();
     const QSize size(chartArea.width() + 2 * kChartImageMargin,
@@ -58,10 +58,11 @@ QImage ChartImage(const CastRecord& record, QWidget& chartArea) {
     QFont font = chartArea.font();
     font.setPixelSize(15);
     painter.setFont(font);
-    const QString reason = record.reason.empty() ? QStringLiteral("占测缘由：（未填）")
-                                                 : QStringLiteral("占测缘由：") +
-                                                       QString::fromStdString(record.reason);
-    const QStringList lines = {reason, MomentLine(record), NumbersLine(record)};
+    const QString reason =
+        outcome.request.reason.empty()
+            ? QStringLiteral("占测缘由：（未填）")
+            : QStringLiteral("占测缘由：") + QString::fromStdString(outcome.request.reason);
+    const QStringList lines = {reason, MomentLine(outcome), NumbersLine(outcome)};
     const int lineHeight = (kChartImageHeader - kChartImageMargin) / 3;
     for (int i = 0; i < lines.size(); ++i) {
         painter.drawText(QRect(kChartImageMargin, kChartImageMargin / 2 + i * lineHeight,
@@ -85,8 +86,8 @@ bool SavePng(const QImage& image, const QString& path) {
     return file.commit();
 }
 
-QString ChartImageName(const CastRecord& record) {
-    const std::optional<MomentFacts>& facts = record.computation.facts;
+QString ChartImageName(const CastOutcome& outcome) {
+    const std::optional<MomentFacts>& facts = outcome.computation.facts;
     if (!facts) {
         return QStringLiteral("梅花卦图.png");
     }

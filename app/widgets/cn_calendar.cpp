@@ -73,7 +73,10 @@ CnCalendar::CnCalendar(QDate today, QWidget* parent)
 
     setFocusProxy(m_dateEdit);
     setFocusPolicy(m_dateEdit->focusPolicy());
-    connect(m_dateEdit, &QDateEdit::dateChanged, this, [this] { ShowLunar(); });
+    connect(m_dateEdit, &QDateEdit::dateChanged, this, [this] {
+        ShowLunar();
+        emit DateChanged();
+    });
     ShowLunar();
 }
 

@@ -40,6 +40,10 @@ public:
     /// built the first time it opens (or this is called), so start-up does not pay for it.
     QCalendarWidget* Popup();
 
+signals:
+    /// The date shown changed, by the user or by SetDate.
+    void DateChanged();
+
 private:
     void ShowLunar();
     void MarkSolarTerms(int year, int month);

@@ -4,16 +4,14 @@
 #include <algorithm>
 
 #include "app/case_journal.h"
+#include "cast/cast_methods.h"
 
 namespace meihua {
 
 QString MethodName(const std::string& method) {
-    if (method == "count") return QStringLiteral("物数");
-    if (method == "characters") return QStringLiteral("汉字");
-    if (method == "length") return QStringLiteral("长度");
-    if (method == "time") return QStringLiteral("时间");
-    if (method == "numbers") return QStringLiteral("数字");
-    return QString::fromStdString(method);
+    const std::optional<CastMethod> known = CastMethodFromKey(method);
+    const std::string_view name = known ? CastMethodOf(*known).name : std::string_view(method);
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 QString LocalTimeText(JournalTime t) {

@@ -203,30 +203,28 @@ QString CharactersErrorText(const CharactersCast& cast) {
     return {};
 }
 
-bool CountCastCharacters(QWidget* parent, CastRecord& record, CharactersOptions options) {
+std::optional<CastOutcome> CastByCharacters(QWidget* parent, CastRequest request,
+                                            const CastTime& now) {
     for (int round = 0; round < kQuestionRounds; ++round) {
-        const CharactersCast cast =
-            CharactersCastNumbers(record.charactersText, record.computation.hourNumber, options);
+        CastOutcome outcome = RunCast(request, now);
+        const CharactersCast& cast = *outcome.characters;
         if (const QString error = CharactersErrorText(cast); !error.isEmpty()) {
             QMessageBox::warning(parent, QStringLiteral("汉字起卦"), error);
-            return false;
+            return std::nullopt;
         }
         if (cast.ambiguities.empty()) {
-            record.computation.numbers = cast.numbers;
-            record.characters = cast;
-            record.charactersOptions = std::move(options);
-            return true;
+            return outcome;
         }
-        if (!AskAmbiguities(parent, cast, options)) {
-            return false;
+        if (!AskAmbiguities(parent, cast, request.characters)) {
+            return std::nullopt;
         }
     }
-    return false;  // answers that never settle the rule; not reached with the table's data
+    return std::nullopt;  // answers that never settle the rule; not reached with the table's data
 }
 
 std::optional<CharactersOptions> AskCharacterCorrections(QWidget* parent,
-                                                         const CastRecord& record) {
-    const CharactersCast& cast = *record.characters;
+                                                         const CastOutcome& outcome) {
+    const CharactersCast& cast = *outcome.characters;
     const CharactersRule rule = cast.rule.value_or(CharactersRule::Strokes);
     QDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("校正字数"));
@@ -317,7 +315,7 @@ std::optional<CharactersOptions> AskCharacterCorrections(QWidget* parent,
         return std::nullopt;
     }
 
-    CharactersOptions options = record.charactersOptions;
+    CharactersOptions options = outcome.request.characters;
     bool changed = false;
     for (int i = 0; i < n; ++i) {
         const CountedCharacter& c = cast.characters[static_cast<std::size_t>(i)];

@@ -6,8 +6,8 @@
 #include <QString>
 #include <optional>
 
-#include "app/cast_record.h"
 #include "app/settings.h"
+#include "cast/cast_flow.h"
 #include "characters/characters_cast.h"
 
 class QWidget;
@@ -22,18 +22,19 @@ CharactersOptions CharactersOptionsFrom(const AppSettings& settings);
 /// numbers. ValueUnknown is not a failure the user can read: the window asks instead.
 QString CharactersErrorText(const CharactersCast& cast);
 
-/// Counts record.charactersText with `options` for the hour of record.computation, and on
-/// success sets record.characters, record.charactersOptions and record.computation.numbers.
-/// Where the rule cannot decide (several traditional forms, an unknown split or tone) it asks
-/// the user in one modal dialog over `parent` and counts again with the answers. False, with
-/// the record's numbers untouched, when the user cancels the question, or after a warning
-/// box when the text has no Han character or more than the rule takes.
-bool CountCastCharacters(QWidget* parent, CastRecord& record, CharactersOptions options);
+/// Casts `request` by characters at `now`. Where the rule cannot decide (several
+/// traditional forms, an unknown split or tone) it asks the user in one modal dialog over
+/// `parent` and casts again with the answers, kept as the request's corrections. Nothing when
+/// the user cancels the question, or after a warning box when the text has no Han character
+/// or more than the rule takes.
+std::optional<CastOutcome> CastByCharacters(QWidget* parent, CastRequest request,
+                                            const CastTime& now);
 
-/// The correction dialog (校正字数): what each character of `record` counted, each count
+/// The correction dialog (校正字数): what each character of `outcome` counted, each count
 /// editable, and for one character its two parts. The options to cast again with (the
-/// record's options with the user's changes appended as corrections by position), or nothing
-/// when the user cancels or changes nothing. `record` must hold a characters cast.
-std::optional<CharactersOptions> AskCharacterCorrections(QWidget* parent, const CastRecord& record);
+/// request's options with the user's changes appended as corrections by position), or nothing
+/// when the user cancels or changes nothing. `outcome` must hold a characters cast.
+std::optional<CharactersOptions> AskCharacterCorrections(QWidget* parent,
+                                                         const CastOutcome& outcome);
 
 }  // namespace meihua

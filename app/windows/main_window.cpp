@@ -16,7 +16,6 @@
 #include <QToolTip>
 #include <array>
 
-#include "app/cast_report.h"
 #include "app/forms/form_names.h"
 #include "app/forms/forms.h"
 #include "app/widgets/chart_image.h"
@@ -27,9 +26,12 @@
 #include "app/windows/journal_window.h"
 #include "app/windows/report_window.h"
 #include "app/windows/settings_window.h"
-#include "casting/cast_numbers.h"
+#include "calendar/moment_text.h"
+#include "cast/cast_flow.h"
+#include "cast/cast_methods.h"
 #include "engine/cast_result.h"
 #include "engine/hexagram_name.h"
+#include "journal/cast_case.h"
 #include "render/hexagram_panels.h"
 
 namespace meihua {
@@ -81,6 +83,18 @@ constexpr std::array<ChartPlace, kChartHexagrams.size()> kChartPlaces = {{
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
+// While it lives, changes to the inputs are the window's own, not the user's.
+class FormFill {
+public:
+    explicit FormFill(int& depth) : m_depth(depth) { ++m_depth; }
+    ~FormFill() { --m_depth; }
+    FormFill(const FormFill&) = delete;
+    FormFill& operator=(const FormFill&) = delete;
+
+private:
+    int& m_depth;
+};
+
 // The chart area's commands: its context menu and the window's keys.
 struct ChartCommand {
     QStringView text;
@@ -95,10 +109,20 @@ constexpr QStringView kChartHint =
 // Where the warning sign stands: the free corner right of 标签10, below the chart area.
 constexpr QRect kWarningSignPlace(741, 370, 20, 20);
 
+// Where the sign of an old case stands: the free corner left of 标签10, below the chart area.
+constexpr QRect kOldCaseSignPlace(5, 370, 20, 20);
+
 // The next smaller unit of each item of 组合框_长度单位1, by item index.
 constexpr std::array<QStringView, 5> kSubUnits = {u"尺", u"寸", u"分米", u"厘米", u"毫米"};
 
 }  // namespace
+
+CastTime CastTimeOf(const QDateTime& now) {
+    const QDate d = now.date();
+    const QTime t = now.time();
+    return {CastInstant(std::chrono::milliseconds(now.toMSecsSinceEpoch())),
+            {{d.year(), d.month(), d.day()}, {t.hour(), t.minute(), t.second()}}};
+}
 
 QDateTime CurrentLocalTime() {
     const QDateTime now = QDateTime::currentDateTime();
@@ -136,6 +160,7 @@ MainWindow::MainWindow(TrigramTable& table, MainWindowHooks hooks)
     m_form.Bind(form::kAboutButton, [] { OpenAboutWindow(); });
     m_form.RequireAllBound();
     InstallChartActions();
+    WatchInputs();
 
     OnMainWindowCreated();
 }
@@ -181,20 +206,28 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void MainWindow::ShowCase(const CastRecord& record) {
+void MainWindow::ShowCase(const CastOutcome& outcome) {
     const HexagramPanels panels = Panels();
+    const CastResult shown = outcome.ShownChart();
     ClearHexagramPanels(panels);
-    WriteHexagramNames(record.chart);
-    DrawHexagramPanels(panels, record.chart);
-    m_lastCast = record;
-    m_correctCharacters->setEnabled(record.characters.has_value());
+    WriteHexagramNames(shown);
+    DrawHexagramPanels(panels, shown);
+    m_lastCast = outcome;
+    m_correctCharacters->setEnabled(outcome.characters.has_value());
     AfterChartShown();
+}
+
+void MainWindow::OpenCase(const JournalCase& kept) {
+    const CastOutcome outcome = ReopenCase(kept);
+    ShowCase(outcome);
+    FillForm(outcome.request);
+    ShowOldCaseSign(outcome);
 }
 
 void MainWindow::AfterChartShown() {
     ShowWarningSign();
     if (m_reportWindow != nullptr) {
-        m_reportWindow->ShowRecord(m_lastCast);
+        m_reportWindow->ShowOutcome(m_lastCast);
     }
 }
 
@@ -235,7 +268,7 @@ void MainWindow::ShowWarningSign() {
 void MainWindow::OpenReportWindow() {
     if (m_reportWindow == nullptr) {
         m_reportWindow = new ReportWindow(this, [this] { SaveChartImage(); });
-        m_reportWindow->ShowRecord(m_lastCast);
+        m_reportWindow->ShowOutcome(m_lastCast);
     }
     m_reportWindow->show();
     m_reportWindow->raise();
@@ -247,7 +280,7 @@ void MainWindow::CopyReport() {
         QToolTip::showText(QCursor::pos(), NoCastYetText(), this);
         return;
     }
-    QApplication::clipboard()->setText(CastReportText(*m_lastCast));
+    QApplication::clipboard()->setText(ReportText(m_lastCast));
 }
 
 void MainWindow::SaveChartImage() {
@@ -291,7 +324,7 @@ void MainWindow::SaveChartImage() {
 void MainWindow::OpenJournalWindow() {
     if (m_journalWindow == nullptr) {
         m_journalWindow = new JournalWindow(
-            m_journal, [this](const JournalCase& c) { ShowCase(RecordFromCase(c)); }, this);
+            m_journal, [this](const JournalCase& c) { OpenCase(c); }, this);
     }
     m_journalWindow->show();
     m_journalWindow->raise();
@@ -316,10 +349,12 @@ void MainWindow::CorrectCharacterCounts() {
     if (!options) {
         return;
     }
-    CastRecord record = *m_lastCast;
-    record.castAt = m_hooks.now();
-    if (CountCastCharacters(this, record, *options)) {
-        ShowNewCast(std::move(record), CastSettings());
+    // The same request, at the moment it was read at, with the user's counts.
+    CastRequest request = m_lastCast->request;
+    request.characters = *options;
+    if (std::optional<CastOutcome> outcome =
+            CastByCharacters(this, std::move(request), CastTimeOf(m_hooks.now()))) {
+        ShowNewCast(std::move(*outcome), CastSettings());
     }
 }
 
@@ -340,9 +375,130 @@ void MainWindow::SetTimeInputsToNow() {
     // One reading of the clock, so that the three lists never disagree at the turn of a
     // minute or an hour.
     const QTime now = m_hooks.now().time();
+    const FormFill filling(m_fillingForm);
     m_form.Get<QComboBox>(form::kHourList).setCurrentIndex(now.hour());
     m_form.Get<QComboBox>(form::kMinuteList).setCurrentIndex(now.minute());
     m_form.Get<QComboBox>(form::kSecondList).setCurrentIndex(now.second());
+    m_momentSetByUser = false;
+}
+
+void MainWindow::ShowMomentInInputs(const MomentInput& moment) {
+    const FormFill filling(m_fillingForm);
+    m_form.Get<CnCalendar>(form::kDateBox).SetDate(moment.date);
+    const auto select = [this](QStringView list, const std::string& text) {
+        auto& box = m_form.Get<QComboBox>(list);
+        const int index = box.findText(QString::fromStdString(text));
+        if (index >= 0) {
+            box.setCurrentIndex(index);
+        }
+    };
+    select(form::kHourList, moment.hour);
+    select(form::kMinuteList, moment.minute);
+    select(form::kSecondList, moment.second);
+}
+
+void MainWindow::FillForm(const CastRequest& request) {
+    const FormFill filling(m_fillingForm);
+    // The form has no radio box for three numbers given outright: the method chosen stays.
+    for (const MethodControl& radio : kMethodRadios) {
+        if (radio.method == request.method) {
+            m_form.Get<QRadioButton>(radio.name).setChecked(true);
+            EnableMethodInputs(radio.method);
+        }
+    }
+    if (request.moment) {
+        ShowMomentInInputs(*request.moment);
+        m_momentSetByUser = true;  // the form holds the case's moment, not the clock's
+    }
+    const auto set = [this](QStringView edit, const std::string& text) {
+        m_form.Get<QLineEdit>(edit).setText(QString::fromStdString(text));
+    };
+    set(form::kCountEdit, request.count);
+    set(form::kCharactersEdit, request.text);
+    set(form::kFirstLengthEdit, request.firstLength);
+    set(form::kSecondLengthEdit, request.secondLength);
+    set(form::kReasonEdit, request.reason);
+    auto& unit = m_form.Get<QComboBox>(form::kLengthUnitList);
+    if (const int index = unit.findText(QString::fromStdString(request.unit)); index >= 0) {
+        unit.setCurrentIndex(index);
+        OnLengthUnitSelected();
+    }
+}
+
+void MainWindow::WatchInputs() {
+    const auto moment = [this] {
+        if (m_fillingForm == 0) {
+            m_momentSetByUser = true;
+            HideOldCaseSign();
+        }
+    };
+    const auto input = [this] {
+        if (m_fillingForm == 0) {
+            HideOldCaseSign();
+        }
+    };
+    for (QStringView list : {form::kHourList, form::kMinuteList, form::kSecondList}) {
+        connect(&m_form.Get<QComboBox>(list), &QComboBox::currentIndexChanged, this, moment);
+    }
+    connect(&m_form.Get<CnCalendar>(form::kDateBox), &CnCalendar::DateChanged, this, moment);
+    for (QStringView edit : {form::kCountEdit, form::kCharactersEdit, form::kFirstLengthEdit,
+                             form::kSecondLengthEdit, form::kReasonEdit}) {
+        connect(&m_form.Get<QLineEdit>(edit), &QLineEdit::textChanged, this, input);
+    }
+    connect(&m_form.Get<QComboBox>(form::kLengthUnitList), &QComboBox::currentIndexChanged, this,
+            input);
+    for (const MethodControl& radio : kMethodRadios) {
+        connect(&m_form.Get<QRadioButton>(radio.name), &QRadioButton::toggled, this, input);
+    }
+}
+
+void MainWindow::ShowOldCaseSign(const CastOutcome& outcome) {
+    if (m_oldCaseSign == nullptr) {
+        m_oldCaseSign = new QLabel(QStringLiteral("旧"), this);
+        m_oldCaseSign->setObjectName(QStringLiteral("旧案标记"));
+        m_oldCaseSign->setGeometry(kOldCaseSignPlace);
+        m_oldCaseSign->setAlignment(Qt::AlignCenter);
+        QPalette palette = m_oldCaseSign->palette();
+        palette.setColor(QPalette::WindowText, QColor(255, 255, 0));  // the yellow of 标签7
+        m_oldCaseSign->setPalette(palette);
+        QFont font = m_oldCaseSign->font();
+        font.setPixelSize(14);
+        font.setBold(true);
+        m_oldCaseSign->setFont(font);
+    }
+    const MomentInput& m = *outcome.request.moment;
+    QString sentence =
+        QStringLiteral("显示的是起卦记录中的旧案：%1 %2:%3:%4 %5起卦")
+            .arg(QString::fromStdString(DateText(m.date)), QString::fromStdString(m.hour),
+                 QString::fromStdString(m.minute), QString::fromStdString(m.second),
+                 QString::fromUtf8(
+                     CastMethodOf(outcome.request.method).name.data(),
+                     static_cast<qsizetype>(CastMethodOf(outcome.request.method).name.size())));
+    if (!outcome.request.reason.empty()) {
+        sentence += QStringLiteral("，问“%1”").arg(QString::fromStdString(outcome.request.reason));
+    }
+    sentence += QStringLiteral("。改动输入或再次占测即回到当前起卦。");
+    m_oldCaseSign->setToolTip(sentence);
+    m_oldCaseSign->setAccessibleName(sentence);
+    QWidget& area = m_form.Get<QWidget>(form::kChartArea);
+    area.setToolTip(sentence + u'\n' + kChartHint.toString());
+    area.setAccessibleDescription(sentence);
+    m_oldCaseSign->show();
+}
+
+void MainWindow::HideOldCaseSign() {
+    if (m_oldCaseSign == nullptr || m_oldCaseSign->isHidden()) {
+        return;
+    }
+    m_oldCaseSign->hide();
+    QWidget& area = m_form.Get<QWidget>(form::kChartArea);
+    area.setToolTip(kChartHint.toString());
+    area.setAccessibleDescription({});
+}
+
+QString MainWindow::ChartStatus() const {
+    return m_oldCaseSign != nullptr && !m_oldCaseSign->isHidden() ? m_oldCaseSign->toolTip()
+                                                                  : QString();
 }
 
 void MainWindow::EnableMethodInputs(CastMethod method) {
@@ -360,9 +516,13 @@ void MainWindow::OnLengthUnitSelected() {
 
 void MainWindow::OnCurrentTimeClicked() {
     const QDate today = m_hooks.now().date();
-    // A date outside the calendar's range leaves the date box as it is.
-    m_form.Get<CnCalendar>(form::kDateBox).SetDate({today.year(), today.month(), today.day()});
+    {
+        const FormFill filling(m_fillingForm);
+        // A date outside the calendar's range leaves the date box as it is.
+        m_form.Get<CnCalendar>(form::kDateBox).SetDate({today.year(), today.month(), today.day()});
+    }
     SetTimeInputsToNow();
+    HideOldCaseSign();
 }
 
 bool MainWindow::ConfirmEmptyReason() {
@@ -394,42 +554,53 @@ void MainWindow::WriteHexagramNames(const CastResult& result) {
     }
 }
 
+CastRequest MainWindow::RequestFromForm(const AppSettings& settings) const {
+    CastRequest request;
+    request.method = ReadCastMethod();
+    if (m_momentSetByUser) {
+        request.moment = MomentInput{m_form.Get<CnCalendar>(form::kDateBox).Date(),
+                                     Utf8(m_form.Get<QComboBox>(form::kHourList).currentText()),
+                                     Utf8(m_form.Get<QComboBox>(form::kMinuteList).currentText()),
+                                     Utf8(m_form.Get<QComboBox>(form::kSecondList).currentText())};
+    }
+    request.count = Utf8(m_form.Get<QLineEdit>(form::kCountEdit).text());
+    request.text = Utf8(m_form.Get<QLineEdit>(form::kCharactersEdit).text());
+    request.firstLength = Utf8(m_form.Get<QLineEdit>(form::kFirstLengthEdit).text());
+    request.secondLength = Utf8(m_form.Get<QLineEdit>(form::kSecondLengthEdit).text());
+    request.unit = Utf8(m_form.Get<QComboBox>(form::kLengthUnitList).currentText());
+    request.reason = Utf8(m_form.Get<QLineEdit>(form::kReasonEdit).text());
+    request.conventions = CastConventionsOf(settings);
+    request.reading = ReadingOptionsOf(settings);
+    request.characters = CharactersOptionsFrom(settings);
+    return request;
+}
+
 void MainWindow::CastCommand() {
+    // The moment 占测 was pressed, before any question is asked.
+    const CastTime now = CastTimeOf(m_hooks.now());
     if (!ConfirmEmptyReason()) {
         return;  // the previous chart and names stay
     }
     const AppSettings settings = CastSettings();
-
-    // Read every input afresh; the core takes both branch numbers, applies the method's
-    // rule and normalises.
-    CastRecord record;
-    record.method = ReadCastMethod();
-    record.date = m_form.Get<CnCalendar>(form::kDateBox).Date();
-    record.hourText = Utf8(m_form.Get<QComboBox>(form::kHourList).currentText());
-    record.minuteText = Utf8(m_form.Get<QComboBox>(form::kMinuteList).currentText());
-    record.secondText = Utf8(m_form.Get<QComboBox>(form::kSecondList).currentText());
-    record.countText = Utf8(m_form.Get<QLineEdit>(form::kCountEdit).text());
-    record.charactersText = Utf8(m_form.Get<QLineEdit>(form::kCharactersEdit).text());
-    record.firstLengthText = Utf8(m_form.Get<QLineEdit>(form::kFirstLengthEdit).text());
-    record.secondLengthText = Utf8(m_form.Get<QLineEdit>(form::kSecondLengthEdit).text());
-    record.lengthUnit = Utf8(m_form.Get<QComboBox>(form::kLengthUnitList).currentText());
-    record.reason = Utf8(m_form.Get<QLineEdit>(form::kReasonEdit).text());
-    record.castAt = m_hooks.now();
-    record.conventions = CastConventionsOf(settings);
-    record.readingOptions = ReadingOptionsOf(settings);
-    record.computation = ComputeCastNumbers(InputsOf(record), record.conventions);
-    if (record.method == CastMethod::Characters &&
-        !CountCastCharacters(this, record, CharactersOptionsFrom(settings))) {
+    CastRequest request = RequestFromForm(settings);
+    std::optional<CastOutcome> outcome = request.method == CastMethod::Characters
+                                             ? CastByCharacters(this, std::move(request), now)
+                                             : std::optional<CastOutcome>(RunCast(request, now));
+    if (!outcome) {
         return;  // no chart: the previous chart and names stay
     }
-    ShowNewCast(std::move(record), settings);
+    ShowNewCast(std::move(*outcome), settings);
 }
 
-void MainWindow::ShowNewCast(CastRecord record, const AppSettings& settings) {
-    const CastNumbers& numbers = record.computation.numbers;
-    record.chart = DeriveHexagrams(m_table, numbers.upper, numbers.lower, numbers.movingLine);
-    ReadCast(record);
-    ShowCase(record);
+void MainWindow::ShowNewCast(CastOutcome outcome, const AppSettings& settings) {
+    // The program's trigram table is refilled by every cast, as it always was.
+    const CastNumbers& numbers = outcome.computation.numbers;
+    DeriveHexagrams(m_table, numbers.upper, numbers.lower, numbers.movingLine);
+    if (!m_momentSetByUser) {
+        ShowMomentInInputs(*outcome.request.moment);  // the moment the cast was read at
+    }
+    HideOldCaseSign();
+    ShowCase(outcome);
     if (settings.recordCasts && m_journal.Record(*m_lastCast) && m_journalWindow) {
         m_journalWindow->Reload();
     }

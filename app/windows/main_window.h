@@ -9,9 +9,9 @@
 #include <optional>
 
 #include "app/case_journal.h"
-#include "app/cast_record.h"
 #include "app/forms/form_builder.h"
 #include "app/settings.h"
+#include "cast/cast_flow.h"
 #include "casting/casting_rules.h"
 #include "engine/cast_result.h"
 #include "engine/trigram.h"
@@ -35,6 +35,9 @@ struct MainWindowHooks {
     std::function<QString()> chooseImagePath{};
 };
 
+/// The cast flow's time of a local date and time read off the window's clock.
+CastTime CastTimeOf(const QDateTime& now);
+
 /// The clock's local date and time, without milliseconds.
 QDateTime CurrentLocalTime();
 
@@ -53,11 +56,20 @@ public:
     const BuiltForm& form() const { return m_form; }
 
     /// The chart drawn now, from the last cast or the case last shown; nothing before that.
-    const std::optional<CastRecord>& LastCast() const { return m_lastCast; }
+    const std::optional<CastOutcome>& LastCast() const { return m_lastCast; }
 
-    /// Draws a recorded case in the panels and names it, as if it had just been cast, and
-    /// makes it the chart the other windows follow.
-    void ShowCase(const CastRecord& record);
+    /// Draws a cast in the panels (the mutual hexagram as judged) and names it, and makes it
+    /// the chart the other windows follow.
+    void ShowCase(const CastOutcome& outcome);
+
+    /// Opens a kept case: casts it again from its request (journal/cast_case.h), shows it,
+    /// fills the form with its method, inputs, moment and reason, and says an old case is
+    /// shown until the user changes an input or casts.
+    void OpenCase(const JournalCase& kept);
+
+    /// What the chart area says of the chart shown: the sentence naming the old case shown,
+    /// or an empty text for a chart cast here.
+    QString ChartStatus() const;
 
     /// The correction dialog (校正字数) for the characters cast drawn now; casts again with
     /// the user's counts. Nothing to correct for a chart of another method.
@@ -79,6 +91,12 @@ private:
     void ShowWarningSign();
     void OnMainWindowCreated();
     void SetTimeInputsToNow();
+    void ShowMomentInInputs(const MomentInput& moment);
+    void FillForm(const CastRequest& request);
+    void WatchInputs();
+    void ShowOldCaseSign(const CastOutcome& outcome);
+    void HideOldCaseSign();
+    CastRequest RequestFromForm(const AppSettings& settings) const;
     void EnableMethodInputs(CastMethod method);
     void OnLengthUnitSelected();
     void OnCurrentTimeClicked();
@@ -89,13 +107,17 @@ private:
     void WriteHexagramNames(const CastResult& result);
 
     // Casting by characters and the case journal.
-    void ShowNewCast(CastRecord record, const AppSettings& settings);
+    void ShowNewCast(CastOutcome outcome, const AppSettings& settings);
     void TellJournalProblem(const QString& sentence);
 
     TrigramTable& m_table;
     MainWindowHooks m_hooks;
     BuiltForm m_form;
-    std::optional<CastRecord> m_lastCast;
+    std::optional<CastOutcome> m_lastCast;
+    /// True once the user has set the date or time inputs; until then (and again after
+    /// 当前时间) a cast is made at the moment 占测 is pressed.
+    bool m_momentSetByUser = false;
+    int m_fillingForm = 0;  ///< above 0 while the window itself changes the inputs
     CaseJournal m_journal;
     JournalWindow* m_journalWindow = nullptr;  ///< built on first open, a child window
     QAction* m_correctCharacters = nullptr;
@@ -103,6 +125,7 @@ private:
     // Made the first time they are needed, so that start-up does not pay for them.
     std::optional<AppSettings> m_settings;
     QLabel* m_warningSign = nullptr;
+    QLabel* m_oldCaseSign = nullptr;
     ReportWindow* m_reportWindow = nullptr;
     SettingsWindow* m_settingsWindow = nullptr;
 };

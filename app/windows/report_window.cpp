@@ -10,9 +10,23 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/cast_report.h"
+#include "cast/cast_report.h"
 
 namespace meihua {
+
+QString NoCastYetText() { return QStringLiteral("尚未起卦：请先在主窗口点“占测”起卦。"); }
+
+QString ReportText(const std::optional<CastOutcome>& outcome) {
+    return outcome ? QString::fromStdString(CastReportText(*outcome)) : NoCastYetText();
+}
+
+QString WarningsText(const CastOutcome& outcome) {
+    QStringList lines;
+    for (const CastWarning& warning : outcome.warnings) {
+        lines << QString::fromStdString(warning.message);
+    }
+    return lines.join(u'\n');
+}
 
 namespace {
 
@@ -76,8 +90,8 @@ ReportWindow::ReportWindow(QWidget* parent, std::function<void()> saveImage)
     resize(720, 420);
 }
 
-void ReportWindow::ShowRecord(const std::optional<CastRecord>& record) {
-    m_text->setPlainText(CastReportText(record));
+void ReportWindow::ShowOutcome(const std::optional<CastOutcome>& outcome) {
+    m_text->setPlainText(ReportText(outcome));
 }
 
 QString ReportWindow::Text() const { return m_text->toPlainText(); }

@@ -4,11 +4,21 @@
 #include <functional>
 #include <optional>
 
-#include "app/cast_record.h"
+#include "cast/cast_flow.h"
 
 class QPlainTextEdit;
 
 namespace meihua {
+
+/// What the report shows before anything is cast.
+QString NoCastYetText();
+
+/// The report of a cast (see CastReportText in cast/cast_report.h), or NoCastYetText() before
+/// any.
+QString ReportText(const std::optional<CastOutcome>& outcome);
+
+/// The warnings' messages, one a line; empty when there are none.
+QString WarningsText(const CastOutcome& outcome);
 
 /// 卦象详解: the report of the chart the main window shows, as text the user can select and
 /// copy. It does not block the main window, and it follows each new chart.
@@ -19,8 +29,8 @@ public:
     /// `saveImage` saves the chart as a picture (the main window's command).
     ReportWindow(QWidget* parent, std::function<void()> saveImage);
 
-    /// Shows the report of `record`, or a line asking for a cast first when there is none.
-    void ShowRecord(const std::optional<CastRecord>& record);
+    /// Shows the report of `outcome`, or a line asking for a cast first when there is none.
+    void ShowOutcome(const std::optional<CastOutcome>& outcome);
 
     /// The whole report as shown.
     QString Text() const;
