@@ -93,7 +93,7 @@ TEST(MeihuaCast, UsageErrorsSayWhatIsWrongOnOneLine) {
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.find("meihua-cast: "), 0u) << r.err;
-        EXPECT_NE(r.err.find("usage: meihua-cast"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("; see meihua-cast "), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     }
 }
@@ -514,7 +514,7 @@ TEST(MeihuaCastOptions, BadValuesAreUsageErrors) {
         const Outcome r = RunCast(args);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
-        EXPECT_TRUE(Has(r.err, "usage: meihua-cast")) << r.err;
+        EXPECT_TRUE(Has(r.err, "; see meihua-cast " + args[0] + " --help\n")) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     }
     // A solar time before the calendar's first day is refused like a date out of range.
