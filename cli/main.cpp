@@ -678,6 +678,12 @@ int Run(int argc, char** argv, std::string& helpFor) {
     if (line.command == "help") {
         helpFor.clear();  // a page that cannot be found: the full page lists them all
     }
+    // The app declares the journal's options for every command, so that they stand anywhere.
+    for (const char* option : {"--save", "--reason"}) {
+        if (!command.casts && app.count(option) > 0) {
+            throw UsageError{helpFor + " does not take " + option};
+        }
+    }
     CheckSaveOptions(line, command.casts);
     return command.run(line);
 }
