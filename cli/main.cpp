@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -22,11 +23,6 @@
 
 namespace meihua::cli {
 namespace {
-
-constexpr std::string_view kUsageLine =
-    "meihua-cast [--json] numbers UPPER LOWER MOVING | length FIRST SECOND | time [DATE [TIME]] "
-    "| count TEXT [--at DATE [TIME]] | characters TEXT [--at DATE [TIME]] [OPTIONS] "
-    "| calendar [DATE [TIME] | -] | journal list|show|export|import|note|delete | selfcheck";
 
 constexpr std::string_view kHelpCommands =
     R"(Usage: meihua-cast [OPTIONS] COMMAND [ARGUMENTS]
@@ -74,6 +70,8 @@ Commands:
   journal delete ID            deletes a case
   selfcheck                    re-casts the classical cases from the book's numbers
                                and marks each fact ✓ or ✗ (exit status 1 on any ✗)
+  help [COMMAND [ACTION]]      this text, or the page of one command or journal action
+                               (also "meihua-cast COMMAND --help")
 
 Every cast prints, under the chart, the reading (月令, 体用 with the book's phrase,
 旺衰, 体党 and 用党) and the warnings of a moment on a boundary (提示); --json adds
@@ -83,21 +81,58 @@ the reading and the warnings only.
 
 )";
 
-constexpr std::string_view kHelpDetails =
+constexpr std::string_view kMomentText =
     R"( and TIME is HH:MM or HH:MM:SS, China
 Standard Time wall clock; both default to now by the local clock. The year branch turns
 at the exact moment of the Start of Spring (立春); the branches count 子 1 .. 亥 12 and the
 double hour 子 runs from 23:00 to 00:59.
 
-Numbers are read as the window reads them: full-width digits count, a leading sign is
+)";
+
+constexpr std::string_view kNumbersText =
+    R"(Numbers are read as the window reads them: full-width digits count, a leading sign is
 allowed, and whatever follows the digits ("12个", "3.9") is ignored; a text without
 digits counts as 0. Negative numbers take the non-negative remainder (-3 casts like 5).
 
-Options (before or after the command and its arguments):
-  --json       one JSON object per chart on one line
-  --at DATE [TIME]
+)";
+
+constexpr std::string_view kOptionsHeading =
+    "Options (before or after the command and its arguments):\n";
+
+constexpr std::string_view kExitText =
+    R"(
+Exit status: 0 on success; 1 when "calendar -" met a bad line (it answers the others),
+when selfcheck found a fact that disagrees with the book, when --save could not record the
+cast (the chart is printed all the same) or when a journal command failed; 2 for a usage
+error, a bad option value, a date or time that is malformed, does not exist or is out of
+range, or a text that characters cannot cast.
+)";
+
+// The option groups a command takes.
+enum Takes : unsigned {
+    kAt = 1,           ///< --at DATE [TIME]
+    kConventions = 2,  ///< --late-zi, --longitude, --utc-offset
+    kReading = 4,      ///< --month-basis, --qian-kun-mutual
+    kCast = kAt | kConventions | kReading,
+    // Shown on the help pages only: the app declares these for every command.
+    kSave = 8,          ///< --save, --reason
+    kJournalFile = 16,  ///< --journal
+    kVersion = 32,      ///< --version, on the full page
+    kEvery = 64,        ///< --json, --help, --
+};
+
+// The shared options, as every help page that lists them words them.
+struct OptionHelp {
+    unsigned group;
+    std::string_view text;
+};
+
+constexpr OptionHelp kOptionHelp[] = {
+    {kEvery, "  --json       one JSON object per chart on one line\n"},
+    {kAt, R"(  --at DATE [TIME]
                the moment of a cast (time also takes it as its arguments)
-  --late-zi same-day|next-day
+)"},
+    {kConventions, R"(  --late-zi same-day|next-day
                23:00-23:59 keeps the lunar day and day pillar of its date (same-day,
                the default) or counts as the next day
   --longitude DEG
@@ -106,40 +141,46 @@ Options (before or after the command and its arguments):
   --utc-offset ±HH:MM
                the wall clock's offset from UTC for --longitude (default: the
                system's zone on that date)
-  --month-basis solar-term|lunar
+)"},
+    {kReading, R"(  --month-basis solar-term|lunar
                月令 from the month of the solar terms (the default) or the lunar month
   --qian-kun-mutual
                乾坤无互: for 乾为天 and 坤为地 judge the mutual hexagram of the changed one
-  --save       record the cast in the journal (casting commands only)
+)"},
+    {kSave, R"(  --save       record the cast in the journal (casting commands only)
   --reason TEXT
                the question asked, kept with the case (with --save)
-  --journal PATH
+)"},
+    {kJournalFile, R"(  --journal PATH
                the journal file; default $MEIHUA_JOURNAL, else
                $XDG_DATA_HOME/meihua/journal.sqlite3 (~/.local/share/...)
-  --help       this text
-  --version    the program's version
-  --           ends the options: every word after it is an argument ("length -- --5 3")
+)"},
+    {kEvery, "  --help       this text\n"},
+    {kVersion, "  --version    the program's version\n"},
+    {kEvery,
+     "  --           ends the options: every word after it is an argument (\"length -- --5 "
+     "3\")\n"},
+};
 
-Exit status: 0 on success; 1 when "calendar -" met a bad line (it answers the others),
-when selfcheck found a fact that disagrees with the book, when --save could not record the
-cast (the chart is printed all the same) or when a journal command failed; 2 for a usage
-error, a bad option value, a date or time that is malformed, does not exist or is out of
-range, or a text that characters cannot cast.
-)";
-
-std::string HelpText() {
-    return std::string(kHelpCommands) + "DATE is YYYY-MM-DD within " +
-           DateText(kFirstCalendarDate) + ".." + DateText(kLastCalendarDate) +
-           std::string(kHelpDetails);
+std::string OptionsText(unsigned groups) {
+    std::string text;
+    for (const OptionHelp& option : kOptionHelp) {
+        if ((option.group & groups) != 0) {
+            text += option.text;
+        }
+    }
+    return text;
 }
 
-// The option groups a command takes.
-enum Takes : unsigned {
-    kAt = 1,           ///< --at DATE [TIME]
-    kConventions = 2,  ///< --late-zi, --longitude, --utc-offset
-    kReading = 4,      ///< --month-basis, --qian-kun-mutual
-    kCast = kAt | kConventions | kReading,
-};
+std::string MomentText() {
+    return "DATE is YYYY-MM-DD within " + DateText(kFirstCalendarDate) + ".." +
+           DateText(kLastCalendarDate) + std::string(kMomentText);
+}
+
+std::string HelpText() {
+    return std::string(kHelpCommands) + MomentText() + std::string(kNumbersText) +
+           std::string(kOptionsHeading) + OptionsText(~0u) + std::string(kExitText);
+}
 
 // A command: its name, its one-line description, its action and its options.
 struct Command {
@@ -151,6 +192,9 @@ struct Command {
     void (*declare)(CLI::App&, CommandLine&) = nullptr;  ///< adds the command's own options
 };
 
+// help [COMMAND [ACTION]]: the full page, or the page of one command.
+int HelpCommand(const CommandLine& line);
+
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{
         {"numbers", "cast from three whole numbers", NumbersCommand, kCast, true},
@@ -161,10 +205,263 @@ const std::vector<Command>& Commands() {
          AddCharactersOptions},
         {"calendar", "the calendar facts of a moment, or of each line of stdin", CalendarCommand,
          kConventions},
-        {"journal", "the kept cases", JournalCommand, 0, false, AddJournalActions},
+        {"journal", "the kept cases", JournalCommand, kJournalFile, false, AddJournalActions},
         {"selfcheck", "compare the classical cases with the book", SelfcheckCommand},
+        {"help", "the full help, or the page of one command", HelpCommand},
     };
     return commands;
+}
+
+// The page of one command or journal action: "Usage: meihua-cast NAME SYNOPSIS", then `text`
+// (what it does and its arguments), the paragraphs on moments and numbers where they apply,
+// and its options: `own` first, then those it shares with others, by its Takes flags.
+struct HelpPage {
+    std::string_view name;
+    std::string_view synopsis;
+    std::string_view text;
+    std::string_view example = {};  ///< the words after "meihua-cast", and what they give
+    std::string_view own = {};
+    bool readsNumbers = false;  ///< adds the paragraph on how numbers are read
+};
+
+const std::vector<HelpPage>& HelpPages() {
+    static const std::vector<HelpPage> pages{
+        {.name = "numbers",
+         .synopsis = "UPPER LOWER MOVING",
+         .text = R"(Casts from three whole numbers you already have: upper and lower are taken by 8,
+the moving line by 6 (a remainder of 0 gives 8, or the top line 6). The moment of --at
+(now without it) serves the reading and the warnings only; the output shows it when
+given.
+
+Arguments:
+  UPPER LOWER MOVING   three numbers, in this order
+)",
+         .example = "numbers 6 4 5   (水雷屯, line 5 moving)",
+         .readsNumbers = true},
+        {.name = "length",
+         .synopsis = "FIRST SECOND",
+         .text = R"(Casts from two lengths: upper = first mod 8, lower = second mod 8, moving line =
+(first + second) mod 6; the unit plays no part. The moment of --at (now without it)
+serves the reading and the warnings only; the output shows it when given.
+
+Arguments:
+  FIRST SECOND the two lengths, in this order
+)",
+         .example = "length 3 5   (火风鼎, line 2 moving)",
+         .readsNumbers = true},
+        {.name = "time",
+         .synopsis = "[DATE [TIME]]",
+         .text =
+             R"(Casts from the moment: S = year branch + lunar month + lunar day; upper = S mod 8,
+lower = (S + hour branch) mod 8, moving line = (S + hour branch) mod 6. The readable
+output puts the lunar date above the chart.
+
+Arguments:
+  DATE [TIME]  the moment, now without them; --at DATE [TIME] may give it instead
+)",
+         .example = "time 1989-01-24 15:30   (戊辰年 腊月十七 申时: 泽火革, line 1 moving)"},
+        {.name = "count",
+         .synopsis = "TEXT [--at DATE [TIME]]",
+         .text = R"(Casts from a count of objects or sounds n, at the hour of the moment (--at, or
+now): upper = n mod 8, lower = hour branch mod 8, moving line = (n + hour branch) mod 6.
+
+Arguments:
+  TEXT         the count n; after --at DATE, a word that is no time is the count
+               ("count --at 2026-12-10 7")
+)",
+         .example = "count 10 --at 2026-12-10 05:00",
+         .readsNumbers = true},
+        {.name = "characters",
+         .synopsis = "TEXT [--at DATE [TIME]]",
+         .text = R"(Casts from the Han characters of TEXT; other characters are left out and named.
+One character splits into left and right, 2 or 3 count strokes, 4 to 10 tones
+(平 1 上 2 去 3 入 4), 11 to 100 the characters themselves; the front half gives the
+upper trigram. The output lists what each character counted and how the sums give
+the numbers.
+
+Arguments:
+  TEXT         the text; several words are one text, and after --at DATE a word that
+               is no time is the text ("characters --at 2026-12-11 今日")
+)",
+         .example = "characters 今日动静如何 --at 2026-12-11 15:30",
+         .own = R"(  --strokes-as-written
+               count strokes as written, not of the traditional form
+  --four-by-strokes
+               four characters count strokes, not tones
+  --add-hour   the hour branch joins the moving-line sum
+  --count CHAR=N
+               what CHAR counts: strokes, or its tone class 1..4 for 4 to 10
+               characters (repeatable)
+  --count CHAR=FORM
+               the traditional form of CHAR whose strokes count
+  --split LEFT,RIGHT
+               the strokes of the two parts of one character
+)"},
+        {.name = "calendar",
+         .synopsis = "[DATE [TIME] | -]",
+         .text = R"(Prints the calendar facts of a moment: lunar date, year and hour branches, four
+pillars, 旬空, the solar term and the next one, and with --longitude the solar time
+used.
+
+Arguments:
+  DATE [TIME]  the moment, now without them
+  -            read one "YYYY-MM-DD HH:MM:SS" per line of stdin and answer each on one
+               line, in order; a bad line is answered with its fault, the others still
+               are, and the exit status is 1
+)",
+         .example = "calendar 2026-12-11 15:30"},
+        {.name = "journal",
+         .synopsis = "ACTION [ARGUMENTS]",
+         .text = R"(The cases kept with --save, in one SQLite file shared with the window.
+
+Actions (each has its page: meihua-cast journal ACTION --help):
+  list [--search TEXT] [--limit N]
+                               the kept cases, newest first
+  show ID                      one case with its notes
+  export [--format jsonl|csv] [FILE]
+                               every case, to FILE or stdout
+  import FILE                  the cases of a JSON Lines export; kept ids are skipped
+  note ID [--signs TEXT] [--outcome TEXT] [--outcome-at WHEN] [--text TEXT]
+                               sets the signs observed, what came to pass, free notes
+  delete ID                    deletes a case
+)"},
+        {.name = "journal list",
+         .synopsis = "[--search TEXT] [--limit N]",
+         .text = R"(Lists the kept cases, newest first: id, clock time of the cast, main and changed
+hexagram, and the question. With --json, one object per case and line, as journal
+export writes them.
+)",
+         .example = "journal list --search 出行 --limit 10",
+         .own = R"(  --search TEXT
+               only the cases whose question, signs, outcome or notes hold TEXT
+  --limit N    at most N cases
+)"},
+        {.name = "journal show", .synopsis = "ID", .text = R"(Prints one case with its notes.
+
+Arguments:
+  ID           the case's id, as journal list shows it
+)"},
+        {.name = "journal export",
+         .synopsis = "[--format jsonl|csv] [FILE]",
+         .text = R"(Writes every case to FILE, through a temporary file beside it, or to stdout.
+JSON Lines is one object per case and line; CSV is UTF-8 with a byte-order mark.
+
+Arguments:
+  FILE         the file to write; stdout without it
+)",
+         .example = "journal export cases.jsonl",
+         .own = R"(  --format jsonl|csv
+               JSON Lines (the default) or CSV
+)"},
+        {.name = "journal import",
+         .synopsis = "FILE",
+         .text = R"(Adds the cases of a JSON Lines file as journal export writes it; a case whose id
+is already kept is skipped. A line that cannot be read stops the import: nothing is
+imported and the exit status is 1.
+
+Arguments:
+  FILE         the file to read; - reads stdin
+)"},
+        {.name = "journal note",
+         .synopsis = "ID [--signs TEXT] [--outcome TEXT] [--outcome-at WHEN] [--text TEXT]",
+         .text =
+             R"(Sets the notes of a case and prints it. Each option replaces the earlier text; at
+least one is needed.
+
+Arguments:
+  ID           the case's id, as journal list shows it
+)",
+         .own = R"(  --signs TEXT the signs observed around the cast (外应)
+  --outcome TEXT
+               what came to pass (应验)
+  --outcome-at WHEN
+               when it came to pass
+  --text TEXT  free notes
+)"},
+        {.name = "journal delete", .synopsis = "ID", .text = R"(Deletes a case.
+
+Arguments:
+  ID           the case's id, as journal list shows it
+)"},
+        {.name = "selfcheck",
+         .synopsis = "",
+         .text =
+             R"(Re-casts the classical cases (观梅占 and 今日动静如何) from the book's numbers, reads
+them, and compares every fact with the book; each is marked ✓ or ✗, and the exit
+status is 1 on any ✗.
+)"},
+        {.name = "help",
+         .synopsis = "[COMMAND [ACTION]]",
+         .text = R"(Prints the page of COMMAND, or of a journal ACTION, as "meihua-cast COMMAND
+--help" does; without COMMAND, the full help.
+)",
+         .example = "help journal note"},
+    };
+    return pages;
+}
+
+const Command* FindCommand(std::string_view name) {
+    for (const Command& command : Commands()) {
+        if (name == command.name) {
+            return &command;
+        }
+    }
+    return nullptr;
+}
+
+// The page named "numbers" or "journal list", or nullptr.
+const HelpPage* FindHelpPage(std::string_view name) {
+    for (const HelpPage& page : HelpPages()) {
+        if (page.name == name) {
+            return &page;
+        }
+    }
+    return nullptr;
+}
+
+std::string PageText(const HelpPage& page) {
+    const Command& command = *FindCommand(page.name.substr(0, page.name.find(' ')));
+    unsigned groups = command.takes | kEvery;
+    if (command.casts) {
+        groups |= kSave | kJournalFile;
+    }
+    std::string text = "Usage: meihua-cast " + std::string(page.name);
+    if (!page.synopsis.empty()) {
+        text += " " + std::string(page.synopsis);
+    }
+    text += " [OPTIONS]\n\n" + std::string(page.text) + "\n";
+    if ((command.takes & (kAt | kConventions)) != 0) {
+        text += MomentText();
+    }
+    if (page.readsNumbers) {
+        text += kNumbersText;
+    }
+    text += std::string(kOptionsHeading) + std::string(page.own) + OptionsText(groups);
+    if (!page.example.empty()) {
+        text += "\nExample: meihua-cast " + std::string(page.example) + "\n";
+    }
+    return text;
+}
+
+int HelpCommand(const CommandLine& line) {
+    RequireAtMostOperands(line, 2);
+    if (line.operands.empty()) {
+        std::cout << HelpText();
+        return 0;
+    }
+    std::string name = line.operands[0];
+    if (FindCommand(name) == nullptr) {
+        throw UsageError{"help: no command \"" + name + "\""};
+    }
+    if (line.operands.size() == 2) {
+        name += " " + line.operands[1];
+        if (FindHelpPage(name) == nullptr) {
+            throw UsageError{"help: " + line.operands[0] + " has no action \"" + line.operands[1] +
+                             "\""};
+        }
+    }
+    std::cout << PageText(*FindHelpPage(name));
+    return 0;
 }
 
 // The words after the first "--", which are all arguments. CLI11 would take a "--" that
@@ -180,11 +477,145 @@ std::vector<std::string> SplitAtDoubleDash(std::vector<std::string>& words) {
     return after;
 }
 
-std::string FirstWordOf(const std::vector<std::string>& words) {
-    return words.empty() ? std::string() : words.front();
+bool IsOptionWord(const std::string& word) {
+    // "-" (stdin) and negative numbers ("-3", "-.5") are arguments.
+    return word.size() > 1 && word[0] == '-' &&
+           !std::isdigit(static_cast<unsigned char>(word[1])) && word[1] != '.';
 }
 
-int Run(int argc, char** argv) {
+// "--at=2026-12-11" → "--at".
+std::string OptionName(const std::string& word) { return word.substr(0, word.find('=')); }
+
+// The option of that name that the program or any of its commands declares, or nullptr.
+const CLI::Option* DeclaredOption(const CLI::App& app, const std::string& name) {
+    if (const CLI::Option* option = app.get_option_no_throw(name)) {
+        return option;
+    }
+    for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) {
+        if (const CLI::Option* option = DeclaredOption(*sub, name)) {
+            return option;
+        }
+    }
+    return nullptr;
+}
+
+// Moves the options typed before the command, with their values, to the end of `words`, so
+// that the command reads them as if they followed it: a command's options are declared on the
+// command, where CLI11 looks for them only after its name. The values are counted as CLI11
+// counts them: the least an option needs whatever they look like, then up to its most while
+// the words are neither options nor a command ("--at DATE TIME numbers" and "--at DATE
+// numbers" both end before numbers). Words before a word that is neither stay as they are.
+void MoveOptionsAfterTheCommand(const CLI::App& app, std::vector<std::string>& words) {
+    const auto isCommand = [](const std::string& word) { return FindCommand(word) != nullptr; };
+    std::size_t i = 0;
+    while (i < words.size() && !isCommand(words[i]) && IsOptionWord(words[i])) {
+        const std::string& word = words[i++];
+        const CLI::Option* option = DeclaredOption(app, OptionName(word));
+        if (option == nullptr || word.find('=') != std::string::npos) {
+            continue;
+        }
+        const std::size_t least = static_cast<std::size_t>(
+            std::min(option->get_type_size_min(), option->get_items_expected_min()));
+        std::size_t most = static_cast<std::size_t>(option->get_items_expected_max());
+        if (!option->get_allow_extra_args() && most > 2) {
+            most = static_cast<std::size_t>(option->get_type_size_max());  // --count: one each
+        }
+        std::size_t taken = 0;
+        for (; taken < least && i < words.size(); ++taken) {
+            ++i;
+        }
+        for (; taken < most && i < words.size() && !IsOptionWord(words[i]) && !isCommand(words[i]);
+             ++taken) {
+            ++i;
+        }
+    }
+    if (i > 0 && i < words.size() && isCommand(words[i])) {
+        std::rotate(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(i), words.end());
+    }
+}
+
+// The command given and its journal action: "numbers", "journal list"; empty when none was.
+std::string GivenCommand(const CLI::App& app) {
+    std::string name;
+    for (const CLI::App* command : app.get_subcommands()) {
+        name = command->get_name();
+        for (const CLI::App* action : command->get_subcommands()) {
+            name += " " + action->get_name();
+        }
+    }
+    return name;
+}
+
+// What each option's value is, for the sentence that says it is missing.
+std::string ValueOf(const std::string& option) {
+    static const std::pair<std::string_view, std::string_view> kValues[] = {
+        {"--at", "DATE [TIME]"},
+        {"--late-zi", "same-day or next-day"},
+        {"--longitude", "DEG, degrees east"},
+        {"--utc-offset", "±HH:MM"},
+        {"--month-basis", "solar-term or lunar"},
+        {"--journal", "the journal's PATH"},
+        {"--count", "CHAR=N or CHAR=FORM"},
+        {"--split", "LEFT,RIGHT"},
+        {"--limit", "a number N"},
+        {"--format", "jsonl or csv"},
+        {"--outcome-at", "WHEN"},
+    };
+    for (const auto& [name, value] : kValues) {
+        if (option == name) {
+            return std::string(value);
+        }
+    }
+    return "a TEXT";
+}
+
+// CLI11's complaint in our words. Its messages name the option first ("--at: 1 required TEXT
+// missing", "Could not convert: --json = x"); the kind of error says what is wrong with it.
+std::string ProblemOf(const CLI::ParseError& error) {
+    const std::string what = error.what();
+    const std::size_t start = what.find('-');
+    std::string option = start == std::string::npos
+                             ? std::string()
+                             : what.substr(start, what.find_first_of(": =", start) - start);
+    if (!IsOptionWord(option)) {
+        return "the command line cannot be read";
+    }
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+        if (what.find("At Most") != std::string::npos) {
+            return option + " is given more than once";
+        }
+        if (what.find("flag override") != std::string::npos) {
+            return option + " takes no value";
+        }
+        return option + " needs " + ValueOf(option);
+    }
+    if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr) {
+        return option + " takes no value";  // only the flags convert what they are given
+    }
+    if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr) {
+        return option + " needs " + ValueOf(option);
+    }
+    return "the command line cannot be read at " + option;
+}
+
+// The fault of words that no command took: `extras` as CLI11 left them, `given` the command.
+std::string ExtrasProblem(const CLI::App& app, const std::vector<std::string>& extras,
+                          const std::string& given) {
+    const std::string& word = extras.front();
+    if (!IsOptionWord(word)) {
+        return given.empty() ? "unknown command \"" + word + "\""
+                             : "unexpected argument \"" + word + "\" for " + given;
+    }
+    if (DeclaredOption(app, OptionName(word)) == nullptr) {
+        return "unknown option \"" + word + "\"";
+    }
+    return given.empty() ? "no command given for " + OptionName(word)
+                         : given + " does not take " + OptionName(word);
+}
+
+// Parses the command line and runs its command. `helpFor` names the command as soon as it is
+// known, for the pointer to its page that a usage error ends with.
+int Run(int argc, char** argv, std::string& helpFor) {
     CommandLine line;
     CLI::App app("meihua-cast", "meihua-cast");
     app.set_help_flag("-h,--help", "this text");
@@ -214,44 +645,47 @@ int Run(int argc, char** argv) {
         }
     }
 
-    // CLI11 reads its words from the last; this keeps the order they were typed in.
     std::vector<std::string> words(argv + 1, argv + argc);
     std::vector<std::string> afterDashes = SplitAtDoubleDash(words);
+    MoveOptionsAfterTheCommand(app, words);
+    // CLI11 reads its words from the last; this keeps the order they were typed in.
     std::reverse(words.begin(), words.end());
     try {
         app.parse(words);
     } catch (const CLI::CallForHelp&) {
-        std::cout << HelpText();
+        const HelpPage* page = FindHelpPage(GivenCommand(app));
+        std::cout << (page != nullptr ? PageText(*page) : HelpText());
         return 0;
     } catch (const CLI::CallForVersion& e) {
         std::cout << e.what() << "\n";
         return 0;
     } catch (const CLI::ParseError& e) {
-        throw UsageError{e.what()};
+        helpFor = GivenCommand(app);
+        throw UsageError{ProblemOf(e)};
     }
 
+    helpFor = GivenCommand(app);
     const std::vector<std::string> extras = app.remaining(true);
-    const std::vector<CLI::App*> given = app.get_subcommands();
-    if (given.empty()) {
-        const std::string word = FirstWordOf(extras);
-        if (word.empty()) {
-            throw UsageError{"no command given"};
-        }
-        throw UsageError{(word.starts_with("-") ? "unknown option \"" : "unknown command \"") +
-                         word + "\""};
+    if (helpFor.empty()) {
+        throw UsageError{extras.empty() ? "no command given" : ExtrasProblem(app, extras, "")};
     }
     if (!extras.empty()) {
-        throw UsageError{"unknown option \"" + extras.front() + "\""};
+        throw UsageError{ExtrasProblem(app, extras, helpFor)};
     }
-    line.command = given.front()->get_name();
+    line.command = app.get_subcommands().front()->get_name();
     line.operands.insert(line.operands.end(), afterDashes.begin(), afterDashes.end());
-    for (const Command& command : Commands()) {
-        if (line.command == command.name) {
-            CheckSaveOptions(line, command.casts);
-            return command.run(line);
+    const Command& command = *FindCommand(line.command);
+    if (line.command == "help") {
+        helpFor.clear();  // a page that cannot be found: the full page lists them all
+    }
+    // The app declares the journal's options for every command, so that they stand anywhere.
+    for (const char* option : {"--save", "--reason"}) {
+        if (!command.casts && app.count(option) > 0) {
+            throw UsageError{helpFor + " does not take " + option};
         }
     }
-    throw UsageError{"unknown command \"" + line.command + "\""};
+    CheckSaveOptions(line, command.casts);
+    return command.run(line);
 }
 
 }  // namespace
@@ -274,10 +708,12 @@ void RequireAtMostOperands(const CommandLine& line, std::size_t most) {
 }  // namespace meihua::cli
 
 int main(int argc, char** argv) {
+    std::string helpFor;
     try {
-        return meihua::cli::Run(argc, argv);
+        return meihua::cli::Run(argc, argv, helpFor);
     } catch (const meihua::cli::UsageError& e) {
-        std::cerr << "meihua-cast: " << e.problem << "; usage: " << meihua::cli::kUsageLine << "\n";
+        std::cerr << "meihua-cast: " << e.problem << "; see meihua-cast "
+                  << (helpFor.empty() ? "" : helpFor + " ") << "--help\n";
         return 2;
     } catch (const meihua::cli::MomentError& e) {
         std::cerr << "meihua-cast: " << e.what << "\n";

@@ -10,9 +10,6 @@
 
 namespace {
 
-// A cast's JSON up to its warnings, which depend on the moment.
-std::string ChartPart(const std::string& out) { return out.substr(0, out.find(",\"warnings\"")); }
-
 TEST(MeihuaCast, NumbersPrintsTheWorkedExampleAsJson) {
     const Outcome r = RunCast({"--json", "numbers", "6", "4", "5"});
     EXPECT_EQ(r.status, 0);
@@ -32,8 +29,8 @@ TEST(MeihuaCast, NumbersPrintsTheWorkedExampleAsJson) {
 
 TEST(MeihuaCast, NumbersAreTakenByEightAndSix) {
     // 14 by 8 is 6 (坎), 12 by 8 is 4 (震), 11 by 6 is 5: the worked example again.
-    EXPECT_EQ(RunCast({"--json", "numbers", "14", "12", "11"}).out,
-              RunCast({"--json", "numbers", "6", "4", "5"}).out);
+    EXPECT_EQ(RunCast({"--json", "numbers", "14", "12", "11", "--at", "2026-12-11", "15:30"}).out,
+              RunCast({"--json", "numbers", "6", "4", "5", "--at", "2026-12-11", "15:30"}).out);
     // Remainders of 0 become 坤 and the top line; negatives take the non-negative remainder.
     const Outcome r = RunCast({"--json", "numbers", "16", "-3", "0"});
     EXPECT_NE(r.out.find("\"upper\":8,\"lower\":5,\"movingLine\":6"), std::string::npos) << r.out;
@@ -93,12 +90,13 @@ TEST(MeihuaCast, UsageErrorsSayWhatIsWrongOnOneLine) {
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.find("meihua-cast: "), 0u) << r.err;
-        EXPECT_NE(r.err.find("usage: meihua-cast"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("; see meihua-cast "), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     }
 }
 
 TEST(MeihuaCast, OptionsStandAnywhereAndDoubleDashEndsThem) {
+    // Every pair casts at a fixed moment, so the whole outputs agree, warnings included.
     struct Row {
         const char* what;
         std::vector<std::string> args;
@@ -106,47 +104,43 @@ TEST(MeihuaCast, OptionsStandAnywhereAndDoubleDashEndsThem) {
     };
     const Row rows[] = {
         {"--json after the arguments",
-         {"length", "3", "5", "--json"},
-         {"--json", "length", "3", "5"}},
+         {"length", "3", "5", "--json", "--at", "2026-12-11", "15:30"},
+         {"--json", "length", "3", "5", "--at", "2026-12-11", "15:30"}},
         {"--json between the arguments",
-         {"length", "3", "--json", "5"},
-         {"--json", "length", "3", "5"}},
+         {"length", "3", "--json", "5", "--at", "2026-12-11", "15:30"},
+         {"--json", "length", "3", "5", "--at", "2026-12-11", "15:30"}},
         // "--5" has no number the window would read: it counts 0, as in the window.
         {"-- ends the options",
-         {"--json", "length", "--", "--5", "3"},
-         {"--json", "length", "0", "3"}},
+         {"--json", "length", "--at", "2026-12-11", "15:30", "--", "--5", "3"},
+         {"--json", "length", "0", "3", "--at", "2026-12-11", "15:30"}},
         {"negative numbers are arguments",
-         {"--json", "numbers", "-3", "-4", "-5"},
-         {"--json", "numbers", "5", "4", "1"}},
+         {"--json", "numbers", "-3", "-4", "-5", "--at", "2026-12-11", "15:30"},
+         {"--json", "numbers", "5", "4", "1", "--at", "2026-12-11", "15:30"}},
         {"--at after the count",
          {"--json", "count", "7", "--at", "2026-12-10", "13:00"},
          {"--json", "count", "--at", "2026-12-10", "13:00", "7"}},
         {"--at before a count after --",
          {"--json", "count", "--at", "2026-12-10", "13:00:00", "--", "--5"},
          {"--json", "count", "0", "--at", "2026-12-10", "13:00"}},
-        // The second word after --at is no time, so it is the count.
-        {"--at DATE then the count",
-         {"--json", "count", "--at", "2026-12-10", "3", "--json"},
-         {"--json", "count", "3", "--at", "2026-12-10"}},
         // Only one command: a later command name is an argument (and counts 0).
         {"a command name as an argument",
-         {"--json", "length", "3", "time"},
-         {"--json", "length", "3", "0"}},
+         {"--json", "length", "3", "time", "--at", "2026-12-11", "15:30"},
+         {"--json", "length", "3", "0", "--at", "2026-12-11", "15:30"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const Outcome r = RunCast(row.args);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
-        const std::string expected = RunCast(row.sameAs).out;
-        if (row.args[1] == "count" && row.args.back() == "--json") {
-            // Both take the time of day from the clock: compare up to it.
-            EXPECT_EQ(r.out.substr(0, 40), expected.substr(0, 40));
-        } else {
-            // The warnings of "now" may change between the two runs.
-            EXPECT_EQ(ChartPart(r.out), ChartPart(expected));
-        }
+        EXPECT_EQ(r.out, RunCast(row.sameAs).out);
     }
+    // The second word after --at is no time, so it is the count. The time of day is the
+    // clock's, which may turn between two runs: compare the count and the date only.
+    const Outcome dateOnly = RunCast({"--json", "count", "--at", "2026-12-10", "3", "--json"});
+    EXPECT_EQ(dateOnly.status, 0) << dateOnly.err;
+    EXPECT_EQ(dateOnly.out.find("{\"method\":\"count\",\"date\":\"2026-12-10\",\"time\":"), 0u)
+        << dateOnly.out;
+    EXPECT_TRUE(dateOnly.out.find(",\"upper\":3,") != std::string::npos) << dateOnly.out;
     // After --, an option's name is an argument like any other.
     const Outcome extra = RunCast({"count", "--", "5", "--at", "2026-12-10"});
     EXPECT_EQ(extra.status, 2);
@@ -514,7 +508,7 @@ TEST(MeihuaCastOptions, BadValuesAreUsageErrors) {
         const Outcome r = RunCast(args);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
-        EXPECT_TRUE(Has(r.err, "usage: meihua-cast")) << r.err;
+        EXPECT_TRUE(Has(r.err, "; see meihua-cast " + args[0] + " --help\n")) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     }
     // A solar time before the calendar's first day is refused like a date out of range.

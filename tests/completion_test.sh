@@ -27,10 +27,12 @@ expect() {
     fi
 }
 
-expect "numbers length time count characters calendar journal selfcheck" ""
+expect "numbers length time count characters calendar journal selfcheck help" ""
 expect "count characters calendar" c
 expect "count characters calendar" --json c
 expect "--json" --js
+expect "--late-zi --longitude" --l  # options may stand before the command
+expect "numbers length time count characters calendar journal selfcheck help" --at 2026-12-11 15:30 ""
 expect "--json --help --version --journal --save --reason --at --late-zi --longitude --utc-offset --month-basis --qian-kun-mutual --" count 7 -
 expect "--json --help --version --journal --save --reason --at --late-zi --longitude --utc-offset --month-basis --qian-kun-mutual --" length 3 -
 expect "--late-zi --longitude" calendar --l
@@ -47,6 +49,13 @@ expect "jsonl csv" journal export --format ""
 expect "$(date +%F)" count 7 --at ""
 expect "" length -- -
 expect "" numbers 6 4 ""
+expect "numbers length time count characters calendar journal selfcheck" help ""
+expect "count characters calendar" help c
+expect "count characters calendar" --json help c
+expect "list show export import note delete" help journal ""
+expect "note" help journal n
+expect "" help numbers ""
+expect "--json --help --version --journal --" help -
 
 [ "$failures" -eq 0 ] && echo "completion offers the commands and options"
 exit "$failures"
