@@ -9,7 +9,10 @@
 #include <streambuf>
 #include <string>
 
+#include "cast/cast_flow.h"
+#include "cast/cast_report.h"
 #include "cli/calendar_lines.h"
+#include "journal/cast_case.h"
 
 namespace meihua::cli {
 namespace {
@@ -67,8 +70,26 @@ void CalendarBatch(benchmark::State& state, bool json) {
 BENCHMARK_CAPTURE(CalendarBatch, text, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(CalendarBatch, json, true)->Unit(benchmark::kMicrosecond);
 
-// A single cast through the cast flow, as the cast commands run it, goes here, beside the
-// batch.
+// A single cast through the cast flow, beside the batch: a count request at a moment read as
+// true solar time, run to its outcome (numbers, chart, reading, warnings), with the report
+// and the case the journal keeps, as a cast command and the window make them.
+void CastThroughTheFlow(benchmark::State& state) {
+    CastRequest request;
+    request.method = CastMethod::Count;
+    request.moment = MomentInput{{2026, 12, 11}, "12", "58", "30"};  // an hour's edge: a warning
+    request.count = "１２个";
+    request.conventions.longitude = 116.4;
+    request.conventions.utcOffsetMinutes = 480;
+    request.reason = "问出行";
+    const CastTime now = ClockNow();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const CastOutcome outcome = RunCast(request, now);
+        bytes += CastReportText(outcome).size() + CaseOfOutcome(outcome).inputs.size();
+    }
+    benchmark::DoNotOptimize(bytes);
+}
+BENCHMARK(CastThroughTheFlow)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace meihua::cli
