@@ -29,6 +29,7 @@
 #include "journal/cast_case.h"
 #include "journal/journal.h"
 #include "journal/journal_json.h"
+#include "zone_scope.h"
 
 namespace meihua {
 namespace {
@@ -36,28 +37,7 @@ namespace {
 using test::WindowFixture;
 namespace fs = std::filesystem;
 
-// The local clock runs in `zone` (a POSIX TZ text) while the object lives.
-class ZoneScope {
-public:
-    explicit ZoneScope(const std::string& zone) {
-        if (const char* old = std::getenv("TZ")) {
-            m_old = old;
-        }
-        setenv("TZ", zone.c_str(), 1);
-        tzset();
-    }
-    ~ZoneScope() {
-        if (m_old) {
-            setenv("TZ", m_old->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-
-private:
-    std::optional<std::string> m_old;
-};
+using test::ZoneScope;
 
 fs::path FreshJournal() {
     const fs::path file = JournalPath();

@@ -18,34 +18,14 @@
 #include "engine/hexagram_name.h"
 #include "journal/cast_case.h"
 #include "journal/journal.h"
+#include "zone_scope.h"
 
 namespace meihua {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The local clock runs in `zone` while the object lives.
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* zone) {
-        if (const char* old = std::getenv("TZ")) {
-            m_old = old;
-        }
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneScope() {
-        if (m_old) {
-            setenv("TZ", m_old->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-
-private:
-    std::optional<std::string> m_old;
-};
+using test::ZoneScope;
 
 CastTime At(CalendarMoment wallClock) {
     // The instant does not enter the chart; any fixed one serves.

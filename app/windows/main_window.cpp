@@ -83,6 +83,23 @@ constexpr std::array<ChartPlace, kChartHexagrams.size()> kChartPlaces = {{
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
+// A sign in a free corner below the chart area: one bold character in the yellow of 标签7.
+QLabel* MakeSign(QWidget* parent, const QString& text, const QString& name, QRect place,
+                 int pixelSize) {
+    auto* sign = new QLabel(text, parent);
+    sign->setObjectName(name);
+    sign->setGeometry(place);
+    sign->setAlignment(Qt::AlignCenter);
+    QPalette palette = sign->palette();
+    palette.setColor(QPalette::WindowText, QColor(255, 255, 0));
+    sign->setPalette(palette);
+    QFont font = sign->font();
+    font.setPixelSize(pixelSize);
+    font.setBold(true);
+    sign->setFont(font);
+    return sign;
+}
+
 // While it lives, changes to the inputs are the window's own, not the user's.
 class FormFill {
 public:
@@ -244,17 +261,8 @@ void MainWindow::ShowWarningSign() {
         if (!warned) {
             return;
         }
-        m_warningSign = new QLabel(QStringLiteral("⚠"), this);
-        m_warningSign->setObjectName(QStringLiteral("提示标记"));
-        m_warningSign->setGeometry(kWarningSignPlace);
-        m_warningSign->setAlignment(Qt::AlignCenter);
-        QPalette palette = m_warningSign->palette();
-        palette.setColor(QPalette::WindowText, QColor(255, 255, 0));  // the yellow of 标签7
-        m_warningSign->setPalette(palette);
-        QFont font = m_warningSign->font();
-        font.setPixelSize(16);
-        font.setBold(true);
-        m_warningSign->setFont(font);
+        m_warningSign =
+            MakeSign(this, QStringLiteral("⚠"), QStringLiteral("提示标记"), kWarningSignPlace, 16);
         m_warningSign->setCursor(Qt::PointingHandCursor);
         m_warningSign->installEventFilter(this);
     }
@@ -454,17 +462,8 @@ void MainWindow::WatchInputs() {
 
 void MainWindow::ShowOldCaseSign(const CastOutcome& outcome) {
     if (m_oldCaseSign == nullptr) {
-        m_oldCaseSign = new QLabel(QStringLiteral("旧"), this);
-        m_oldCaseSign->setObjectName(QStringLiteral("旧案标记"));
-        m_oldCaseSign->setGeometry(kOldCaseSignPlace);
-        m_oldCaseSign->setAlignment(Qt::AlignCenter);
-        QPalette palette = m_oldCaseSign->palette();
-        palette.setColor(QPalette::WindowText, QColor(255, 255, 0));  // the yellow of 标签7
-        m_oldCaseSign->setPalette(palette);
-        QFont font = m_oldCaseSign->font();
-        font.setPixelSize(14);
-        font.setBold(true);
-        m_oldCaseSign->setFont(font);
+        m_oldCaseSign =
+            MakeSign(this, QStringLiteral("旧"), QStringLiteral("旧案标记"), kOldCaseSignPlace, 14);
     }
     const MomentInput& m = *outcome.request.moment;
     QString sentence =
