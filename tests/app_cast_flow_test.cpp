@@ -49,7 +49,8 @@ fs::path FreshJournal() {
 
 // The kept cases, newest first, as meihua-cast lists them. (Read by another process: the
 // window's own connection is the only one this process holds, as in use.)
-std::vector<JournalCase> KeptCases() {
+std::vector<JournalCase> KeptCases(WindowFixture& f) {
+    EXPECT_TRUE(test::SettleJournal(*f.window));
     const Outcome listed =
         ::RunCast({"--json", "--journal", JournalPath().string(), "journal", "list"});
     EXPECT_EQ(listed.status, 0) << listed.err;
@@ -92,8 +93,8 @@ TEST(AppCastFlowTest, ACastForNowIsMadeAtTheMomentOfThePressAndATimeSetIsKept) {
     EXPECT_EQ(f.window->LastCast()->computation.hourNumber, 7);  // 午, not the 巳 of start-up
     EXPECT_EQ(Moment(f), QStringLiteral("11:00:10"));            // the inputs show it
     EXPECT_TRUE(ReportText(f.window->LastCast()).contains(QStringLiteral("11:00:10")));
-    ASSERT_EQ(KeptCases().size(), 1u);
-    EXPECT_EQ(KeptCases()[0].momentUsed, "2026-12-11 11:00:10");
+    ASSERT_EQ(KeptCases(f).size(), 1u);
+    EXPECT_EQ(KeptCases(f)[0].momentUsed, "2026-12-11 11:00:10");
 
     // A time the user sets is the one cast, however the clock moves on.
     f.Get<QComboBox>(form::kHourList).setCurrentIndex(6);
@@ -101,7 +102,7 @@ TEST(AppCastFlowTest, ACastForNowIsMadeAtTheMomentOfThePressAndATimeSetIsKept) {
     f.Click(form::kCastButton);
     EXPECT_EQ(f.window->LastCast()->computation.hourNumber, 4);  // 卯
     EXPECT_EQ(Moment(f), QStringLiteral("06:00:10"));
-    EXPECT_EQ(KeptCases()[0].momentUsed, "2026-12-11 06:00:10");
+    EXPECT_EQ(KeptCases(f)[0].momentUsed, "2026-12-11 06:00:10");
 
     // 当前时间 gives the clock back its say.
     f.Click(form::kCurrentTimeButton);
@@ -147,7 +148,7 @@ TEST(AppCastFlowTest, AnOpenedCaseFillsTheFormAndIsMarkedOldUntilAnInputChanges)
     f.Click(form::kCastButton);
     EXPECT_TRUE(f.window->ChartStatus().isEmpty());
 
-    f.window->OpenCase(KeptCases()[1]);
+    f.window->OpenCase(KeptCases(f)[1]);
     EXPECT_EQ(f.Get<QLabel>(form::kMainNameLabel).text(), oldNames);
     EXPECT_TRUE(f.Get<QRadioButton>(form::kCountRadio).isChecked());
     EXPECT_TRUE(f.Get<QLineEdit>(form::kCountEdit).isEnabled());
@@ -163,7 +164,7 @@ TEST(AppCastFlowTest, AnOpenedCaseFillsTheFormAndIsMarkedOldUntilAnInputChanges)
     EXPECT_TRUE(f.window->ChartStatus().isEmpty());
     f.Click(form::kCastButton);
     EXPECT_EQ(f.Get<QLabel>(form::kMainNameLabel).text(), oldNames);
-    EXPECT_EQ(KeptCases()[0].momentUsed, "2026-12-11 06:08:00");
+    EXPECT_EQ(KeptCases(f)[0].momentUsed, "2026-12-11 06:08:00");
 }
 
 // One request through each front end, for each method the window has and each convention:
@@ -240,7 +241,7 @@ TEST(AppCastFlowTest, TheWindowAndTheCommandLineKeepAndReopenTheSameCase) {
             const Outcome cli = ::RunCast(args);
             ASSERT_EQ(cli.status, 0) << cli.err;
 
-            const std::vector<JournalCase> kept = KeptCases();
+            const std::vector<JournalCase> kept = KeptCases(f);
             ASSERT_GE(kept.size(), 2u);
             const JournalCase& byCli = kept[0];
             const JournalCase& byWindow = kept[1];

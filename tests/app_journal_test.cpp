@@ -3,22 +3,27 @@
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <tuple>
 
 #include "app/case_journal.h"
 #include "app/forms/form_names.h"
 #include "app/settings.h"
 #include "app/widgets/draw_panel_widget.h"
 #include "app/widgets/journal_model.h"
+#include "app/windows/journal_window.h"
 #include "app/windows/report_window.h"
 #include "app_test_support.h"
 #include "cli_run.h"
@@ -52,6 +57,7 @@ void CastByLength(WindowFixture& f, const char* first, const char* second, const
     }
     f.Get<QLineEdit>(form::kReasonEdit).setText(reason);
     f.Click(form::kCastButton);
+    EXPECT_TRUE(test::SettleJournal(*f.window));
 }
 
 QWidget* OpenJournalWindow(WindowFixture& f) {
@@ -62,6 +68,7 @@ QWidget* OpenJournalWindow(WindowFixture& f) {
     if (window != nullptr) {
         [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(window);
     }
+    EXPECT_TRUE(test::SettleJournal(*f.window));
     return window;
 }
 
@@ -75,7 +82,11 @@ T& In(QWidget* window, const char16_t* name) {
     return *child;
 }
 
+// The main window that owns a journal window.
+MainWindow& Owner(QWidget* window) { return *dynamic_cast<MainWindow*>(window->parentWidget()); }
+
 QStringList Column(QWidget* window, int column) {
+    EXPECT_TRUE(test::SettleJournal(Owner(window)));
     const QAbstractItemModel& model = *In<QTableView>(window, u"起卦列表").model();
     QStringList texts;
     for (int row = 0; row < model.rowCount(); ++row) {
@@ -85,6 +96,7 @@ QStringList Column(QWidget* window, int column) {
 }
 
 void Choose(QWidget* window, int row) {
+    EXPECT_TRUE(test::SettleJournal(Owner(window)));
     auto& table = In<QTableView>(window, u"起卦列表");
     table.setFocus();
     table.setCurrentIndex(table.model()->index(row, 0));
@@ -245,6 +257,7 @@ TEST(AppJournalTest, NotesAreSavedAsEachEditIsFinished) {
     signs.setFocus();
     signs.setText(QStringLiteral("门外鹊鸣"));
     QTest::keyClick(&signs, Qt::Key_Return);
+    ASSERT_TRUE(test::SettleJournal(*f.window));
     EXPECT_EQ(Journal(JournalPath()).Get(id)->signs, "门外鹊鸣");
 
     auto& outcome = In<QLineEdit>(journal, u"应验");
@@ -254,6 +267,7 @@ TEST(AppJournalTest, NotesAreSavedAsEachEditIsFinished) {
     notes.setFocus();  // leaving the outcome finishes it
     notes.setPlainText(QStringLiteral("体用相生"));
     signs.setFocus();  // leaving the notes finishes them
+    ASSERT_TRUE(test::SettleJournal(*f.window));
     const JournalCase stored = *Journal(JournalPath()).Get(id);
     EXPECT_EQ(stored.outcome, "三日后痊愈");
     EXPECT_EQ(stored.notes, "体用相生");
@@ -378,6 +392,106 @@ TEST(AppJournalTest, NothingIsKeptWhenRecordingIsTurnedOff) {
     }
     ASSERT_TRUE(SaveSettings(AppSettings{}));
     EXPECT_EQ(Journal(file).Count(), 0);
+}
+
+// Another program holds the journal's write lock for `seconds`: a process of its own (Python's
+// sqlite3), started once it holds it. Every cast and note meanwhile waits for it.
+class JournalLock {
+public:
+    JournalLock(const fs::path& file, int seconds) {
+        m_process.start(QStringLiteral("python3"),
+                        {QStringLiteral("-c"),
+                         QStringLiteral("import sqlite3, sys, time\n"
+                                        "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                        "c.execute('BEGIN IMMEDIATE')\n"
+                                        "print('locked', flush=True)\n"
+                                        "time.sleep(float(sys.argv[2]))\n"
+                                        "c.execute('COMMIT')\n"),
+                         QString::fromStdString(file.string()), QString::number(seconds)});
+        m_locked = m_process.waitForReadyRead(10000) && m_process.readLine().startsWith("locked");
+    }
+    ~JournalLock() { m_process.waitForFinished(30000); }
+    bool locked() const { return m_locked; }
+    bool released() { return m_process.state() == QProcess::NotRunning; }
+
+private:
+    QProcess m_process;
+    bool m_locked = false;
+};
+
+// The window never waits on the journal: under another program's write lock both casts show
+// at once, the window says they wait, and both are stored once the lock is gone.
+TEST(AppJournalTest, CastsUnderAnotherProgramsLockShowAtOnceAndAreStoredAfter) {
+    const fs::path file = FreshJournal();
+    WindowFixture f;
+    CastByLength(f, "3", "5", QStringLiteral("先"));  // the journal exists
+    JournalLock lock(file, 8);
+    ASSERT_TRUE(lock.locked());
+
+    for (const auto& [first, second, names] :
+         {std::tuple{"4", "2", QStringLiteral("雷泽归妹 火泽睽")},
+          std::tuple{"6", "1", QStringLiteral("水天需 水风井")}}) {
+        f.Click(form::kLengthRadio);
+        f.Get<QLineEdit>(form::kFirstLengthEdit).setText(QString::fromLatin1(first));
+        f.Get<QLineEdit>(form::kSecondLengthEdit).setText(QString::fromLatin1(second));
+        f.Get<QLineEdit>(form::kReasonEdit).setText(QStringLiteral("锁中"));
+        QElapsedTimer clock;
+        clock.start();
+        f.Click(form::kCastButton);
+        EXPECT_LT(clock.elapsed(), 200);
+        EXPECT_EQ(Names(f), names);
+    }
+    // While the lock holds, the window says the casts wait.
+    QToolButton* waiting = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (waiting = f.window->findChild<QToolButton*>(QStringLiteral("未记录"))) != nullptr &&
+            waiting->isVisible(),
+        7000);
+    EXPECT_TRUE(waiting->text().startsWith(QStringLiteral("2 条")))
+        << waiting->text().toStdString();
+    EXPECT_FALSE(lock.released());
+
+    // Once it is gone both are stored, and the window says so no more.
+    QTRY_VERIFY_WITH_TIMEOUT(lock.released(), 12000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.window->journal().unrecorded(), 0, 15000);
+    ASSERT_TRUE(test::SettleJournal(*f.window));
+    EXPECT_FALSE(waiting->isVisible());
+    EXPECT_TRUE(f.window->journal().problem().isEmpty());
+    QWidget* journal = OpenJournalWindow(f);
+    ASSERT_NE(journal, nullptr);
+    EXPECT_EQ(Column(journal, JournalModel::ReasonColumn), QStringList({"锁中", "锁中", "先"}));
+}
+
+// Notes typed while the journal cannot take them stay in their boxes, marked unsaved, when
+// another case is chosen, and are stored once it can.
+TEST(AppJournalTest, NotesTypedUnderALockAreKeptAndStoredAfter) {
+    const fs::path file = FreshJournal();
+    WindowFixture f;
+    CastByLength(f, "3", "5", QStringLiteral("甲"));
+    CastByLength(f, "4", "2", QStringLiteral("乙"));
+    QWidget* journal = OpenJournalWindow(f);
+    ASSERT_NE(journal, nullptr);
+    Choose(journal, 0);
+    auto& notes = In<QPlainTextEdit>(journal, u"笔记");
+    {
+        JournalLock lock(file, 6);
+        ASSERT_TRUE(lock.locked());
+        notes.setFocus();
+        notes.setPlainText(QStringLiteral("锁中所记"));
+        Choose(journal, 1);  // the save waits on the lock; the choice does not
+        EXPECT_TRUE(notes.toPlainText().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            In<QLabel>(journal, u"状态").text().contains(QStringLiteral("尚未保存")), 8000);
+        auto& table = In<QTableView>(journal, u"起卦列表");
+        table.setCurrentIndex(table.model()->index(0, 0));  // back to it: the edits are there
+        EXPECT_EQ(notes.toPlainText(), QStringLiteral("锁中所记"));
+        EXPECT_TRUE(notes.property("unsaved").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(lock.released(), 10000);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(dynamic_cast<JournalWindow*>(journal)->unsavedNotes(), 0, 15000);
+    ASSERT_TRUE(test::SettleJournal(*f.window));
+    EXPECT_FALSE(notes.property("unsaved").toBool());
+    EXPECT_EQ(Journal(file).List().front().notes, "锁中所记");
 }
 
 }  // namespace

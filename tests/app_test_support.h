@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -55,6 +56,26 @@ struct WindowFixture {
     int questions = 0;
     std::unique_ptr<MainWindow> window;
 };
+
+/// Lets the window's journal finish what it was given (its thread answers through the event
+/// loop): every answer shown, and every cast stored or, when the journal fails, waiting with
+/// the failure said, within `timeoutMs`. False when it had not by then.
+inline bool SettleJournal(MainWindow& window, int timeoutMs = 15000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        const CaseJournal& journal = window.journal();
+        if (journal.idle() && (journal.unrecorded() == 0 || !journal.problem().isEmpty())) {
+            QApplication::processEvents();  // the answers just posted
+            if (window.journal().idle()) {
+                return true;
+            }
+        }
+        QTest::qWait(2);
+    }
+    return false;
+}
 
 /// Watches, while it lives, for modal windows to open. Inside each one's nested event loop
 /// it runs `whileOpen`, then closes the window if `whileOpen` left it open.

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <memory>
 
 #include "app/case_journal.h"
 #include "cast/cast_methods.h"
@@ -28,25 +29,31 @@ void JournalModel::SetQuery(JournalQuery query) {
 }
 
 void JournalModel::Reload() {
-    beginResetModel();
-    m_cases.clear();
-    m_total = 0;
-    m_journal.Run([&](Journal& journal) {
-        m_total = journal.Count(m_query);
-        m_cases = Page(0);
-    });
-    endResetModel();
-}
-
-std::vector<JournalCase> JournalModel::Page(std::int64_t offset) {
-    std::vector<JournalCase> page;
-    m_journal.Run([&](Journal& journal) {
-        JournalQuery query = m_query;
-        query.limit = kPageSize;
-        query.offset = offset;
-        page = journal.List(query);
-    });
-    return page;
+    // The rows stay as they are until the journal answers; an answer to an older query is
+    // dropped.
+    const int generation = ++m_generation;
+    m_loading = true;
+    m_fetching = false;
+    JournalQuery query = m_query;
+    query.limit = kPageSize;
+    query.offset = 0;
+    auto total = std::make_shared<std::int64_t>(0);
+    auto page = std::make_shared<std::vector<JournalCase>>();
+    m_journal.Post(
+        [query, total, page](Journal& journal) {
+            *total = journal.Count(query);
+            *page = journal.List(query);
+        },
+        [this, generation, total, page](bool) {
+            if (generation != m_generation) {
+                return;
+            }
+            m_loading = false;
+            beginResetModel();
+            m_cases = std::move(*page);
+            m_total = std::max<std::int64_t>(*total, static_cast<std::int64_t>(m_cases.size()));
+            endResetModel();
+        });
 }
 
 const JournalCase* JournalModel::CaseAt(int row) const {
@@ -140,19 +147,34 @@ bool JournalModel::canFetchMore(const QModelIndex& parent) const {
 }
 
 void JournalModel::fetchMore(const QModelIndex& parent) {
-    if (!canFetchMore(parent)) {
+    if (!canFetchMore(parent) || m_fetching || m_loading) {
         return;
     }
     // The fetched rows are the offset: a case deleted here left the journal and the list.
-    std::vector<JournalCase> page = Page(static_cast<std::int64_t>(m_cases.size()));
-    if (page.empty()) {
-        m_total = static_cast<std::int64_t>(m_cases.size());  // the journal shrank meanwhile
-        return;
-    }
-    const int first = static_cast<int>(m_cases.size());
-    beginInsertRows({}, first, first + static_cast<int>(page.size()) - 1);
-    std::move(page.begin(), page.end(), std::back_inserter(m_cases));
-    endInsertRows();
+    m_fetching = true;
+    const int generation = m_generation;
+    JournalQuery query = m_query;
+    query.limit = kPageSize;
+    query.offset = static_cast<std::int64_t>(m_cases.size());
+    auto page = std::make_shared<std::vector<JournalCase>>();
+    m_journal.Post([query, page](Journal& journal) { *page = journal.List(query); },
+                   [this, generation, page](bool ok) {
+                       if (generation != m_generation) {
+                           return;
+                       }
+                       m_fetching = false;
+                       if (!ok) {
+                           return;  // tried again as the view asks for more
+                       }
+                       if (page->empty()) {
+                           m_total = static_cast<std::int64_t>(m_cases.size());  // it shrank
+                           return;
+                       }
+                       const int first = static_cast<int>(m_cases.size());
+                       beginInsertRows({}, first, first + static_cast<int>(page->size()) - 1);
+                       std::move(page->begin(), page->end(), std::back_inserter(m_cases));
+                       endInsertRows();
+                   });
 }
 
 }  // namespace meihua

@@ -13,7 +13,9 @@ namespace meihua {
 class CaseJournal;
 
 /// The journal's cases for a table view, newest first, one page at a time: a query fetches
-/// the first page and the count; the view asks for more as it scrolls (fetchMore).
+/// the first page and the count; the view asks for more as it scrolls (fetchMore). The
+/// journal answers on its own thread; the rows change when it has (modelReset for a query,
+/// rowsInserted for a page).
 class JournalModel : public QAbstractTableModel {
 public:
     enum Column { TimeColumn, MethodColumn, ReasonColumn, ChartColumn, OutcomeColumn, kColumns };
@@ -24,11 +26,14 @@ public:
     explicit JournalModel(CaseJournal& journal, QObject* parent = nullptr);
 
     /// Lists the cases `query` takes (its limit and offset are the model's own), from the
-    /// first page.
+    /// first page, once the journal answers.
     void SetQuery(JournalQuery query);
 
     /// Reads the current query again from the first page.
     void Reload();
+
+    /// True from a query until the journal's answer is shown.
+    bool loading() const { return m_loading; }
 
     /// All the cases the query takes, whether fetched or not.
     std::int64_t total() const { return m_total; }
@@ -53,15 +58,16 @@ public:
     void fetchMore(const QModelIndex& parent) override;
 
 private:
-    std::vector<JournalCase> Page(std::int64_t offset);
-
     CaseJournal& m_journal;
+    int m_generation = 0;  ///< the query the rows answer
+    bool m_loading = false;
+    bool m_fetching = false;
     JournalQuery m_query;
     std::vector<JournalCase> m_cases;
     std::int64_t m_total = 0;
 };
 
-/// The name of a method as the window shows it: 时间, 物数, 汉字 or 长度.
+/// The name of a method as the window shows it: 时间, 物数, 汉字, 长度, 数字 (cast/cast_methods.h).
 QString MethodName(const std::string& method);
 
 /// A case's clock time in local time, "2026-12-11 15:30".

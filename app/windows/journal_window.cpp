@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "app/case_journal.h"
 #include "app/widgets/journal_model.h"
@@ -57,6 +58,8 @@ QLineEdit* NoteLine(QWidget* parent, const QString& name, const QString& hint) {
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
+constexpr int kNotesRetryMs = 3000;  // after notes could not be stored
+
 }  // namespace
 
 JournalWindow::JournalWindow(CaseJournal& journal, std::function<void(const JournalCase&)> open,
@@ -79,7 +82,8 @@ JournalWindow::JournalWindow(CaseJournal& journal, std::function<void(const Jour
       m_notes(new QPlainTextEdit(this)),
       m_openButton(new QPushButton(QStringLiteral("在主窗口显示"), this)),
       m_deleteButton(new QPushButton(QStringLiteral("删除…"), this)),
-      m_searchDelay(new QTimer(this)) {
+      m_searchDelay(new QTimer(this)),
+      m_notesRetry(new QTimer(this)) {
     setObjectName(QStringLiteral("起卦记录"));
     setWindowTitle(QStringLiteral("起卦记录"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -168,7 +172,11 @@ JournalWindow::JournalWindow(CaseJournal& journal, std::function<void(const Jour
     connect(m_table, &QTableView::activated, this, [this] { OpenChosenCase(); });
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { ShowChosenCase(); });
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { ShowCount(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { OnModelReset(); });
+    m_notesRetry->setSingleShot(true);
+    m_notesRetry->setInterval(kNotesRetryMs);
+    connect(m_notesRetry, &QTimer::timeout, this, [this] { StoreAllNotes(); });
+    connect(&m_journal, &CaseJournal::StatusChanged, this, [this] { ShowCount(); });
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { ShowCount(); });
     connect(m_openButton, &QPushButton::clicked, this, [this] { OpenChosenCase(); });
     connect(m_deleteButton, &QPushButton::clicked, this, [this] { DeleteChosenCase(); });
@@ -188,13 +196,19 @@ JournalWindow::JournalWindow(CaseJournal& journal, std::function<void(const Jour
 
 void JournalWindow::Reload() {
     SaveNotes();
-    const std::string keep = m_shownId;
+    m_keepId = m_shownId;
     m_model->Reload();
-    const int row = keep.empty() ? -1 : m_model->RowOf(keep);
+}
+
+void JournalWindow::OnModelReset() {
+    // The case chosen before stays chosen when it is still listed.
+    const int row = m_keepId.empty() ? -1 : m_model->RowOf(m_keepId);
+    m_keepId.clear();
     if (row >= 0) {
         m_table->selectRow(row);
     }
     ShowChosenCase();
+    ShowCount();
 }
 
 bool JournalWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -219,8 +233,8 @@ void JournalWindow::ApplyFilters() {
     if (const std::optional<JournalTime> until = StartOfDay(m_until->date())) {
         query.castUntil = *until + std::chrono::days(1);  // the whole last day
     }
+    m_keepId.clear();
     m_model->SetQuery(std::move(query));
-    ShowChosenCase();
 }
 
 void JournalWindow::ShowCount() {
@@ -228,7 +242,11 @@ void JournalWindow::ShowCount() {
         m_status->setText(m_journal.problem());
         return;
     }
-    m_status->setText(QStringLiteral("共 %1 条").arg(m_model->total()));
+    QString text = QStringLiteral("共 %1 条").arg(m_model->total());
+    if (!m_unsaved.empty()) {
+        text += QStringLiteral("　%1 条记录的笔记尚未保存，稍后再试").arg(m_unsaved.size());
+    }
+    m_status->setText(text);
 }
 
 std::optional<int> JournalWindow::ChosenRow() const {
@@ -266,57 +284,114 @@ void JournalWindow::ShowChosenCase() {
                  QString::fromStdString(c->momentUsed), QString::fromStdString(c->mainName),
                  QString::fromStdString(c->changedName),
                  c->reason.empty() ? QStringLiteral("（无）") : QString::fromStdString(c->reason)));
-    m_signs->setText(QString::fromStdString(c->signs));
-    m_outcome->setText(QString::fromStdString(c->outcome));
-    m_outcomeAt->setText(QString::fromStdString(c->outcomeAt));
-    m_notes->setPlainText(QString::fromStdString(c->notes));
+    // Edits not stored yet are shown, not the stored notes they would replace.
+    const auto unsaved = m_unsaved.find(c->id);
+    const JournalCase& notes = unsaved != m_unsaved.end() ? unsaved->second : *c;
+    m_signs->setText(QString::fromStdString(notes.signs));
+    m_outcome->setText(QString::fromStdString(notes.outcome));
+    m_outcomeAt->setText(QString::fromStdString(notes.outcomeAt));
+    m_notes->setPlainText(QString::fromStdString(notes.notes));
+    MarkUnsaved(unsaved != m_unsaved.end());
+}
+
+void JournalWindow::MarkUnsaved(bool unsaved) {
+    for (QWidget* box : std::initializer_list<QWidget*>{m_signs, m_outcome, m_outcomeAt, m_notes}) {
+        box->setProperty("unsaved", unsaved);
+        box->setToolTip(unsaved ? QStringLiteral("尚未保存：起卦记录可写时自动保存") : QString());
+    }
 }
 
 void JournalWindow::SaveNotes() {
     if (m_shownId.empty()) {
         return;
     }
-    const int row = m_model->RowOf(m_shownId);
-    const JournalCase* c = m_model->CaseAt(row);
-    if (c == nullptr) {
+    const JournalCase* c = m_model->CaseAt(m_model->RowOf(m_shownId));
+    const auto unsaved = m_unsaved.find(m_shownId);
+    if (c == nullptr && unsaved == m_unsaved.end()) {
         return;
     }
+    // The notes as the boxes hold them, kept here until the journal has them.
+    JournalCase edited = unsaved != m_unsaved.end() ? unsaved->second : *c;
+    edited.signs = Utf8(m_signs->text());
+    edited.outcome = Utf8(m_outcome->text());
+    edited.outcomeAt = Utf8(m_outcomeAt->text());
+    edited.notes = Utf8(m_notes->toPlainText());
+    const JournalCase& stored = c != nullptr ? *c : edited;
+    if (unsaved == m_unsaved.end() && edited.signs == stored.signs &&
+        edited.outcome == stored.outcome && edited.outcomeAt == stored.outcomeAt &&
+        edited.notes == stored.notes) {
+        return;
+    }
+    m_unsaved[edited.id] = edited;
+    StoreNotes(edited.id);
+}
+
+void JournalWindow::StoreNotes(const std::string& id) {
+    const auto at = m_unsaved.find(id);
+    if (at == m_unsaved.end()) {
+        return;
+    }
+    const JournalCase edited = at->second;
+    const JournalCase* listed = m_model->CaseAt(m_model->RowOf(id));
     // Only what changed is written, so an edit made meanwhile elsewhere (the command line)
     // to another note is kept.
     JournalNotes changes;
-    JournalCase updated = *c;
-    const auto take = [](const QString& text, std::string& kept,
+    const auto take = [](const std::string& now, const std::string* kept,
                          std::optional<std::string>& change) {
-        const std::string now = Utf8(text);
-        if (now != kept) {
-            kept = now;
+        if (kept == nullptr || now != *kept) {
             change = now;
         }
     };
-    take(m_signs->text(), updated.signs, changes.signs);
-    take(m_outcome->text(), updated.outcome, changes.outcome);
-    take(m_outcomeAt->text(), updated.outcomeAt, changes.outcomeAt);
-    take(m_notes->toPlainText(), updated.notes, changes.notes);
-    if (!changes.signs && !changes.outcome && !changes.outcomeAt && !changes.notes) {
-        return;
+    take(edited.signs, listed ? &listed->signs : nullptr, changes.signs);
+    take(edited.outcome, listed ? &listed->outcome : nullptr, changes.outcome);
+    take(edited.outcomeAt, listed ? &listed->outcomeAt : nullptr, changes.outcomeAt);
+    take(edited.notes, listed ? &listed->notes : nullptr, changes.notes);
+    auto found = std::make_shared<bool>(false);
+    auto stored = std::make_shared<std::optional<JournalCase>>();
+    m_journal.Post(
+        [id, changes, found, stored](Journal& journal) {
+            *found = journal.UpdateNotes(id, changes);
+            *stored = journal.Get(id);
+        },
+        [this, id, edited, found, stored](bool ok) {
+            const auto at = m_unsaved.find(id);
+            if (!ok) {
+                m_notesRetry->start();  // the edits stay, marked unsaved
+                if (id == m_shownId) {
+                    MarkUnsaved(true);
+                }
+                ShowCount();
+                return;
+            }
+            const bool changedSince =
+                at != m_unsaved.end() &&
+                (at->second.signs != edited.signs || at->second.outcome != edited.outcome ||
+                 at->second.outcomeAt != edited.outcomeAt || at->second.notes != edited.notes);
+            if (!changedSince && at != m_unsaved.end()) {
+                m_unsaved.erase(at);
+            }
+            if (!*found) {
+                m_unsaved.erase(id);
+                m_status->setText(QStringLiteral("这条记录已不在起卦记录中，笔记未保存。"));
+                return;
+            }
+            if (*stored) {
+                m_model->UpdateRow(m_model->RowOf(id), **stored);
+            }
+            if (id == m_shownId) {
+                MarkUnsaved(m_unsaved.contains(id));
+            }
+            m_status->setText(m_unsaved.empty() ? QStringLiteral("已保存") : QString());
+            if (!m_unsaved.empty()) {
+                ShowCount();
+            }
+        });
+}
+
+void JournalWindow::StoreAllNotes() {
+    for (const auto& [id, edited] : m_unsaved) {
+        StoreNotes(id);
     }
-    bool found = false;
-    const bool ran = m_journal.Run([&](Journal& journal) {
-        found = journal.UpdateNotes(updated.id, changes);
-        if (const std::optional<JournalCase> stored = journal.Get(updated.id)) {
-            updated = *stored;
-        }
-    });
-    if (!ran) {
-        ShowCount();  // the problem sentence
-        return;
-    }
-    if (!found) {
-        m_status->setText(QStringLiteral("这条记录已不在起卦记录中，笔记未保存。"));
-        return;
-    }
-    m_model->UpdateRow(row, updated);
-    m_status->setText(QStringLiteral("已保存"));
 }
 
 void JournalWindow::OpenChosenCase() {
@@ -345,17 +420,23 @@ void JournalWindow::DeleteChosenCase() {
     if (ask.exec() != QMessageBox::Yes) {
         return;
     }
-    bool deleted = false;
-    if (!m_journal.Run([&](Journal& journal) { deleted = journal.Delete(c.id); })) {
-        ShowCount();
-        return;
-    }
-    m_shownId.clear();
-    m_model->RemoveCaseRow(*row);
-    ShowChosenCase();
-    if (!deleted) {
-        m_status->setText(QStringLiteral("这条记录已不在起卦记录中。"));
-    }
+    auto deleted = std::make_shared<bool>(false);
+    m_journal.Post([id = c.id, deleted](Journal& journal) { *deleted = journal.Delete(id); },
+                   [this, id = c.id, deleted](bool ok) {
+                       if (!ok) {
+                           ShowCount();  // the problem sentence; the case stays listed
+                           return;
+                       }
+                       m_unsaved.erase(id);
+                       if (m_shownId == id) {
+                           m_shownId.clear();
+                       }
+                       m_model->RemoveCaseRow(m_model->RowOf(id));
+                       ShowChosenCase();
+                       if (!*deleted) {
+                           m_status->setText(QStringLiteral("这条记录已不在起卦记录中。"));
+                       }
+                   });
 }
 
 }  // namespace meihua

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -23,7 +24,9 @@ class JournalModel;
 
 /// The journal window (起卦记录): the kept cases newest first, found by text, hexagram and
 /// date; the chosen case's notes edited in place and saved as each edit is finished; a case
-/// opened in the main window or deleted after asking. Not modal.
+/// opened in the main window or deleted after asking. Not modal. Notes the journal cannot
+/// take yet stay in their boxes, marked unsaved, and are stored when it can: choosing
+/// another case never loses them.
 class JournalWindow : public QWidget {
 public:
     /// `open` shows a case in the main window. The window lives as a child window of
@@ -37,6 +40,9 @@ public:
 
     const JournalModel& model() const { return *m_model; }
 
+    /// How many cases have notes the journal has not taken yet.
+    int unsavedNotes() const { return static_cast<int>(m_unsaved.size()); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -45,6 +51,10 @@ private:
     void ApplyFilters();
     void ShowChosenCase();
     void SaveNotes();
+    void StoreNotes(const std::string& id);
+    void StoreAllNotes();
+    void MarkUnsaved(bool unsaved);
+    void OnModelReset();
     void OpenChosenCase();
     void DeleteChosenCase();
     void ShowCount();
@@ -67,7 +77,11 @@ private:
     QPushButton* m_openButton;
     QPushButton* m_deleteButton;
     QTimer* m_searchDelay;
+    QTimer* m_notesRetry;
     std::string m_shownId;  ///< the case whose notes the edits hold
+    std::string m_keepId;   ///< the case to choose again when the list is read again
+    /// Notes edited but not stored yet, by case id, with the case as listed.
+    std::map<std::string, JournalCase> m_unsaved;
 };
 
 }  // namespace meihua

@@ -10,9 +10,11 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QToolButton>
 #include <QToolTip>
 #include <array>
 
@@ -126,6 +128,10 @@ constexpr QStringView kChartHint =
 // Where the warning sign stands: the free corner right of 标签10, below the chart area.
 constexpr QRect kWarningSignPlace(741, 370, 20, 20);
 
+// Where the casts not yet recorded are counted: left of the warning sign, over the end of the
+// motto while any wait.
+constexpr QRect kUnrecordedPlace(599, 370, 140, 20);
+
 // Where the sign of an old case stands: the free corner left of 标签10, below the chart area.
 constexpr QRect kOldCaseSignPlace(5, 370, 20, 20);
 
@@ -178,6 +184,12 @@ MainWindow::MainWindow(TrigramTable& table, MainWindowHooks hooks)
     m_form.RequireAllBound();
     InstallChartActions();
     WatchInputs();
+    connect(&m_journal, &CaseJournal::Stored, this, [this] {
+        if (m_journalWindow != nullptr) {
+            m_journalWindow->Reload();
+        }
+    });
+    connect(&m_journal, &CaseJournal::StatusChanged, this, [this] { ShowJournalStatus(); });
 
     OnMainWindowCreated();
 }
@@ -495,6 +507,49 @@ void MainWindow::HideOldCaseSign() {
     area.setAccessibleDescription({});
 }
 
+void MainWindow::ShowJournalStatus() {
+    const bool shown = m_journal.unrecordedShown();
+    if (m_unrecordedButton == nullptr) {
+        if (!shown) {
+            return;
+        }
+        m_unrecordedButton = new QToolButton(this);
+        m_unrecordedButton->setObjectName(QStringLiteral("未记录"));
+        m_unrecordedButton->setGeometry(kUnrecordedPlace);
+        m_unrecordedButton->setAutoRaise(true);
+        m_unrecordedButton->setPopupMode(QToolButton::MenuButtonPopup);
+        auto* menu = new QMenu(m_unrecordedButton);
+        menu->addAction(QStringLiteral("重试"), this, [this] { m_journal.RetryNow(); });
+        menu->addAction(QStringLiteral("放弃这些起卦…"), this, [this] { GiveUpUnrecorded(); });
+        m_unrecordedButton->setMenu(menu);
+        connect(m_unrecordedButton, &QToolButton::clicked, this, [this] { m_journal.RetryNow(); });
+    }
+    const int waiting = m_journal.unrecorded();
+    const QString text = m_journal.problem().isEmpty()
+                             ? QStringLiteral("%1 条记录中…").arg(waiting)
+                             : QStringLiteral("%1 条未记录 · 重试").arg(waiting);
+    m_unrecordedButton->setText(text);
+    const QString why =
+        m_journal.problem().isEmpty()
+            ? QStringLiteral("起卦记录正忙，这些起卦稍后写入。")
+            : m_journal.problem() + QStringLiteral("\n这些起卦留在本窗口，稍后自动重试。");
+    m_unrecordedButton->setToolTip(why);
+    m_unrecordedButton->setAccessibleName(text);
+    m_unrecordedButton->setAccessibleDescription(why);
+    m_unrecordedButton->setVisible(shown);
+}
+
+void MainWindow::GiveUpUnrecorded() {
+    QMessageBox ask(QMessageBox::Question, QStringLiteral("起卦记录"),
+                    QStringLiteral("放弃 %1 条尚未写入起卦记录的起卦吗？放弃后它们不再保存。")
+                        .arg(m_journal.unrecorded()),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    ask.setDefaultButton(QMessageBox::No);
+    if (ask.exec() == QMessageBox::Yes) {
+        m_journal.GiveUp();
+    }
+}
+
 QString MainWindow::ChartStatus() const {
     return m_oldCaseSign != nullptr && !m_oldCaseSign->isHidden() ? m_oldCaseSign->toolTip()
                                                                   : QString();
@@ -600,8 +655,8 @@ void MainWindow::ShowNewCast(CastOutcome outcome, const AppSettings& settings) {
     }
     HideOldCaseSign();
     ShowCase(outcome);
-    if (settings.recordCasts && m_journal.Record(*m_lastCast) && m_journalWindow) {
-        m_journalWindow->Reload();
+    if (settings.recordCasts) {
+        m_journal.Record(*m_lastCast);
     }
 }
 

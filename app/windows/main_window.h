@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QString>
+#include <QToolButton>
 #include <functional>
 #include <optional>
 
@@ -67,6 +68,9 @@ public:
     /// shown until the user changes an input or casts.
     void OpenCase(const JournalCase& kept);
 
+    /// The journal the window keeps its casts in.
+    CaseJournal& journal() { return m_journal; }
+
     /// What the chart area says of the chart shown: the sentence naming the old case shown,
     /// or an empty text for a chart cast here.
     QString ChartStatus() const;
@@ -96,6 +100,8 @@ private:
     void WatchInputs();
     void ShowOldCaseSign(const CastOutcome& outcome);
     void HideOldCaseSign();
+    void ShowJournalStatus();
+    void GiveUpUnrecorded();
     CastRequest RequestFromForm(const AppSettings& settings) const;
     void EnableMethodInputs(CastMethod method);
     void OnLengthUnitSelected();
@@ -126,6 +132,7 @@ private:
     std::optional<AppSettings> m_settings;
     QLabel* m_warningSign = nullptr;
     QLabel* m_oldCaseSign = nullptr;
+    QToolButton* m_unrecordedButton = nullptr;
     ReportWindow* m_reportWindow = nullptr;
     SettingsWindow* m_settingsWindow = nullptr;
 };
