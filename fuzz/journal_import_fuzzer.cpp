@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "fuzz/reference.h"
+#include "cast/cast_report.h"
+#include "journal/cast_case.h"
 #include "journal/journal.h"
 
 namespace {
@@ -153,6 +155,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(j.contains("upper") && !j["upper"].is_null() ? kept->upper == j["upper"].get<int>()
                                                            : kept->upper == 0,
               "the numbers kept as given");
+        // Opened again as the window and `journal show` open it: whatever its inputs and
+        // conventions hold, a chart, and the same case when kept again.
+        const CastOutcome reopened = ReopenCase(*kept);
+        Check(reopened.charted, "a kept case opens to a chart");
+        const bool inRange = kept->upper >= 1 && kept->upper <= 8 && kept->lower >= 1 &&
+                             kept->lower <= 8 && kept->movingLine >= 1 && kept->movingLine <= 6;
+        Check(!inRange || (reopened.computation.numbers.upper == kept->upper &&
+                           reopened.computation.numbers.movingLine == kept->movingLine),
+              "a kept case opens to its kept numbers");
+        (void)CastReportText(reopened);
     }
     Check(static_cast<std::int64_t>(seen.size()) - 1 == summary->added,
           "one case added per new id");
