@@ -25,9 +25,10 @@ struct JournalFailure {
     std::string what;
 };
 
-Journal OpenJournal(const CommandLine& line) {
-    return Journal(
-        JournalPath(line.journal.empty() ? std::nullopt : std::optional<fs::path>(line.journal)));
+Journal OpenJournal(const CommandLine& line, JournalAccess access = JournalAccess::ReadWrite) {
+    return Journal(JournalPath(line.journal ? std::optional<fs::path>(*line.journal)
+                                            : std::nullopt),
+                   access);
 }
 
 std::string Dump(const Json& value) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -191,8 +192,66 @@ void MakeFolders(const fs::path& dir, const fs::path& file) {
     }
 }
 
-// Prepares the file for SQLite: makes it (mode 0600) when absent, and refuses one that is
-// not an SQLite file or lies in a folder that may not be written, before SQLite sees it.
+JournalError NotOurs(const fs::path& file, const std::string& why) {
+    return JournalError(JournalError::Kind::NotAJournal, file,
+                        "文件 " + Quoted(file) + " 不是起卦记录（" + why + "），未作任何改动。");
+}
+
+JournalError Newer(const fs::path& file, std::int64_t version) {
+    return JournalError(JournalError::Kind::NewerSchema, file,
+                        "起卦记录 " + Quoted(file) + " 由较新版本的程序写入（格式版本 " +
+                            std::to_string(version) + "，本程序只认识到 " +
+                            std::to_string(kJournalSchemaVersion) + "），未作任何改动。");
+}
+
+std::int64_t BigEndian32(const unsigned char* p, bool isSigned) {
+    const std::uint32_t u = (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) |
+                            (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]};
+    return isSigned ? std::int64_t{static_cast<std::int32_t>(u)} : std::int64_t{u};
+}
+
+// Refuses a file that is plainly not a journal of this program or not one it can use, from
+// its first bytes alone, before SQLite opens it: SQLite would otherwise make side files
+// beside another program's database, or fold its write-ahead log back into it on closing.
+// The header can lag behind a write-ahead log, so what passes here is checked again under
+// the lock. An empty file passes: it is a journal not made yet.
+void CheckHead(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        throw JournalError(JournalError::Kind::ReadOnly, file,
+                           "无法读取起卦记录 " + Quoted(file) + "：" + SystemReason(errno) + "。");
+    }
+    unsigned char head[100] = {};
+    std::size_t got = 0;
+    while (got < sizeof head) {
+        const ssize_t n = ::read(fd, head + got, sizeof head - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (got == 0) {
+        return;
+    }
+    static constexpr char kMagic[16] = "SQLite format 3";  // with its terminating zero
+    if (got < sizeof head || std::memcmp(head, kMagic, sizeof kMagic) != 0) {
+        throw NotOurs(file, "不是 SQLite 数据库");
+    }
+    const std::int64_t version = BigEndian32(head + 60, true);
+    const std::int64_t appId = BigEndian32(head + 68, false);
+    if (appId != 0 && appId != kApplicationId) {
+        throw NotOurs(file, "是其他程序的数据库");
+    }
+    if (version < 0) {
+        throw NotOurs(file, "格式版本 " + std::to_string(version) + " 无效");
+    }
+    if (appId == kApplicationId && version > kJournalSchemaVersion) {
+        throw Newer(file, version);
+    }
+}
+
+// Makes the file (mode 0600) and its missing folders when absent, and refuses one that is
+// not a regular file or plainly not a journal, before SQLite sees it.
 void PrepareFile(const fs::path& file) {
     const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
     MakeFolders(dir, file);
@@ -215,93 +274,152 @@ void PrepareFile(const fs::path& file) {
         throw JournalError(JournalError::Kind::CannotCreate, file,
                            "无法创建起卦记录 " + Quoted(file) + "：" + SystemReason(errno) + "。");
     }
-
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         throw JournalError(JournalError::Kind::NotAJournal, file,
                            "起卦记录 " + Quoted(file) + " 不是普通文件，未作任何改动。");
     }
-    if (st.st_size == 0) {
-        return;  // an empty file is an empty database
+    CheckHead(file);
+}
+
+// What the open file holds, read in one transaction: its schema version, when it is a
+// journal this program can use. Throws JournalError for any other file.
+std::int64_t CheckedVersion(sqlite::Database& db, const fs::path& file) {
+    const std::int64_t appId = db.QueryInt("PRAGMA application_id");
+    const std::int64_t version = db.QueryInt("PRAGMA user_version");
+    const bool empty = db.QueryInt("SELECT count(*) FROM sqlite_schema") == 0;
+    if (appId != kApplicationId && !(appId == 0 && version == 0 && empty)) {
+        throw NotOurs(file, "是其他程序的数据库");
     }
-    const int rfd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (rfd < 0) {
-        throw JournalError(JournalError::Kind::ReadOnly, file,
-                           "无法读取起卦记录 " + Quoted(file) + "：" + SystemReason(errno) + "。");
+    if (version < 0) {
+        throw NotOurs(file, "格式版本 " + std::to_string(version) + " 无效");
     }
-    static constexpr char kMagic[16] = "SQLite format 3";  // with its terminating zero
-    char head[16] = {};
-    const ssize_t got = ::read(rfd, head, sizeof head);
-    ::close(rfd);
-    if (got != static_cast<ssize_t>(sizeof head) || std::memcmp(head, kMagic, sizeof head) != 0) {
-        throw JournalError(
-            JournalError::Kind::NotAJournal, file,
-            "文件 " + Quoted(file) + " 不是起卦记录（不是 SQLite 数据库），未作任何改动。");
+    if (version == 0 && !empty) {
+        // Marked as ours but holding tables no version of this program made.
+        throw NotOurs(file, "内容无法识别");
+    }
+    if (version > kJournalSchemaVersion) {
+        throw Newer(file, version);
+    }
+    return version;
+}
+
+// The folder this program keeps its journal in when none is named.
+fs::path DefaultFolder() { return DefaultJournalFile().parent_path(); }
+
+// Takes group and other permissions away from the journal, its side files and the default
+// journal's folder, where they are the user's own.
+void Tighten(const fs::path& file, std::vector<fs::path>& tightened) {
+    const auto tighten = [&](const fs::path& p, bool folder) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || st.st_uid != ::geteuid()) return;
+        if (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) return;
+        const mode_t mode = st.st_mode & 07777;
+        const mode_t wanted = mode & (folder ? 0700 : 0600);
+        if (mode != wanted && ::chmod(p.c_str(), wanted) == 0) {
+            tightened.push_back(p);
+        }
+    };
+    for (const char* side : {"", "-wal", "-shm", "-journal"}) {
+        tighten(file.string() + side, false);
+    }
+    const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    std::error_code error;
+    if (fs::equivalent(dir, DefaultFolder(), error)) {
+        tighten(dir, true);
     }
 }
 
-}  // namespace
-
-sqlite::Database OpenDatabase(const fs::path& file) {
-    PrepareFile(file);
-    sqlite::Database db = Guarded(file, [&] { return sqlite::Database(file); });
-    if (db.ReadOnly()) {
-        throw JournalError(JournalError::Kind::ReadOnly, file,
-                           "起卦记录 " + Quoted(file) + " 是只读文件，无法写入。");
+// Switches to the write-ahead log, which lets readers go on while one process writes. It
+// needs every other connection to step aside for a moment; when they do not within the busy
+// timeout, the journal works on in its rollback mode and the next opening tries again.
+void SwitchToWal(sqlite::Database& db) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    for (;;) {
+        try {
+            db.Exec("PRAGMA journal_mode = WAL");
+            return;
+        } catch (const sqlite::Error& e) {
+            if ((e.code() != SQLITE_BUSY && e.code() != SQLITE_LOCKED) ||
+                std::chrono::steady_clock::now() > deadline) {
+                if (e.code() == SQLITE_BUSY || e.code() == SQLITE_LOCKED) return;
+                throw;
+            }
+        }
+        ::usleep(10'000);
     }
+}
+
+void Configure(sqlite::Database& db, const fs::path& file) {
     sqlite3_busy_timeout(db.handle(), kBusyTimeoutMs);
     AddSearchFunctions(db);
     // Reads through a memory map rather than a read call per page: a scan of the search
     // table then costs no system calls. It is address space, not memory.
     Guarded(file, [&] { db.Exec("PRAGMA mmap_size = 268435456"); });
-
-    // Only reads until the file is known to be ours and not newer than this program.
-    const auto check = [&] {
-        const std::int64_t appId = db.QueryInt("PRAGMA application_id");
-        const std::int64_t version = db.QueryInt("PRAGMA user_version");
-        const bool empty = db.QueryInt("SELECT count(*) FROM sqlite_schema") == 0;
-        if (appId != kApplicationId && !(appId == 0 && version == 0 && empty)) {
-            throw JournalError(
-                JournalError::Kind::NotAJournal, file,
-                "文件 " + Quoted(file) + " 是其他程序的数据库，不是起卦记录，未作任何改动。");
-        }
-        if (version > kJournalSchemaVersion) {
-            throw JournalError(JournalError::Kind::NewerSchema, file,
-                               "起卦记录 " + Quoted(file) + " 由较新版本的程序写入（格式版本 " +
-                                   std::to_string(version) + "，本程序只认识到 " +
-                                   std::to_string(kJournalSchemaVersion) + "），未作任何改动。");
-        }
-        return version;
-    };
-
-    Guarded(file, [&] {
-        if (check() == kJournalSchemaVersion) {
-            db.Exec("PRAGMA journal_mode = WAL");
-            return;
-        }
-        db.Exec("PRAGMA journal_mode = WAL");
-        sqlite::Transaction t(db);
-        // Another process may have migrated between the check and the lock.
-        for (std::int64_t v = check(); v < kJournalSchemaVersion; ++v) {
-            kMigrations[static_cast<std::size_t>(v)](db);
-        }
-        t.Commit();
-    });
-    return db;
 }
 
-}  // namespace journal_internal
+// An empty journal in memory: what a journal that does not exist yet reads as.
+sqlite::Database EmptyJournal(const fs::path& file) {
+    return Guarded(file, [&] {
+        sqlite::Database db(file, sqlite::OpenMode::Memory);
+        AddSearchFunctions(db);
+        for (const Migration step : kMigrations) step(db);
+        return db;
+    });
+}
 
-namespace fs = std::filesystem;
-using journal_internal::OpenDatabase;
+sqlite::Database OpenReadOnly(const fs::path& file, std::vector<fs::path>& tightened) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) {
+        if (errno == ENOENT) return EmptyJournal(file);
+        throw JournalError(JournalError::Kind::ReadOnly, file,
+                           "无法读取起卦记录 " + Quoted(file) + "：" + SystemReason(errno) + "。");
+    }
+    if (!S_ISREG(st.st_mode)) {
+        throw JournalError(JournalError::Kind::NotAJournal, file,
+                           "起卦记录 " + Quoted(file) + " 不是普通文件，未作任何改动。");
+    }
+    CheckHead(file);
+    if (st.st_size == 0) return EmptyJournal(file);
 
-fs::path JournalPath(const std::optional<fs::path>& overridePath) {
-    if (overridePath && !overridePath->empty()) {
-        return *overridePath;
+    // A journal in write-ahead mode is read through a shared-memory file beside it, which a
+    // read-only folder cannot hold; there nobody can be writing, so the file is read as it
+    // stands.
+    const auto open = [&](sqlite::OpenMode mode) {
+        sqlite::Database db = Guarded(file, [&] { return sqlite::Database(file, mode); });
+        Configure(db, file);
+        const std::int64_t version = Guarded(file, [&] {
+            db.Exec("BEGIN");
+            const std::int64_t v = CheckedVersion(db, file);
+            db.Exec("COMMIT");
+            return v;
+        });
+        return std::make_pair(std::move(db), version);
+    };
+    const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    const bool folderWritable = ::access(dir.c_str(), W_OK) == 0;
+    auto [db, version] = [&] {
+        try {
+            return open(sqlite::OpenMode::ReadOnly);
+        } catch (const JournalError& e) {
+            if (folderWritable || e.kind() != JournalError::Kind::Failed) throw;
+            return open(sqlite::OpenMode::Immutable);
+        }
+    }();
+    if (version == 0) return EmptyJournal(file);
+    if (version < kJournalSchemaVersion) {
+        throw JournalError(
+            JournalError::Kind::ReadOnly, file,
+            "起卦记录 " + Quoted(file) + " 由旧版本的程序写入，需先以可写方式打开一次以升级格式。");
     }
-    if (const char* env = std::getenv("MEIHUA_JOURNAL"); env != nullptr && *env != '\0') {
-        return env;
-    }
+    Tighten(file, tightened);
+    return std::move(db);
+}
+
+}  // namespace
+
+fs::path DefaultJournalFile() {
     fs::path data;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
         data = xdg;
@@ -316,13 +434,63 @@ fs::path JournalPath(const std::optional<fs::path>& overridePath) {
     return data / "meihua" / "journal.sqlite3";
 }
 
-Journal::Journal(const fs::path& file)
-    : m_impl(std::make_unique<Impl>(Impl{file, OpenDatabase(file)})) {}
+sqlite::Database OpenDatabase(const fs::path& file, JournalAccess access,
+                              std::vector<fs::path>& tightened) {
+    if (file.empty()) {
+        throw JournalError(JournalError::Kind::CannotCreate, file, "起卦记录的文件名不能为空。");
+    }
+    if (access == JournalAccess::ReadOnly) {
+        return OpenReadOnly(file, tightened);
+    }
+    PrepareFile(file);
+    sqlite::Database db = Guarded(file, [&] { return sqlite::Database(file); });
+    if (db.ReadOnly()) {
+        throw JournalError(JournalError::Kind::ReadOnly, file,
+                           "起卦记录 " + Quoted(file) + " 是只读文件，无法写入。");
+    }
+    Configure(db, file);
+    // What the file is, and making or upgrading it, are settled under the write lock: a
+    // process that finds the file half-made waits for its maker instead of judging it.
+    Guarded(file, [&] {
+        sqlite::Transaction t(db);
+        for (std::int64_t v = CheckedVersion(db, file); v < kJournalSchemaVersion; ++v) {
+            kMigrations[static_cast<std::size_t>(v)](db);
+        }
+        t.Commit();
+    });
+    // Only a file known to be a journal is touched beyond that.
+    Tighten(file, tightened);
+    Guarded(file, [&] { SwitchToWal(db); });
+    return db;
+}
+
+}  // namespace journal_internal
+
+namespace fs = std::filesystem;
+using journal_internal::OpenDatabase;
+
+fs::path JournalPath(const std::optional<fs::path>& overridePath) {
+    if (overridePath) {
+        return *overridePath;
+    }
+    if (const char* env = std::getenv("MEIHUA_JOURNAL"); env != nullptr && *env != '\0') {
+        return env;
+    }
+    return journal_internal::DefaultJournalFile();
+}
+
+Journal::Journal(const fs::path& file, JournalAccess access) {
+    std::vector<fs::path> tightened;
+    sqlite::Database db = OpenDatabase(file, access, tightened);
+    m_impl = std::make_unique<Impl>(Impl{file, std::move(db), std::move(tightened)});
+}
 
 Journal::~Journal() = default;
 Journal::Journal(Journal&&) noexcept = default;
 Journal& Journal::operator=(Journal&&) noexcept = default;
 
 const fs::path& Journal::file() const { return m_impl->file; }
+
+const std::vector<fs::path>& Journal::tightened() const { return m_impl->tightened; }
 
 }  // namespace meihua

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "journal/journal.h"
 #include "journal/sqlite.h"
@@ -37,8 +38,14 @@ auto Guarded(const std::filesystem::path& file, Action&& action) {
     }
 }
 
-/// Opens (creating or migrating) the journal file; see Journal::Journal.
-sqlite::Database OpenDatabase(const std::filesystem::path& file);
+/// Opens (creating or migrating) the journal file; see Journal::Journal. The paths whose
+/// modes were tightened are added to `tightened`.
+sqlite::Database OpenDatabase(const std::filesystem::path& file, JournalAccess access,
+                              std::vector<std::filesystem::path>& tightened);
+
+/// Where the journal is kept when no file is named: $XDG_DATA_HOME/meihua/journal.sqlite3,
+/// else ~/.local/share/meihua/journal.sqlite3.
+std::filesystem::path DefaultJournalFile();
 
 /// Adds the SQL functions the queries use (contains_text) to the connection.
 void AddSearchFunctions(sqlite::Database& db);
@@ -85,6 +92,7 @@ std::optional<std::string> Normalise(JournalCase& c, JournalTime now);
 struct Journal::Impl {
     std::filesystem::path file;
     sqlite::Database db;
+    std::vector<std::filesystem::path> tightened;
 
     /// Calls `each` for every case `q` takes, newest first, reading them one at a time.
     void ForEach(const JournalQuery& q, const std::function<void(JournalCase)>& each);

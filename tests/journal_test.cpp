@@ -553,43 +553,115 @@ TEST_F(JournalTest, DamagedImportNamesTheLineAndImportsNothing) {
     }
 }
 
-// Opening refuses these files and leaves them byte for byte as they were.
+// Opening, for writing or for reading, refuses these files and leaves them as they were:
+// the same bytes, no side files beside them, still in their own journal mode.
 TEST_F(JournalTest, RefusesFilesThatAreNotItsOwnAndLeavesThemAlone) {
     struct Row {
         const char* what;
         std::function<void(const fs::path&)> make;
         JournalError::Kind kind;
+        const char* says;
     };
     const Row rows[] = {
         {"a text file", [](const fs::path& f) { WriteBytes(f, "id,reason\n1,问事\n"); },
-         JournalError::Kind::NotAJournal},
+         JournalError::Kind::NotAJournal, "不是 SQLite 数据库"},
         {"a short binary file",
          [](const fs::path& f) { WriteBytes(f, std::string("SQLite\0", 7)); },
-         JournalError::Kind::NotAJournal},
+         JournalError::Kind::NotAJournal, "不是 SQLite 数据库"},
         {"another program's database",
          [](const fs::path& f) { RawSql(f, "CREATE TABLE songs(title TEXT);"); },
-         JournalError::Kind::NotAJournal},
+         JournalError::Kind::NotAJournal, "其他程序"},
+        {"another program's database with an id of its own",
+         [](const fs::path& f) { RawSql(f, "PRAGMA application_id = 7; CREATE TABLE t(x);"); },
+         JournalError::Kind::NotAJournal, "其他程序"},
+        // SQLite would make side files beside it and fold them back in on closing.
+        {"another program's database in write-ahead mode",
+         [](const fs::path& f) {
+             RawSql(f, "PRAGMA journal_mode = WAL; PRAGMA application_id = 7; CREATE TABLE t(x);");
+         },
+         JournalError::Kind::NotAJournal, "其他程序"},
+        // Our mark, no version, and a table of the same name as ours: not made by us.
+        {"our mark on a database with tables of its own",
+         [](const fs::path& f) {
+             RawSql(f, "PRAGMA application_id = 1296583217; CREATE TABLE cases(x);");
+         },
+         JournalError::Kind::NotAJournal, "无法识别"},
+        {"a negative version",
+         [](const fs::path& f) {
+             Journal(f).Add(FullCase("负"));
+             RawSql(f, "PRAGMA journal_mode = DELETE; PRAGMA user_version = -1;");
+         },
+         JournalError::Kind::NotAJournal, "-1"},
         {"a journal from a newer version",
          [](const fs::path& f) {
              Journal(f).Add(FullCase("新版"));
              RawSql(f, "PRAGMA journal_mode = DELETE; PRAGMA user_version = 99;");
          },
-         JournalError::Kind::NewerSchema},
+         JournalError::Kind::NewerSchema, "99"},
+        {"a folder", [](const fs::path& f) { fs::create_directory(f); },
+         JournalError::Kind::NotAJournal, "不是普通文件"},
+        // Opening it for reading would wait for a writer that never comes.
+        {"a named pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+         JournalError::Kind::NotAJournal, "不是普通文件"},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.what);
-        const fs::path file = m_dir / (std::string(r.what) + ".sqlite3");
-        r.make(file);
-        const std::string before = ReadBytes(file);
-        try {
-            Journal j(file);
-            ADD_FAILURE() << "opened";
-        } catch (const JournalError& e) {
-            EXPECT_EQ(e.kind(), r.kind) << e.what();
-            EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+    for (const JournalAccess access : {JournalAccess::ReadWrite, JournalAccess::ReadOnly}) {
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(r.what) +
+                         (access == JournalAccess::ReadOnly ? " (read-only)" : ""));
+            const fs::path dir = m_dir / (access == JournalAccess::ReadOnly ? "ro" : "rw");
+            fs::create_directories(dir);
+            const fs::path file = dir / (std::string(r.what) + ".sqlite3");
+            r.make(file);
+            const bool regular = fs::is_regular_file(file);
+            const std::string before = regular ? ReadBytes(file) : std::string();
+            try {
+                Journal j(file, access);
+                ADD_FAILURE() << "opened";
+            } catch (const JournalError& e) {
+                EXPECT_EQ(e.kind(), r.kind) << e.what();
+                EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos)
+                    << e.what();
+                EXPECT_NE(std::string(e.what()).find(r.says), std::string::npos) << e.what();
+            }
+            if (regular) {
+                EXPECT_EQ(ReadBytes(file), before);
+            }
+            for (const char* side : {"-wal", "-shm", "-journal"}) {
+                EXPECT_FALSE(fs::exists(file.string() + side)) << side;
+            }
         }
-        EXPECT_EQ(ReadBytes(file), before);
     }
+}
+
+// Opening for reading makes nothing: a journal that does not exist yet reads as empty.
+TEST_F(JournalTest, ReadingAJournalNotMadeYetMakesNothing) {
+    const fs::path file = m_dir / "none" / "journal.sqlite3";
+    Journal j(file, JournalAccess::ReadOnly);
+    EXPECT_EQ(j.Count(), 0);
+    EXPECT_TRUE(j.List().empty());
+    EXPECT_FALSE(j.Get("00000000-0000-4000-8000-000000000000"));
+    EXPECT_FALSE(fs::exists(m_dir / "none"));
+    EXPECT_THROW(Journal(fs::path(), JournalAccess::ReadOnly), JournalError);
+    EXPECT_THROW(Journal(fs::path()), JournalError);
+}
+
+// A journal made readable by others before it was made private, side files included.
+TEST_F(JournalTest, LooseModesAreTightened) {
+    const fs::path file = m_dir / "j.sqlite3";
+    Journal writer(file);
+    writer.Add(FullCase("问事"));
+    ASSERT_TRUE(fs::exists(file.string() + "-wal"));
+    ::chmod(file.c_str(), 0644);
+    ::chmod((file.string() + "-wal").c_str(), 0664);
+    ::chmod((file.string() + "-shm").c_str(), 0644);
+    ::chmod(m_dir.c_str(), 0755);  // not the default journal's folder: left as the user made it
+    const Journal again(file);
+    EXPECT_EQ(Mode(file), 0600u);
+    EXPECT_EQ(Mode(file.string() + "-wal"), 0600u);
+    EXPECT_EQ(Mode(file.string() + "-shm"), 0600u);
+    EXPECT_EQ(Mode(m_dir), 0755u);
+    EXPECT_EQ(again.tightened().size(), 3u);
+    EXPECT_TRUE(Journal(file).tightened().empty()) << "told once";
 }
 
 // Root may write anywhere, so the refusal is tried as an unprivileged user when run as root.
