@@ -383,13 +383,18 @@ sqlite::Database OpenReadOnly(const fs::path& file, std::vector<fs::path>& tight
     CheckHead(file);
     if (st.st_size == 0) return EmptyJournal(file);
 
-    // A journal in write-ahead mode is read through a shared-memory file beside it, which a
-    // read-only folder cannot hold; there nobody can be writing, so the file is read as it
-    // stands.
+    // Where the file and its folder may be written, a connection that may write but is kept
+    // to queries reads it: like a writer's, it folds its write-ahead log back in and removes
+    // its side files on closing. Elsewhere nobody can be writing, and a journal in
+    // write-ahead mode, whose shared-memory file a read-only folder cannot hold, is read as
+    // it stands.
+    const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    const bool writable = ::access(dir.c_str(), W_OK) == 0 && ::access(file.c_str(), W_OK) == 0;
     const auto open = [&](sqlite::OpenMode mode) {
         sqlite::Database db = Guarded(file, [&] { return sqlite::Database(file, mode); });
         Configure(db, file);
         const std::int64_t version = Guarded(file, [&] {
+            db.Exec("PRAGMA query_only = 1");
             db.Exec("BEGIN");
             const std::int64_t v = CheckedVersion(db, file);
             db.Exec("COMMIT");
@@ -397,13 +402,15 @@ sqlite::Database OpenReadOnly(const fs::path& file, std::vector<fs::path>& tight
         });
         return std::make_pair(std::move(db), version);
     };
-    const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    const bool folderWritable = ::access(dir.c_str(), W_OK) == 0;
     auto [db, version] = [&] {
+        if (writable) return open(sqlite::OpenMode::ReadWrite);
         try {
             return open(sqlite::OpenMode::ReadOnly);
         } catch (const JournalError& e) {
-            if (folderWritable || e.kind() != JournalError::Kind::Failed) throw;
+            if (e.kind() != JournalError::Kind::Failed &&
+                e.kind() != JournalError::Kind::ReadOnly) {
+                throw;
+            }
             return open(sqlite::OpenMode::Immutable);
         }
     }();
