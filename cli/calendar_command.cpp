@@ -8,6 +8,7 @@
 #include "cli/cast_options.h"
 #include "cli/json_output.h"
 #include "cli/moment_args.h"
+#include "cli/output_check.h"
 
 namespace meihua::cli {
 
@@ -65,6 +66,10 @@ int CalendarStream(const CommandLine& cl, const CalendarConventions& conventions
         if (out.size() > (1 << 16)) {
             std::cout << out;
             out.clear();
+        }
+        // Nobody reads the answers: the rest of the input is left unread.
+        if ((lineNumber % 256 == 0 || out.empty()) && OutputGone()) {
+            break;
         }
     }
     std::cout << out << std::flush;

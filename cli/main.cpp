@@ -18,6 +18,7 @@
 #include "cli/command_line.h"
 #include "cli/journal_commands.h"
 #include "cli/moment_args.h"
+#include "cli/output_check.h"
 #include "cli/selfcheck_command.h"
 
 namespace meihua::cli {
@@ -274,13 +275,15 @@ void RequireAtMostOperands(const CommandLine& line, std::size_t most) {
 }  // namespace meihua::cli
 
 int main(int argc, char** argv) {
+    int status = 0;
     try {
-        return meihua::cli::Run(argc, argv);
+        status = meihua::cli::Run(argc, argv);
     } catch (const meihua::cli::UsageError& e) {
         std::cerr << "meihua-cast: " << e.problem << "; usage: " << meihua::cli::kUsageLine << "\n";
-        return 2;
+        status = 2;
     } catch (const meihua::cli::MomentError& e) {
         std::cerr << "meihua-cast: " << e.what << "\n";
-        return 2;
+        status = 2;
     }
+    return meihua::cli::FinishOutput(status);
 }
