@@ -179,7 +179,9 @@ public:
     void ExportJsonLines(std::ostream& out, const JournalQuery& query = {});
 
     /// Writes the cases as CSV for spreadsheets: UTF-8 with a byte-order mark, a header row,
-    /// every field quoted, CRLF line ends.
+    /// every field quoted, CRLF line ends. A field that begins with =, +, -, @, a tab or a
+    /// carriage return starts with an apostrophe, so that no spreadsheet runs it as a
+    /// formula; a NUL is written as U+FFFD.
     void ExportCsv(std::ostream& out, const JournalQuery& query = {});
 
     /// Reads JSON Lines as written by ExportJsonLines (each line an object with at least

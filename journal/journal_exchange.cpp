@@ -16,11 +16,24 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
 
+// A spreadsheet runs a cell that begins with one of these as a formula; a leading
+// apostrophe makes it text, which the spreadsheet then shows without the apostrophe.
+bool StartsAFormula(std::string_view text) {
+    return !text.empty() &&
+           std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
 void WriteCsvField(std::ostream& out, std::string_view text) {
     out << '"';
+    if (StartsAFormula(text)) out << '\'';
     for (char c : text) {
-        if (c == '"') out << '"';
-        out << c;
+        if (c == '"') {
+            out << "\"\"";
+        } else if (c == '\0') {
+            out << "\xEF\xBF\xBD";  // U+FFFD: spreadsheets cut a text at a NUL
+        } else {
+            out << c;
+        }
     }
     out << '"';
 }
