@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "cli/cast_options.h"
+#include "cli/export_file.h"
+#include "cli/shown_text.h"
 #include "journal/case_conventions.h"
 #include "journal/journal.h"
 #include "journal/journal_json.h"
@@ -25,10 +27,17 @@ struct JournalFailure {
     std::string what;
 };
 
+fs::path JournalFile(const CommandLine& line) {
+    return JournalPath(line.journal ? std::optional<fs::path>(*line.journal) : std::nullopt);
+}
+
+// Opens the journal; when its modes had to be tightened, says so once on stderr.
 Journal OpenJournal(const CommandLine& line, JournalAccess access = JournalAccess::ReadWrite) {
-    return Journal(JournalPath(line.journal ? std::optional<fs::path>(*line.journal)
-                                            : std::nullopt),
-                   access);
+    Journal journal(JournalFile(line), access);
+    for (const fs::path& p : journal.tightened()) {
+        std::cerr << "meihua-cast: " << Shown(p.string()) << " 可被他人读取，已改为仅本人可读写\n";
+    }
+    return journal;
 }
 
 std::string Dump(const Json& value) {
@@ -104,6 +113,17 @@ std::string OneLine(std::string text) {
     return text;
 }
 
+// The case with every text escaped for the terminal.
+JournalCase Displayed(JournalCase c) {
+    for (std::string* text :
+         {&c.id, &c.momentUsed, &c.method, &c.inputs, &c.reason, &c.mainName, &c.mutualName,
+          &c.changedName, &c.oppositeName, &c.reversedName, &c.summary, &c.warnings, &c.conventions,
+          &c.signs, &c.outcome, &c.outcomeAt, &c.notes}) {
+        *text = Shown(*text);
+    }
+    return c;
+}
+
 std::string ListLine(const JournalCase& c) {
     std::string line = c.id + "  " + LocalTimeText(c.castAt) + "  " + c.mainName;
     if (!c.changedName.empty()) {
@@ -112,7 +132,7 @@ std::string ListLine(const JournalCase& c) {
     if (!c.reason.empty()) {
         line += "  " + OneLine(c.reason);
     }
-    return line + "\n";
+    return Shown(line) + "\n";
 }
 
 std::string CaseText(const JournalCase& c) {
@@ -155,7 +175,7 @@ JournalQuery ListQuery(const CommandLine& line) {
 int List(const CommandLine& line) {
     RequireOperands(line, 0);
     const JournalQuery query = ListQuery(line);
-    Journal journal = OpenJournal(line);
+    Journal journal = OpenJournal(line, JournalAccess::ReadOnly);
     for (const JournalCase& c : journal.List(query)) {
         std::cout << (line.json ? JsonLine(CaseToJson(c)) : ListLine(c));
     }
@@ -173,35 +193,10 @@ JournalCase Found(Journal& journal, const std::string& id) {
 
 int Show(const CommandLine& line) {
     RequireOperands(line, 1);
-    Journal journal = OpenJournal(line);
+    Journal journal = OpenJournal(line, JournalAccess::ReadOnly);
     const JournalCase c = Found(journal, line.operands[0]);
-    std::cout << (line.json ? JsonLine(CaseToJson(c)) : CaseText(c));
+    std::cout << (line.json ? JsonLine(CaseToJson(c)) : CaseText(Displayed(c)));
     return 0;
-}
-
-// Writes the export into `file` through a temporary file beside it, so that a failure leaves
-// an older file of that name as it was.
-void ExportTo(Journal& journal, bool csv, const fs::path& file) {
-    const fs::path temporary = file.string() + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            throw JournalFailure{"cannot write " + temporary.string()};
-        }
-        csv ? journal.ExportCsv(out) : journal.ExportJsonLines(out);
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(temporary);
-            throw JournalFailure{"cannot write " + temporary.string()};
-        }
-    }
-    std::error_code error;
-    fs::rename(temporary, file, error);
-    if (error) {
-        fs::remove(temporary, error);
-        throw JournalFailure{"cannot write " + file.string()};
-    }
 }
 
 int Export(const CommandLine& line) {
@@ -211,14 +206,26 @@ int Export(const CommandLine& line) {
         throw UsageError{"--format takes jsonl or csv, got \"" + format + "\""};
     }
     const bool csv = format == "csv";
-    Journal journal = OpenJournal(line);
-    if (line.operands.empty() || line.operands[0] == "-") {
-        csv ? journal.ExportCsv(std::cout) : journal.ExportJsonLines(std::cout);
+    const bool toStdout = line.operands.empty() || line.operands[0] == "-";
+    if (!toStdout && IsJournalFile(line.operands[0], JournalFile(line))) {
+        throw JournalFailure{"不能导出到 “" + Shown(line.operands[0]) + "”" +
+                             "：这是起卦记录本身，导出会毁掉其中的记录；未作任何改动。"};
+    }
+    Journal journal = OpenJournal(line, JournalAccess::ReadOnly);
+    const auto write = [&](std::ostream& out) {
+        csv ? journal.ExportCsv(out) : journal.ExportJsonLines(out);
+    };
+    if (toStdout) {
+        write(std::cout);
         return 0;
     }
     const fs::path file = line.operands[0];
     const std::int64_t count = journal.Count();
-    ExportTo(journal, csv, file);
+    try {
+        WriteFileWhole(file, write);
+    } catch (const ExportFileError& e) {
+        throw JournalFailure{e.what()};
+    }
     if (line.json) {
         std::cout << JsonLine({{"exported", count}, {"file", file.string()}, {"format", format}});
     } else {
@@ -265,7 +272,7 @@ int Note(const CommandLine& line) {
         Found(journal, id);  // throws, naming the id
     }
     const JournalCase c = Found(journal, id);
-    std::cout << (line.json ? JsonLine(CaseToJson(c)) : CaseText(c));
+    std::cout << (line.json ? JsonLine(CaseToJson(c)) : CaseText(Displayed(c)));
     return 0;
 }
 
