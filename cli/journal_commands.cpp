@@ -291,6 +291,47 @@ int Delete(const CommandLine& line) {
     return 0;
 }
 
+int Backup(const CommandLine& line) {
+    RequireOperands(line, 1);
+    const fs::path file = line.operands[0];
+    if (IsJournalFile(file, JournalFile(line))) {
+        throw JournalFailure{"不能备份到 “" + Shown(file.string()) +
+                             "”：这是起卦记录本身；未作任何改动。"};
+    }
+    Journal journal = OpenJournal(line, JournalAccess::ReadOnly);
+    journal.Backup(file);
+    const std::int64_t count = journal.Count();
+    if (line.json) {
+        std::cout << JsonLine({{"backedUp", count}, {"file", file.string()}});
+    } else {
+        std::cout << "已备份 " << count << " 条记录到 " << Shown(file.string()) << "\n";
+    }
+    return 0;
+}
+
+// The check needs a connection that may write: the full-text index is checked through an
+// INSERT that changes nothing.
+int Check(const CommandLine& line) {
+    RequireOperands(line, 0);
+    Journal journal = OpenJournal(line);
+    const std::optional<std::string> damage = journal.Damage();
+    const std::string name = Shown(journal.file().string());
+    if (line.json) {
+        Json answer = {{"file", journal.file().string()}, {"sound", !damage}};
+        if (damage) {
+            answer["damage"] = *damage;
+        } else {
+            answer["cases"] = journal.Count();
+        }
+        std::cout << JsonLine(answer);
+    } else if (damage) {
+        std::cout << "起卦记录 “" << name << "” 已损坏：" << OneLine(*damage) << "\n";
+    } else {
+        std::cout << "起卦记录 “" << name << "” 完好，共 " << journal.Count() << " 条记录\n";
+    }
+    return damage ? 1 : 0;
+}
+
 }  // namespace
 
 void AddJournalOptions(CLI::App& app, CommandLine& line) {
@@ -319,6 +360,8 @@ void AddJournalActions(CLI::App& journal, CommandLine& line) {
     note->add_option("--outcome-at", line.outcomeAt, "when it came to pass");
     note->add_option("--text", line.notes, "free notes");
     action("delete", "deletes a case");
+    action("backup", "a consistent copy of the journal, to FILE");
+    action("check", "checks the journal for damage");
 }
 
 void CheckSaveOptions(const CommandLine& line, bool casts) {
@@ -360,8 +403,8 @@ int EmitCast(const CommandLine& line, Json chart, const std::string& text,
 int JournalCommand(const CommandLine& line) {
     using Action = int (*)(const CommandLine&);
     static const std::pair<const char*, Action> kActions[] = {
-        {"list", List},     {"show", Show}, {"export", Export},
-        {"import", Import}, {"note", Note}, {"delete", Delete},
+        {"list", List}, {"show", Show},     {"export", Export}, {"import", Import},
+        {"note", Note}, {"delete", Delete}, {"backup", Backup}, {"check", Check},
     };
     Action run = nullptr;
     for (const auto& [name, action] : kActions) {
@@ -371,7 +414,7 @@ int JournalCommand(const CommandLine& line) {
         throw UsageError{(line.operands.empty()
                               ? std::string("journal needs an action")
                               : "no journal action \"" + line.operands[0] + "\"") +
-                         ": list, show, export, import, note or delete"};
+                         ": list, show, export, import, note, delete, backup or check"};
     }
     CommandLine named = line;  // usage errors name the action: "journal show needs ..."
     named.command = "journal " + line.action;

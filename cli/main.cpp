@@ -27,7 +27,8 @@ namespace {
 constexpr std::string_view kUsageLine =
     "meihua-cast [--json] numbers UPPER LOWER MOVING | length FIRST SECOND | time [DATE [TIME]] "
     "| count TEXT [--at DATE [TIME]] | characters TEXT [--at DATE [TIME]] [OPTIONS] "
-    "| calendar [DATE [TIME] | -] | journal list|show|export|import|note|delete | selfcheck";
+    "| calendar [DATE [TIME] | -] | journal list|show|export|import|note|delete|backup|check "
+    "| selfcheck";
 
 constexpr std::string_view kHelpCommands =
     R"(Usage: meihua-cast [OPTIONS] COMMAND [ARGUMENTS]
@@ -73,6 +74,9 @@ Commands:
   journal note ID [--signs TEXT] [--outcome TEXT] [--outcome-at WHEN] [--text TEXT]
                                sets the signs observed, what came to pass, free notes
   journal delete ID            deletes a case
+  journal backup FILE          a consistent copy of the journal, also while the
+                               window writes; restore it by copying it back
+  journal check                checks the journal for damage (exit status 1)
   selfcheck                    re-casts the classical cases from the book's numbers
                                and marks each fact ✓ or ✗ (exit status 1 on any ✗)
 

@@ -191,6 +191,18 @@ public:
     /// is imported.
     ImportSummary ImportJsonLines(std::istream& in, const std::filesystem::path& sourceName);
 
+    /// Copies the journal into `target` with SQLite's online backup, whole and consistent
+    /// while other processes write: through a new temporary file (mode 0600) in the
+    /// target's folder that is synced and renamed over `target`, and removed on failure.
+    /// Throws JournalError (CannotCreate) naming `target` when it cannot be written, and
+    /// when it is the journal itself.
+    void Backup(const std::filesystem::path& target);
+
+    /// What is wrong with the journal, read through: SQLite's integrity check, the search
+    /// table and the full-text index against the cases (the index only where SQLite may
+    /// write the file); nothing when all is sound. Changes nothing.
+    std::optional<std::string> Damage();
+
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;

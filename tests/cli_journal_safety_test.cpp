@@ -122,16 +122,21 @@ TEST_F(CastSafety, ExportOntoTheJournalIsRefused) {
     };
     const std::string before = ReadFile(Path("j.sqlite3"));
     const std::set<std::string> names = Names();
-    for (const auto& target : targets) {
-        std::string words;
-        for (const std::string& w : target) words += " " + Quote(w);
-        SCOPED_TRACE(words);
-        const ShellOutcome r = Shell("\"$M\" --journal j.sqlite3 journal export" + words);
-        EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.err.find("起卦记录本身"), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find(target.back()), std::string::npos) << r.err;
-        EXPECT_EQ(ReadFile(Path("j.sqlite3")), before);
-        EXPECT_EQ(Names(), names);
+    for (auto target : targets) {
+        for (const char* action : {"export", "backup"}) {
+            if (std::string(action) == "backup" && target[0] == "--format")
+                target.erase(target.begin(), target.begin() + 2);
+            std::string words;
+            for (const std::string& w : target) words += " " + Quote(w);
+            SCOPED_TRACE(action + words);
+            const ShellOutcome r =
+                Shell("\"$M\" --journal j.sqlite3 journal " + std::string(action) + words);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.err.find("起卦记录本身"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(target.back()), std::string::npos) << r.err;
+            EXPECT_EQ(ReadFile(Path("j.sqlite3")), before);
+            EXPECT_EQ(Names(), names);
+        }
     }
     EXPECT_EQ(Cast({"journal", "list"}).status, 0);
 }
@@ -377,6 +382,42 @@ TEST_F(CastSafety, ReadOnlyJournalCanBeRead) {
     EXPECT_NE(note.err.find("ro/j.sqlite3"), std::string::npos) << note.err;
     EXPECT_EQ(ReadFile(Path("ro/j.sqlite3")), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir / "ro"), fs::directory_iterator()), 1);
+}
+
+// The way back after damage: a backup made earlier, checked, copied over the journal.
+TEST_F(CastSafety, BackupCheckAndRestore) {
+    SaveOne("甲");
+    SaveOne("乙");
+    const ShellOutcome backup = Shell(
+        "\"$M\" --journal j.sqlite3 journal backup copy.sqlite3 && "
+        "\"$M\" --journal copy.sqlite3 journal check");
+    EXPECT_EQ(backup.status, 0) << backup.err;
+    EXPECT_NE(backup.out.find("已备份 2 条记录到 copy.sqlite3"), std::string::npos) << backup.out;
+    EXPECT_NE(backup.out.find("完好"), std::string::npos) << backup.out;
+
+    // Damage the journal's pages, then check it and put the copy back.
+    ASSERT_EQ(
+        Shell("sqlite3 j.sqlite3 'PRAGMA journal_mode = DELETE' > /dev/null 2>&1 || true").status,
+        0);
+    {
+        std::fstream io(Path("j.sqlite3"), std::ios::in | std::ios::out | std::ios::binary);
+        io.seekp(4096 * 2);
+        io << std::string(4096 * 3, '\x5a');
+    }
+    const ShellOutcome damaged = Shell("\"$M\" --journal j.sqlite3 journal check");
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_NE((damaged.out + damaged.err).find("损坏"), std::string::npos)
+        << damaged.out << damaged.err;
+    EXPECT_EQ(std::count(damaged.out.begin(), damaged.out.end(), '\n') +
+                  std::count(damaged.err.begin(), damaged.err.end(), '\n'),
+              1);
+
+    const ShellOutcome restored = Shell(
+        "rm -f j.sqlite3-wal j.sqlite3-shm && cp copy.sqlite3 j.sqlite3 && "
+        "\"$M\" --journal j.sqlite3 journal check && \"$M\" --journal j.sqlite3 journal list");
+    EXPECT_EQ(restored.status, 0) << restored.err;
+    EXPECT_NE(restored.out.find("甲"), std::string::npos);
+    EXPECT_NE(restored.out.find("乙"), std::string::npos);
 }
 
 TEST_F(CastSafety, EmptyJournalNameIsRefused) {

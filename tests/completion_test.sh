@@ -41,7 +41,7 @@ expect "" calendar --longitude ""
 expect "--search" journal list --s  # no --save: the journal casts nothing
 expect "--save --strokes-as-written --split" characters 天 --s
 expect "--late-zi --longitude" characters 天 --l
-expect "list show export import note delete" journal ""
+expect "list show export import note delete backup check" journal ""
 expect "--outcome --outcome-at" journal note id --ou
 expect "jsonl csv" journal export --format ""
 expect "$(date +%F)" count 7 --at ""

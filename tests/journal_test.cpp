@@ -655,8 +655,7 @@ TEST_F(JournalTest, RefusesFilesThatAreNotItsOwnAndLeavesThemAlone) {
                 ADD_FAILURE() << "opened";
             } catch (const JournalError& e) {
                 EXPECT_EQ(e.kind(), r.kind) << e.what();
-                EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos)
-                    << e.what();
+                EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
                 EXPECT_NE(std::string(e.what()).find(r.says), std::string::npos) << e.what();
             }
             if (regular) {
@@ -698,6 +697,93 @@ TEST_F(JournalTest, LooseModesAreTightened) {
     EXPECT_EQ(Mode(m_dir), 0755u);
     EXPECT_EQ(again.tightened().size(), 3u);
     EXPECT_TRUE(Journal(file).tightened().empty()) << "told once";
+}
+
+// Each kind of damage the check must find, and a sound journal it must pass.
+TEST_F(JournalTest, CheckFindsDamage) {
+    struct Row {
+        const char* what;
+        std::function<void(const fs::path&)> damage;
+        const char* says;  ///< nullptr: sound
+    };
+    const Row rows[] = {
+        {"sound", [](const fs::path&) {}, nullptr},
+        {"a search row lost",
+         [](const fs::path& f) {
+             RawSql(f, "DELETE FROM case_search WHERE seq = (SELECT min(seq) FROM cases);");
+         },
+         "搜索表"},
+        {"the full-text index out of step",
+         [](const fs::path& f) {
+             RawSql(f, "DROP TRIGGER cases_text_update; UPDATE cases SET reason = '改过';");
+         },
+         "全文索引"},
+        {"pages overwritten",
+         [](const fs::path& f) {
+             std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
+             io.seekp(4096 * 2);
+             io << std::string(4096 * 3, '\x5a');
+         },
+         "损坏"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const fs::path file = m_dir / (std::string(r.what) + ".sqlite3");
+        {
+            Journal j(file);
+            for (int i = 0; i < 50; ++i) j.Add(FullCase("问事" + std::to_string(i)));
+        }
+        RawSql(file, "PRAGMA journal_mode = DELETE;");
+        r.damage(file);
+        try {
+            const std::optional<std::string> damage = Journal(file).Damage();
+            if (r.says == nullptr) {
+                EXPECT_FALSE(damage) << *damage;
+            } else {
+                ASSERT_TRUE(damage);
+                EXPECT_NE(damage->find(r.says), std::string::npos) << *damage;
+            }
+        } catch (const JournalError& e) {
+            // Damage that stops the journal from opening at all is told on opening.
+            EXPECT_NE(r.says, nullptr) << e.what();
+            EXPECT_NE(std::string(e.what()).find("损坏"), std::string::npos) << e.what();
+        }
+    }
+}
+
+// The copy is a whole journal of its own, made while another process writes, and never
+// made over the journal itself.
+TEST_F(JournalTest, BackupIsAWholeJournal) {
+    const fs::path file = m_dir / "j.sqlite3";
+    Journal j(file);
+    for (int i = 0; i < 200; ++i) j.Add(FullCase("旧" + std::to_string(i)));
+    const pid_t writer = Spawn([&] {
+        Journal other(file);
+        for (int i = 0; i < 200; ++i) other.Add(FullCase("新" + std::to_string(i)));
+        return true;
+    });
+    const fs::path copy = m_dir / "copy.sqlite3";
+    j.Backup(copy);
+    EXPECT_EQ(Wait(writer), 0);
+    EXPECT_EQ(Mode(copy), 0600u);
+    EXPECT_FALSE(fs::exists(copy.string() + "-wal"));
+    Journal restored(copy, JournalAccess::ReadOnly);
+    EXPECT_FALSE(restored.Damage());
+    const std::int64_t kept = restored.Count();
+    EXPECT_GE(kept, 200);
+    EXPECT_LE(kept, 400);
+    EXPECT_EQ(restored.Count({.search = "旧"}), 200);
+
+    const std::string before = ReadBytes(file);
+    EXPECT_THROW(j.Backup(file), JournalError);
+    ASSERT_EQ(::link(file.c_str(), (m_dir / "hard").c_str()), 0);
+    EXPECT_THROW(j.Backup(m_dir / "hard"), JournalError);
+    EXPECT_THROW(j.Backup(m_dir / "missing" / "x"), JournalError);
+    EXPECT_EQ(j.Count(), 400);
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(m_dir)) names.insert(e.path().filename());
+    EXPECT_EQ(names, (std::set<std::string>{"j.sqlite3", "j.sqlite3-wal", "j.sqlite3-shm",
+                                            "copy.sqlite3", "hard"}));
 }
 
 // Root may write anywhere, so the refusal is tried as an unprivileged user when run as root.
