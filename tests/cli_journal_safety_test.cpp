@@ -396,9 +396,6 @@ TEST_F(CastSafety, BackupCheckAndRestore) {
     EXPECT_NE(backup.out.find("完好"), std::string::npos) << backup.out;
 
     // Damage the journal's pages, then check it and put the copy back.
-    ASSERT_EQ(
-        Shell("sqlite3 j.sqlite3 'PRAGMA journal_mode = DELETE' > /dev/null 2>&1 || true").status,
-        0);
     {
         std::fstream io(Path("j.sqlite3"), std::ios::in | std::ios::out | std::ios::binary);
         io.seekp(4096 * 2);
