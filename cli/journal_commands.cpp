@@ -34,8 +34,12 @@ fs::path JournalFile(const CommandLine& line) {
 // Opens the journal; when its modes had to be tightened, says so once on stderr.
 Journal OpenJournal(const CommandLine& line, JournalAccess access = JournalAccess::ReadWrite) {
     Journal journal(JournalFile(line), access);
-    for (const fs::path& p : journal.tightened()) {
-        std::cerr << "meihua-cast: " << Shown(p.string()) << " 可被他人读取，已改为仅本人可读写\n";
+    if (!journal.tightened().empty()) {
+        std::string names;
+        for (const fs::path& p : journal.tightened()) {
+            names += (names.empty() ? "“" : "、“") + Shown(p.string()) + "”";
+        }
+        std::cerr << "meihua-cast: " << names << " 可被他人读取，已改为仅本人可读写\n";
     }
     return journal;
 }

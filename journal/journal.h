@@ -175,7 +175,8 @@ public:
     /// Deletes the case. False when no case has that id.
     bool Delete(std::string_view id);
 
-    /// Writes the cases `query` takes as JSON Lines, one object per case, newest first.
+    /// Writes the cases `query` takes as JSON Lines, one object per case, newest first. Stops
+    /// when `out` fails (both exports).
     void ExportJsonLines(std::ostream& out, const JournalQuery& query = {});
 
     /// Writes the cases as CSV for spreadsheets: UTF-8 with a byte-order mark, a header row,
@@ -194,8 +195,8 @@ public:
     /// Copies the journal into `target` with SQLite's online backup, whole and consistent
     /// while other processes write: through a new temporary file (mode 0600) in the
     /// target's folder that is synced and renamed over `target`, and removed on failure.
-    /// Throws JournalError (CannotCreate) naming `target` when it cannot be written, and
-    /// when it is the journal itself.
+    /// Throws JournalError (CannotCreate) naming `target` when it cannot be written, when it
+    /// is the journal itself, and when it exists and is not a regular file (a device).
     void Backup(const std::filesystem::path& target);
 
     /// What is wrong with the journal, read through: SQLite's integrity check, the search

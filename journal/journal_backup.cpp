@@ -88,6 +88,9 @@ void Journal::Backup(const fs::path& target) {
     struct stat existing {};
     if (::stat(target.c_str(), &existing) == 0) {
         if (S_ISDIR(existing.st_mode)) throw CannotWrite(target, Reason(EISDIR));
+        // A device or a pipe is never replaced by a file, and a journal cannot be written
+        // into one.
+        if (!S_ISREG(existing.st_mode)) throw CannotWrite(target, "这不是普通文件");
         if (::stat(m_impl->file.c_str(), &journal) == 0 && journal.st_dev == existing.st_dev &&
             journal.st_ino == existing.st_ino) {
             throw CannotWrite(target, "这是起卦记录本身");

@@ -47,6 +47,7 @@ void Journal::ExportJsonLines(std::ostream& out, const JournalQuery& query) {
         m_impl->ForEach(query, [&](const JournalCase& c) {
             out << CaseToJson(c).dump(-1, ' ', false, ordered_json::error_handler_t::replace)
                 << '\n';
+            return static_cast<bool>(out);  // nothing more once the stream has failed
         });
     });
 }
@@ -71,7 +72,10 @@ void Journal::ExportCsv(std::ostream& out, const JournalQuery& query) {
         // The header comes from the same keys as the rows, so the two cannot drift apart.
         row(CaseToJson(JournalCase{}));
         header = false;
-        m_impl->ForEach(query, [&](const JournalCase& c) { row(CaseToJson(c)); });
+        m_impl->ForEach(query, [&](const JournalCase& c) {
+            row(CaseToJson(c));
+            return static_cast<bool>(out);
+        });
     });
 }
 

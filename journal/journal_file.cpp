@@ -216,24 +216,34 @@ std::int64_t BigEndian32(const unsigned char* p, bool isSigned) {
 // The header can lag behind a write-ahead log, so what passes here is checked again under
 // the lock. An empty file passes: it is a journal not made yet.
 void CheckHead(const fs::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        throw JournalError(JournalError::Kind::ReadOnly, file,
-                           "无法读取起卦记录 " + Quoted(file) + "：" + SystemReason(errno) + "。");
-    }
+    static constexpr char kMagic[16] = "SQLite format 3";  // with its terminating zero
     unsigned char head[100] = {};
     std::size_t got = 0;
-    while (got < sizeof head) {
-        const ssize_t n = ::read(fd, head + got, sizeof head - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
+    // This read takes no lock: another process may be writing the first page of a journal
+    // it has just made. A file that does not read as SQLite is given a moment to become it.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt > 0) ::usleep(50'000);
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) {
+            throw JournalError(
+                JournalError::Kind::ReadOnly, file,
+                "无法读取起卦记录 " + Quoted(file) + "：" + SystemReason(errno) + "。");
+        }
+        got = 0;
+        while (got < sizeof head) {
+            const ssize_t n = ::read(fd, head + got, sizeof head - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        if (got == 0) {
+            return;
+        }
+        if (got == sizeof head && std::memcmp(head, kMagic, sizeof kMagic) == 0) {
+            break;
+        }
     }
-    ::close(fd);
-    if (got == 0) {
-        return;
-    }
-    static constexpr char kMagic[16] = "SQLite format 3";  // with its terminating zero
     if (got < sizeof head || std::memcmp(head, kMagic, sizeof kMagic) != 0) {
         throw NotOurs(file, "不是 SQLite 数据库");
     }

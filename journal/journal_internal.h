@@ -94,8 +94,9 @@ struct Journal::Impl {
     sqlite::Database db;
     std::vector<std::filesystem::path> tightened;
 
-    /// Calls `each` for every case `q` takes, newest first, reading them one at a time.
-    void ForEach(const JournalQuery& q, const std::function<void(JournalCase)>& each);
+    /// Calls `each` for every case `q` takes, newest first, reading them one at a time,
+    /// until it returns false.
+    void ForEach(const JournalQuery& q, const std::function<bool(JournalCase)>& each);
 };
 
 }  // namespace meihua

@@ -115,7 +115,7 @@ void AddSearchFunctions(sqlite::Database& db) {
 
 using namespace journal_internal;
 
-void Journal::Impl::ForEach(const JournalQuery& q, const std::function<void(JournalCase)>& each) {
+void Journal::Impl::ForEach(const JournalQuery& q, const std::function<bool(JournalCase)>& each) {
     Filter f = MakeFilter(q);
     std::string sql =
         std::string("SELECT ") + kColumns + f.from + f.order + " LIMIT :limit OFFSET :offset";
@@ -142,15 +142,17 @@ void Journal::Impl::ForEach(const JournalQuery& q, const std::function<void(Jour
     f.bind(s);
     s.BindNamed(":limit", q.limit < 0 ? std::int64_t{-1} : q.limit);
     s.BindNamed(":offset", q.offset < 0 ? std::int64_t{0} : q.offset);
-    while (s.Step()) {
-        each(ReadCase(s));
+    while (s.Step() && each(ReadCase(s))) {
     }
 }
 
 std::vector<JournalCase> Journal::List(const JournalQuery& query) {
     return Guarded(m_impl->file, [&] {
         std::vector<JournalCase> cases;
-        m_impl->ForEach(query, [&](JournalCase c) { cases.push_back(std::move(c)); });
+        m_impl->ForEach(query, [&](JournalCase c) {
+            cases.push_back(std::move(c));
+            return true;
+        });
         return cases;
     });
 }

@@ -150,6 +150,8 @@ TEST_F(CastSafety, ExportTargets) {
     std::ofstream(Path("mine.jsonl.part")) << "用户自己的文件\n";
     std::ofstream(Path("elsewhere")) << "链接指向的文件\n";
     ASSERT_EQ(::symlink("elsewhere", Path("via-link.jsonl").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/full", Path("full").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/null", Path("null").c_str()), 0);
     struct Row {
         const char* target;
         int status;
@@ -163,8 +165,10 @@ TEST_F(CastSafety, ExportTargets) {
         {"via-link.jsonl", 0, "已导出 1 条记录"},
         {"missing/x.jsonl", 1, "文件夹不存在"},
         {"folder", 1, "这是一个文件夹"},
-        {"/dev/full", 1, "磁盘已满"},
-        {"/dev/null", 0, "已导出 1 条记录"},
+        // Devices are written in place; reached through links here, so that a program that
+        // renamed over its target would replace the links, never the devices.
+        {"full", 1, "磁盘已满"},
+        {"null", 0, "已导出 1 条记录"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.target);
@@ -190,6 +194,7 @@ TEST_F(CastSafety, ExportTargets) {
         EXPECT_EQ(Mode(Path(name)), 0600u);
     }
     EXPECT_EQ(ReadFile(Path("mine.jsonl.part")), "用户自己的文件\n");
+    EXPECT_TRUE(fs::is_symlink(Path("full")) && fs::is_symlink(Path("null")));
     EXPECT_EQ(ReadFile(Path("elsewhere")), "链接指向的文件\n");
 }
 
@@ -291,6 +296,32 @@ TEST_F(CastSafety, ClosedPipeEndsQuietly) {
     EXPECT_EQ(calendar.out.substr(calendar.out.rfind('\n', calendar.out.size() - 2) + 1), "1\n")
         << "stopped by itself, not by the timeout (124)";
     EXPECT_EQ(calendar.err, "");
+
+    // An export far larger than the pipe holds.
+    std::string lines;
+    for (int i = 0; i < 3000; ++i) {
+        char id[40];
+        std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", i);
+        lines += json{{"id", id}, {"reason", std::string(300, 'x')}}.dump() + "\n";
+    }
+    ASSERT_EQ(Cast({"journal", "import", "-"}, lines).status, 0);
+    const ShellOutcome exported = Shell(
+        "(trap '' PIPE; exec \"$M\" --journal j.sqlite3 journal export) | head -c 100 "
+        "> /dev/null; echo \"${PIPESTATUS[0]}\"");
+    EXPECT_EQ(exported.out, "1\n");
+    EXPECT_EQ(exported.err, "");
+}
+
+// A journal others could read is made private, and the user told once.
+TEST_F(CastSafety, LooseJournalIsTightenedAndTold) {
+    SaveOne();
+    ASSERT_EQ(::chmod(Path("j.sqlite3").c_str(), 0644), 0);
+    const Outcome first = Cast({"journal", "list"});
+    EXPECT_EQ(first.status, 0);
+    EXPECT_NE(first.err.find("仅本人可读写"), std::string::npos) << first.err;
+    EXPECT_EQ(std::count(first.err.begin(), first.err.end(), '\n'), 1) << first.err;
+    EXPECT_EQ(Mode(Path("j.sqlite3")), 0600u);
+    EXPECT_EQ(Cast({"journal", "list"}).err, "");
 }
 
 // Texts from someone else's export reach the terminal escaped.

@@ -779,11 +779,14 @@ TEST_F(JournalTest, BackupIsAWholeJournal) {
     ASSERT_EQ(::link(file.c_str(), (m_dir / "hard").c_str()), 0);
     EXPECT_THROW(j.Backup(m_dir / "hard"), JournalError);
     EXPECT_THROW(j.Backup(m_dir / "missing" / "x"), JournalError);
+    // Through a link, so that a program that renamed over it would replace the link only.
+    ASSERT_EQ(::symlink("/dev/null", (m_dir / "null").c_str()), 0);
+    EXPECT_THROW(j.Backup(m_dir / "null"), JournalError);
     EXPECT_EQ(j.Count(), 400);
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(m_dir)) names.insert(e.path().filename());
     EXPECT_EQ(names, (std::set<std::string>{"j.sqlite3", "j.sqlite3-wal", "j.sqlite3-shm",
-                                            "copy.sqlite3", "hard"}));
+                                            "copy.sqlite3", "hard", "null"}));
 }
 
 // Root may write anywhere, so the refusal is tried as an unprivileged user when run as root.
