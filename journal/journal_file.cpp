@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -219,10 +220,12 @@ void CheckHead(const fs::path& file) {
     static constexpr char kMagic[16] = "SQLite format 3";  // with its terminating zero
     unsigned char head[100] = {};
     std::size_t got = 0;
-    // This read takes no lock: another process may be writing the first page of a journal
-    // it has just made. A file that does not read as SQLite is given a moment to become it.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (attempt > 0) ::usleep(50'000);
+    // This read takes no lock: another process may be making the journal, and SQLite grows
+    // the file to its new size (zeros) before it writes the first page. A file of zeros is
+    // waited for as long as a busy journal would be, any other stranger a moment.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    for (int attempt = 0;; ++attempt) {
         const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (fd < 0) {
             throw JournalError(
@@ -230,6 +233,7 @@ void CheckHead(const fs::path& file) {
                 "无法读取起卦记录 " + Quoted(file) + "：" + SystemReason(errno) + "。");
         }
         got = 0;
+        std::memset(head, 0, sizeof head);
         while (got < sizeof head) {
             const ssize_t n = ::read(fd, head + got, sizeof head - got);
             if (n < 0 && errno == EINTR) continue;
@@ -243,6 +247,11 @@ void CheckHead(const fs::path& file) {
         if (got == sizeof head && std::memcmp(head, kMagic, sizeof kMagic) == 0) {
             break;
         }
+        const bool zeros = std::all_of(head, head + got, [](unsigned char c) { return c == 0; });
+        if (zeros ? std::chrono::steady_clock::now() > deadline : attempt > 0) {
+            break;
+        }
+        ::usleep(zeros ? 10'000 : 50'000);
     }
     if (got < sizeof head || std::memcmp(head, kMagic, sizeof kMagic) != 0) {
         throw NotOurs(file, "不是 SQLite 数据库");
