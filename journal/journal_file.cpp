@@ -267,6 +267,17 @@ void CheckHead(const fs::path& file) {
     if (appId == kApplicationId && version > kJournalSchemaVersion) {
         throw Newer(file, version);
     }
+    // A journal gets its mark in the transaction that makes its tables, so a file of more
+    // than one page without it belongs to another program. The page count in the header is
+    // current when its change counter matches, and the header itself when no write-ahead log
+    // holds newer pages.
+    const bool countValid = std::memcmp(head + 24, head + 92, 4) == 0;
+    const std::int64_t pages = BigEndian32(head + 28, false);
+    struct stat wal {};
+    const bool walPending = ::stat((file.string() + "-wal").c_str(), &wal) == 0 && wal.st_size > 0;
+    if (appId == 0 && countValid && pages > 1 && !walPending) {
+        throw NotOurs(file, "是其他程序的数据库");
+    }
 }
 
 // Makes the file (mode 0600) and its missing folders when absent, and refuses one that is
@@ -370,7 +381,14 @@ void SwitchToWal(sqlite::Database& db) {
     }
 }
 
+// Whether closing the connection folds the write-ahead log back into the file. Off until the
+// file is known to be a journal, so that a refused file is not written to on closing.
+void CheckpointOnClose(sqlite::Database& db, bool on) {
+    sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, on ? 0 : 1, nullptr);
+}
+
 void Configure(sqlite::Database& db, const fs::path& file) {
+    CheckpointOnClose(db, false);
     sqlite3_busy_timeout(db.handle(), kBusyTimeoutMs);
     AddSearchFunctions(db);
     // Reads through a memory map rather than a read call per page: a scan of the search
@@ -439,6 +457,7 @@ sqlite::Database OpenReadOnly(const fs::path& file, std::vector<fs::path>& tight
             JournalError::Kind::ReadOnly, file,
             "起卦记录 " + Quoted(file) + " 由旧版本的程序写入，需先以可写方式打开一次以升级格式。");
     }
+    CheckpointOnClose(db, true);
     Tighten(file, tightened);
     return std::move(db);
 }
@@ -485,6 +504,7 @@ sqlite::Database OpenDatabase(const fs::path& file, JournalAccess access,
         t.Commit();
     });
     // Only a file known to be a journal is touched beyond that.
+    CheckpointOnClose(db, true);
     Tighten(file, tightened);
     Guarded(file, [&] { SwitchToWal(db); });
     return db;

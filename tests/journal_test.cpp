@@ -616,6 +616,10 @@ TEST_F(JournalTest, RefusesFilesThatAreNotItsOwnAndLeavesThemAlone) {
              RawSql(f, "PRAGMA journal_mode = WAL; PRAGMA application_id = 7; CREATE TABLE t(x);");
          },
          JournalError::Kind::NotAJournal, "其他程序"},
+        // Most programs set no application id.
+        {"another program's database in write-ahead mode without an id",
+         [](const fs::path& f) { RawSql(f, "PRAGMA journal_mode = WAL; CREATE TABLE t(x);"); },
+         JournalError::Kind::NotAJournal, "其他程序"},
         // Our mark, no version, and a table of the same name as ours: not made by us.
         {"our mark on a database with tables of its own",
          [](const fs::path& f) {
@@ -665,6 +669,37 @@ TEST_F(JournalTest, RefusesFilesThatAreNotItsOwnAndLeavesThemAlone) {
                 EXPECT_FALSE(fs::exists(file.string() + side)) << side;
             }
         }
+    }
+}
+
+// Another program's database left by a crash with its newest pages still in the write-ahead
+// log: refused without folding the log into the file (which closing would do) or touching
+// either.
+TEST_F(JournalTest, RefusesAnotherProgramsDatabaseWithAPendingLog) {
+    const fs::path file = m_dir / "other.db";
+    const pid_t crashed = Spawn([&] {
+        sqlite3* other = nullptr;
+        const bool ok = sqlite3_open(file.c_str(), &other) == SQLITE_OK &&
+                        sqlite3_exec(other,
+                                     "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; "
+                                     "CREATE TABLE t(x); INSERT INTO t VALUES ('甲');",
+                                     nullptr, nullptr, nullptr) == SQLITE_OK;
+        ::_exit(ok ? 0 : 1);  // without closing, as a crash would
+        return ok;
+    });
+    ASSERT_EQ(Wait(crashed), 0);
+    const std::string db = ReadBytes(file);
+    const std::string wal = ReadBytes(file.string() + "-wal");
+    ASSERT_FALSE(wal.empty());
+    for (const JournalAccess access : {JournalAccess::ReadWrite, JournalAccess::ReadOnly}) {
+        try {
+            Journal j(file, access);
+            ADD_FAILURE() << "opened";
+        } catch (const JournalError& e) {
+            EXPECT_EQ(e.kind(), JournalError::Kind::NotAJournal) << e.what();
+        }
+        EXPECT_EQ(ReadBytes(file), db);
+        EXPECT_EQ(ReadBytes(file.string() + "-wal"), wal);
     }
 }
 
