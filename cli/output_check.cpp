@@ -39,10 +39,12 @@ std::string WriteReason(int error) {
 bool OutputGone() { return !std::cout || std::ferror(stdout) != 0 || ReaderGone(); }
 
 int FinishOutput(int status) {
+    // A write that failed earlier may have left its reason; a failing flush now gives its own.
+    const int earlier = errno;
     errno = 0;
     std::cout.flush();
     const bool flushed = std::fflush(stdout) == 0;
-    const int error = errno;
+    const int error = errno != 0 ? errno : earlier;
     if (std::cout && flushed && std::ferror(stdout) == 0) {
         return status;
     }
