@@ -411,6 +411,10 @@ TEST_F(CastSafety, ReadOnlyJournalCanBeRead) {
     const ShellOutcome note = Shell(run + "journal note " + id + " --text 笔记");
     EXPECT_EQ(note.status, 1);
     EXPECT_NE(note.err.find("ro/j.sqlite3"), std::string::npos) << note.err;
+    // An export into the read-only folder says why, naming the file asked for.
+    const ShellOutcome into = Shell(run + "journal export ro/out.jsonl");
+    EXPECT_EQ(into.status, 1);
+    EXPECT_NE(into.err.find("“ro/out.jsonl”：没有写入权限"), std::string::npos) << into.err;
     EXPECT_EQ(ReadFile(Path("ro/j.sqlite3")), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir / "ro"), fs::directory_iterator()), 1);
 }

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -732,6 +733,21 @@ TEST_F(JournalTest, LooseModesAreTightened) {
     EXPECT_EQ(Mode(m_dir), 0755u);
     EXPECT_EQ(again.tightened().size(), 3u);
     EXPECT_TRUE(Journal(file).tightened().empty()) << "told once";
+
+    // The default journal's folder is the program's own, and is made private too.
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::optional<std::string> xdg = saved ? std::optional<std::string>(saved) : std::nullopt;
+    ::setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
+    fs::create_directories(m_dir / "data" / "meihua");
+    ::chmod((m_dir / "data" / "meihua").c_str(), 0755);
+    const fs::path defaultFile = m_dir / "data" / "meihua" / "journal.sqlite3";
+    Journal(defaultFile).Add(FullCase("默认"));
+    ::chmod(defaultFile.c_str(), 0640);
+    ::chmod((m_dir / "data" / "meihua").c_str(), 0755);
+    EXPECT_FALSE(Journal(defaultFile, JournalAccess::ReadOnly).tightened().empty());
+    EXPECT_EQ(Mode(defaultFile), 0600u);
+    EXPECT_EQ(Mode(m_dir / "data" / "meihua"), 0700u);
+    xdg ? ::setenv("XDG_DATA_HOME", xdg->c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
 }
 
 // Each kind of damage the check must find, and a sound journal it must pass.
