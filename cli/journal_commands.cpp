@@ -313,11 +313,25 @@ int Backup(const CommandLine& line) {
     return 0;
 }
 
-// The check needs a connection that may write: the full-text index is checked through an
-// INSERT that changes nothing.
+// The full-text index is checked through an INSERT that changes nothing, so the journal is
+// opened for writing where it may be written; elsewhere it is checked without the index.
+Journal JournalToCheck(const CommandLine& line) {
+    const fs::path file = JournalFile(line);
+    std::error_code error;
+    if (!file.empty() && !fs::exists(file, error)) {
+        throw JournalFailure{"起卦记录 “" + file.string() + "” 不存在，无从检查。"};
+    }
+    try {
+        return OpenJournal(line);
+    } catch (const JournalError& e) {
+        if (e.kind() != JournalError::Kind::ReadOnly) throw;
+        return OpenJournal(line, JournalAccess::ReadOnly);
+    }
+}
+
 int Check(const CommandLine& line) {
     RequireOperands(line, 0);
-    Journal journal = OpenJournal(line);
+    Journal journal = JournalToCheck(line);
     const std::optional<std::string> damage = journal.Damage();
     const std::string name = Shown(journal.file().string());
     if (line.json) {

@@ -146,7 +146,7 @@ std::optional<std::string> Journal::Damage() {
             std::string said;
             for (const char c : integrity)
                 said += c == '\n' ? std::string("；") : std::string(1, c);
-            return "文件已损坏（" + said + "）";
+            return "数据页损坏（" + said + "）";
         }
         const std::int64_t cases = db.QueryInt("SELECT count(*) FROM cases");
         if (db.QueryInt("SELECT count(*) FROM case_search") != cases) {
@@ -170,7 +170,7 @@ std::optional<std::string> Journal::Damage() {
         return std::nullopt;
     } catch (const sqlite::Error& e) {
         if (e.code() == SQLITE_CORRUPT || e.code() == SQLITE_NOTADB) {
-            return std::string("文件已损坏（") + e.what() + "）";
+            return std::string("文件损坏（") + e.what() + "）";
         }
         throw Failure(m_impl->file, e);
     }
