@@ -371,11 +371,8 @@ void SwitchToWal(sqlite::Database& db) {
             db.Exec("PRAGMA journal_mode = WAL");
             return;
         } catch (const sqlite::Error& e) {
-            if ((e.code() != SQLITE_BUSY && e.code() != SQLITE_LOCKED) ||
-                std::chrono::steady_clock::now() > deadline) {
-                if (e.code() == SQLITE_BUSY || e.code() == SQLITE_LOCKED) return;
-                throw;
-            }
+            if (e.code() != SQLITE_BUSY && e.code() != SQLITE_LOCKED) throw;
+            if (std::chrono::steady_clock::now() > deadline) return;
         }
         ::usleep(10'000);
     }
