@@ -491,9 +491,15 @@ sqlite::Database OpenDatabase(const fs::path& file, JournalAccess access,
                            "起卦记录 " + Quoted(file) + " 是只读文件，无法写入。");
     }
     Configure(db, file);
-    // What the file is, and making or upgrading it, are settled under the write lock: a
-    // process that finds the file half-made waits for its maker instead of judging it.
+    // What the file is is read in one transaction, so that it is judged as one moment left
+    // it. Making or upgrading it is decided again under the write lock: a process that found
+    // the file half-made waits for its maker and then finds it whole. A journal already up
+    // to date is not kept waiting for a writer.
     Guarded(file, [&] {
+        db.Exec("BEGIN");
+        const std::int64_t found = CheckedVersion(db, file);
+        db.Exec("COMMIT");
+        if (found == kJournalSchemaVersion) return;
         sqlite::Transaction t(db);
         for (std::int64_t v = CheckedVersion(db, file); v < kJournalSchemaVersion; ++v) {
             kMigrations[static_cast<std::size_t>(v)](db);
