@@ -39,6 +39,8 @@ std::string Reason(int error) {
             return "路径中有一段不是文件夹";
         case EISDIR:
             return "这是一个文件夹";
+        case ENAMETOOLONG:
+            return "文件名太长";
         case EIO:
             return "读写文件出错";
         case EFBIG:
@@ -141,6 +143,18 @@ private:
     std::array<struct sigaction, 3> m_old{};
 };
 
+// The target's name, cut to leave room for the temporary file's dot, tag and ending within
+// a folder entry's 255 bytes; cut between characters.
+std::string ShortName(const fs::path& target) {
+    std::string name = target.filename().string();
+    if (name.size() > 200) {
+        std::size_t end = 200;
+        while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+        name.resize(end);
+    }
+    return name;
+}
+
 // A name no file has yet: ".NAME.XXXXXXXXXXXX.part" beside the target.
 fs::path TemporaryName(const fs::path& dir, const fs::path& target) {
     std::array<unsigned char, 6> bytes{};
@@ -153,7 +167,7 @@ fs::path TemporaryName(const fs::path& dir, const fs::path& target) {
         tag += kHex[b >> 4];
         tag += kHex[b & 0x0F];
     }
-    return dir / ("." + target.filename().string() + "." + tag + ".part");
+    return dir / ("." + ShortName(target) + "." + tag + ".part");
 }
 
 // Writes through `fd`, which the caller closes; 0 or the first error.

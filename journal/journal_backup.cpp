@@ -42,9 +42,23 @@ std::string Reason(int error) {
             return "路径中有一段不是文件夹";
         case EISDIR:
             return "这是一个文件夹";
+        case ENAMETOOLONG:
+            return "文件名太长";
         default:
             return std::strerror(error);
     }
+}
+
+// The target's name, cut to leave room for the temporary file's dot, tag and ending within
+// a folder entry's 255 bytes; cut between characters.
+std::string ShortName(const fs::path& target) {
+    std::string name = target.filename().string();
+    if (name.size() > 200) {
+        std::size_t end = 200;
+        while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+        name.resize(end);
+    }
+    return name;
 }
 
 // A new empty file beside `target`, made exclusively and never through a link.
@@ -61,7 +75,7 @@ fs::path MakeTemporary(const fs::path& target) {
             tag += kHex[b >> 4];
             tag += kHex[b & 0x0F];
         }
-        const fs::path path = dir / ("." + target.filename().string() + "." + tag + ".part");
+        const fs::path path = dir / ("." + ShortName(target) + "." + tag + ".part");
         const int fd =
             ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {

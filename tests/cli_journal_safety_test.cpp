@@ -152,6 +152,10 @@ TEST_F(CastSafety, ExportTargets) {
     ASSERT_EQ(::symlink("elsewhere", Path("via-link.jsonl").c_str()), 0);
     ASSERT_EQ(::symlink("/dev/full", Path("full").c_str()), 0);
     ASSERT_EQ(::symlink("/dev/null", Path("null").c_str()), 0);
+    std::string longest;
+    for (int i = 0; i < 83; ++i) longest += "长";
+    const std::string tooLong = longest + "长.jsonl";
+    longest += ".jsonl";
     struct Row {
         const char* target;
         int status;
@@ -165,6 +169,9 @@ TEST_F(CastSafety, ExportTargets) {
         {"via-link.jsonl", 0, "已导出 1 条记录"},
         {"missing/x.jsonl", 1, "文件夹不存在"},
         {"folder", 1, "这是一个文件夹"},
+        // The longest name a folder holds (255 bytes): the temporary file's must fit too.
+        {longest.c_str(), 0, "已导出 1 条记录"},
+        {tooLong.c_str(), 1, "文件名太长"},
         // Devices are written in place; reached through links here, so that a program that
         // renamed over its target would replace the links, never the devices.
         {"full", 1, "磁盘已满"},
