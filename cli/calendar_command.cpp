@@ -7,6 +7,7 @@
 #include "cli/cast_options.h"
 #include "cli/json_output.h"
 #include "cli/moment_args.h"
+#include "cli/output_check.h"
 
 namespace meihua::cli {
 
@@ -15,7 +16,7 @@ int CalendarCommand(const CommandLine& line) {
     RequireAtMostOperands(line, 2);
     if (line.operands.size() == 1 && line.operands[0] == "-") {
         std::ios::sync_with_stdio(false);
-        return AnswerCalendarLines(std::cin, std::cout, line.json, conventions) ? 0 : 1;
+        return AnswerCalendarLines(std::cin, std::cout, line.json, conventions, OutputGone) ? 0 : 1;
     }
     const Moment m = MomentFrom(line.operands, conventions);
     std::string answer;

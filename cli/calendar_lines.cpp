@@ -1,5 +1,7 @@
 #include "cli/calendar_lines.h"
 
+#include <functional>
+
 #include <istream>
 #include <ostream>
 #include <string_view>
@@ -30,7 +32,8 @@ std::string CalendarText(const Moment& m) {
 }
 
 bool AnswerCalendarLines(std::istream& in, std::ostream& out, bool json,
-                         const CalendarConventions& conventions) {
+                         const CalendarConventions& conventions,
+                         const std::function<bool()>& readerGone) {
     std::string line;
     std::string answers;
     int lineNumber = 0;
@@ -66,6 +69,10 @@ bool AnswerCalendarLines(std::istream& in, std::ostream& out, bool json,
         if (answers.size() > (1 << 16)) {
             out << answers;
             answers.clear();
+        }
+        // Nobody reads the answers: the rest of the input is left unread.
+        if ((lineNumber % 256 == 0 || answers.empty()) && (!out || (readerGone && readerGone()))) {
+            break;
         }
     }
     out << answers << std::flush;

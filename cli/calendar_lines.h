@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <functional>
 #include <string>
 
 #include "calendar/conventions.h"
@@ -16,8 +17,10 @@ std::string CalendarText(const Moment& moment);
 /// Answers each "YYYY-MM-DD HH:MM:SS" line of `in` (a final "\r" ignored) with one line on
 /// `out`, in order: CalendarText, or with `json` the line of AppendCalendarJsonLine. A bad line
 /// is answered with "line N: why", or LineErrorJson's line, and the rest go on. False when any
-/// line was bad.
+/// line was bad. Reading stops early when `out` fails or `readerGone` says nobody reads the
+/// answers any more (asked every 256 lines and whenever answers were written).
 bool AnswerCalendarLines(std::istream& in, std::ostream& out, bool json,
-                         const CalendarConventions& conventions);
+                         const CalendarConventions& conventions,
+                         const std::function<bool()>& readerGone = {});
 
 }  // namespace meihua::cli

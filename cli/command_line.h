@@ -28,7 +28,7 @@ struct CommandLine {
     // the journal
     bool save = false;                     ///< --save: record the cast
     std::optional<std::string> reason;     ///< --reason TEXT
-    std::string journal;                   ///< --journal PATH, empty for the default
+    std::optional<std::string> journal;    ///< --journal PATH, none for the default
     std::string action;                    ///< journal's action: list, show, export, ...
     std::string search;                    ///< journal list --search TEXT
     std::string limit;                     ///< journal list --limit N as typed

@@ -12,6 +12,8 @@
 #include "cast/cast_methods.h"
 #include "cast/cast_report.h"
 #include "cli/cast_options.h"
+#include "cli/export_file.h"
+#include "cli/shown_text.h"
 #include "journal/cast_case.h"
 #include "journal/journal.h"
 #include "journal/journal_json.h"
@@ -27,9 +29,21 @@ struct JournalFailure {
     std::string what;
 };
 
-Journal OpenJournal(const CommandLine& line) {
-    return Journal(
-        JournalPath(line.journal.empty() ? std::nullopt : std::optional<fs::path>(line.journal)));
+fs::path JournalFile(const CommandLine& line) {
+    return JournalPath(line.journal ? std::optional<fs::path>(*line.journal) : std::nullopt);
+}
+
+// Opens the journal; when its modes had to be tightened, says so once on stderr.
+Journal OpenJournal(const CommandLine& line, JournalAccess access = JournalAccess::ReadWrite) {
+    Journal journal(JournalFile(line), access);
+    if (!journal.tightened().empty()) {
+        std::string names;
+        for (const fs::path& p : journal.tightened()) {
+            names += (names.empty() ? "“" : "、“") + Shown(p.string()) + "”";
+        }
+        std::cerr << "meihua-cast: " << names << " 可被他人读取，已改为仅本人可读写\n";
+    }
+    return journal;
 }
 
 // "2026-12-10 09:05:07" by the local clock.
@@ -61,23 +75,27 @@ std::string ListLine(const JournalCase& c) {
     if (!c.reason.empty()) {
         line += "  " + OneLine(c.reason);
     }
-    return line + "\n";
+    return Shown(line) + "\n";
 }
 
 // A case for a person: its id, when it was cast and by which method, the report of its
-// chart cast again from what it was cast from, then the user's notes.
+// chart cast again from what it was cast from, then the user's notes. Every text is shown
+// escaped for the terminal, line by line.
 std::string CaseText(const JournalCase& c) {
     std::ostringstream out;
     const auto row = [&out](const char* label, const std::string& value) {
         if (!value.empty()) {
-            out << label << "  " << value << "\n";
+            out << label << "  " << Shown(value) << "\n";
         }
     };
     row("编号", c.id);
     row("起卦", LocalTimeText(c.castAt));
     const std::optional<CastMethod> method = CastMethodFromKey(c.method);
     row("方法", method ? std::string(CastMethodOf(*method).name) : c.method);
-    out << CastReportText(ReopenCase(c));
+    std::istringstream report(CastReportText(ReopenCase(c)));
+    for (std::string line; std::getline(report, line);) {
+        out << Shown(line) << "\n";
+    }
     row("外应", c.signs);
     row("应验", c.outcomeAt.empty() ? c.outcome : c.outcome + "（" + c.outcomeAt + "）");
     row("备注", c.notes);
@@ -101,7 +119,7 @@ JournalQuery ListQuery(const CommandLine& line) {
 int List(const CommandLine& line) {
     RequireOperands(line, 0);
     const JournalQuery query = ListQuery(line);
-    Journal journal = OpenJournal(line);
+    Journal journal = OpenJournal(line, JournalAccess::ReadOnly);
     for (const JournalCase& c : journal.List(query)) {
         std::cout << (line.json ? JsonLine(CaseToJson(c)) : ListLine(c));
     }
@@ -119,35 +137,10 @@ JournalCase Found(Journal& journal, const std::string& id) {
 
 int Show(const CommandLine& line) {
     RequireOperands(line, 1);
-    Journal journal = OpenJournal(line);
+    Journal journal = OpenJournal(line, JournalAccess::ReadOnly);
     const JournalCase c = Found(journal, line.operands[0]);
     std::cout << (line.json ? JsonLine(CaseToJson(c)) : CaseText(c));
     return 0;
-}
-
-// Writes the export into `file` through a temporary file beside it, so that a failure leaves
-// an older file of that name as it was.
-void ExportTo(Journal& journal, bool csv, const fs::path& file) {
-    const fs::path temporary = file.string() + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            throw JournalFailure{"cannot write " + temporary.string()};
-        }
-        csv ? journal.ExportCsv(out) : journal.ExportJsonLines(out);
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(temporary);
-            throw JournalFailure{"cannot write " + temporary.string()};
-        }
-    }
-    std::error_code error;
-    fs::rename(temporary, file, error);
-    if (error) {
-        fs::remove(temporary, error);
-        throw JournalFailure{"cannot write " + file.string()};
-    }
 }
 
 int Export(const CommandLine& line) {
@@ -157,14 +150,26 @@ int Export(const CommandLine& line) {
         throw UsageError{"--format takes jsonl or csv, got \"" + format + "\""};
     }
     const bool csv = format == "csv";
-    Journal journal = OpenJournal(line);
-    if (line.operands.empty() || line.operands[0] == "-") {
-        csv ? journal.ExportCsv(std::cout) : journal.ExportJsonLines(std::cout);
+    const bool toStdout = line.operands.empty() || line.operands[0] == "-";
+    if (!toStdout && IsJournalFile(line.operands[0], JournalFile(line))) {
+        throw JournalFailure{"不能导出到 “" + Shown(line.operands[0]) + "”" +
+                             "：这是起卦记录本身，导出会毁掉其中的记录；未作任何改动。"};
+    }
+    Journal journal = OpenJournal(line, JournalAccess::ReadOnly);
+    const auto write = [&](std::ostream& out) {
+        csv ? journal.ExportCsv(out) : journal.ExportJsonLines(out);
+    };
+    if (toStdout) {
+        write(std::cout);
         return 0;
     }
     const fs::path file = line.operands[0];
     const std::int64_t count = journal.Count();
-    ExportTo(journal, csv, file);
+    try {
+        WriteFileWhole(file, write);
+    } catch (const ExportFileError& e) {
+        throw JournalFailure{e.what()};
+    }
     if (line.json) {
         std::cout << JsonLine({{"exported", count}, {"file", file.string()}, {"format", format}});
     } else {
@@ -230,6 +235,61 @@ int Delete(const CommandLine& line) {
     return 0;
 }
 
+int Backup(const CommandLine& line) {
+    RequireOperands(line, 1);
+    const fs::path file = line.operands[0];
+    if (IsJournalFile(file, JournalFile(line))) {
+        throw JournalFailure{"不能备份到 “" + Shown(file.string()) +
+                             "”：这是起卦记录本身；未作任何改动。"};
+    }
+    Journal journal = OpenJournal(line, JournalAccess::ReadOnly);
+    journal.Backup(file);
+    const std::int64_t count = journal.Count();
+    if (line.json) {
+        std::cout << JsonLine({{"backedUp", count}, {"file", file.string()}});
+    } else {
+        std::cout << "已备份 " << count << " 条记录到 " << Shown(file.string()) << "\n";
+    }
+    return 0;
+}
+
+// The full-text index is checked through an INSERT that changes nothing, so the journal is
+// opened for writing where it may be written; elsewhere it is checked without the index.
+Journal JournalToCheck(const CommandLine& line) {
+    const fs::path file = JournalFile(line);
+    std::error_code error;
+    if (!file.empty() && !fs::exists(file, error)) {
+        throw JournalFailure{"起卦记录 “" + file.string() + "” 不存在，无从检查。"};
+    }
+    try {
+        return OpenJournal(line);
+    } catch (const JournalError& e) {
+        if (e.kind() != JournalError::Kind::ReadOnly) throw;
+        return OpenJournal(line, JournalAccess::ReadOnly);
+    }
+}
+
+int Check(const CommandLine& line) {
+    RequireOperands(line, 0);
+    Journal journal = JournalToCheck(line);
+    const std::optional<std::string> damage = journal.Damage();
+    const std::string name = Shown(journal.file().string());
+    if (line.json) {
+        Json answer = {{"file", journal.file().string()}, {"sound", !damage}};
+        if (damage) {
+            answer["damage"] = *damage;
+        } else {
+            answer["cases"] = journal.Count();
+        }
+        std::cout << JsonLine(answer);
+    } else if (damage) {
+        std::cout << "起卦记录 “" << name << "” 已损坏：" << OneLine(*damage) << "\n";
+    } else {
+        std::cout << "起卦记录 “" << name << "” 完好，共 " << journal.Count() << " 条记录\n";
+    }
+    return damage ? 1 : 0;
+}
+
 }  // namespace
 
 void AddJournalOptions(CLI::App& app, CommandLine& line) {
@@ -258,6 +318,8 @@ void AddJournalActions(CLI::App& journal, CommandLine& line) {
     note->add_option("--outcome-at", line.outcomeAt, "when it came to pass");
     note->add_option("--text", line.notes, "free notes");
     action("delete", "deletes a case");
+    action("backup", "a consistent copy of the journal, to FILE");
+    action("check", "checks the journal for damage");
 }
 
 void CheckSaveOptions(const CommandLine& line, bool casts) {
@@ -299,8 +361,8 @@ int EmitCast(const CommandLine& line, Json chart, const std::string& text,
 int JournalCommand(const CommandLine& line) {
     using Action = int (*)(const CommandLine&);
     static const std::pair<const char*, Action> kActions[] = {
-        {"list", List},     {"show", Show}, {"export", Export},
-        {"import", Import}, {"note", Note}, {"delete", Delete},
+        {"list", List}, {"show", Show},     {"export", Export}, {"import", Import},
+        {"note", Note}, {"delete", Delete}, {"backup", Backup}, {"check", Check},
     };
     Action run = nullptr;
     for (const auto& [name, action] : kActions) {
@@ -310,7 +372,7 @@ int JournalCommand(const CommandLine& line) {
         throw UsageError{(line.operands.empty()
                               ? std::string("journal needs an action")
                               : "no journal action \"" + line.operands[0] + "\"") +
-                         ": list, show, export, import, note or delete"};
+                         ": list, show, export, import, note, delete, backup or check"};
     }
     CommandLine named = line;  // usage errors name the action: "journal show needs ..."
     named.command = "journal " + line.action;

@@ -16,7 +16,8 @@ namespace meihua::cli {
 /// --journal PATH.
 void AddJournalOptions(CLI::App& app, CommandLine& line);
 
-/// Declares the actions under `journal` (list, show, export, import, note, delete) with their
+/// Declares the actions under `journal` (list, show, export, import, note, delete, backup,
+/// check) with their
 /// options; the action given lands in line.action.
 void AddJournalActions(CLI::App& journal, CommandLine& line);
 
@@ -33,9 +34,9 @@ void CheckSaveOptions(const CommandLine& line, bool casts);
 int EmitCast(const CommandLine& line, Json chart, const std::string& text,
              const CastOutcome& outcome);
 
-/// journal list|show|export|import|note|delete: returns the exit status, 1 when the journal
-/// or a file cannot be used or no case has the id given, with one line on stderr. A usage
-/// error throws UsageError.
+/// journal list|show|export|import|note|delete|backup|check: returns the exit status, 1 when
+/// the journal or a file cannot be used, no case has the id given or check finds damage,
+/// with one line on stderr (check says it on stdout). A usage error throws UsageError.
 int JournalCommand(const CommandLine& line);
 
 }  // namespace meihua::cli

@@ -19,6 +19,7 @@
 #include "cli/command_line.h"
 #include "cli/journal_commands.h"
 #include "cli/moment_args.h"
+#include "cli/output_check.h"
 #include "cli/selfcheck_command.h"
 
 namespace meihua::cli {
@@ -68,6 +69,9 @@ Commands:
   journal note ID [--signs TEXT] [--outcome TEXT] [--outcome-at WHEN] [--text TEXT]
                                sets the signs observed, what came to pass, free notes
   journal delete ID            deletes a case
+  journal backup FILE          a consistent copy of the journal, also while the
+                               window writes; restore it by copying it back
+  journal check                checks the journal for damage (exit status 1)
   selfcheck                    re-casts the classical cases from the book's numbers
                                and marks each fact ✓ or ✗ (exit status 1 on any ✗)
   help [COMMAND [ACTION]]      this text, or the page of one command or journal action
@@ -709,14 +713,16 @@ void RequireAtMostOperands(const CommandLine& line, std::size_t most) {
 
 int main(int argc, char** argv) {
     std::string helpFor;
+    int status = 0;
     try {
-        return meihua::cli::Run(argc, argv, helpFor);
+        status = meihua::cli::Run(argc, argv, helpFor);
     } catch (const meihua::cli::UsageError& e) {
         std::cerr << "meihua-cast: " << e.problem << "; see meihua-cast "
                   << (helpFor.empty() ? "" : helpFor + " ") << "--help\n";
-        return 2;
+        status = 2;
     } catch (const meihua::cli::MomentError& e) {
         std::cerr << "meihua-cast: " << e.what << "\n";
-        return 2;
+        status = 2;
     }
+    return meihua::cli::FinishOutput(status);
 }

@@ -111,7 +111,8 @@ private:
 /// The highest schema version this program reads and writes (`PRAGMA user_version`).
 inline constexpr int kJournalSchemaVersion = 1;
 
-/// Where the journal lives: `overridePath` when given (the command line's --journal), else
+/// Where the journal lives: `overridePath` when given (the command line's --journal; an
+/// empty one is returned as it is, and opening refuses it), else
 /// $MEIHUA_JOURNAL when set and not empty, else $XDG_DATA_HOME/meihua/journal.sqlite3 when
 /// XDG_DATA_HOME is an absolute path, else ~/.local/share/meihua/journal.sqlite3.
 std::filesystem::path JournalPath(const std::optional<std::filesystem::path>& overridePath = {});
@@ -119,20 +120,38 @@ std::filesystem::path JournalPath(const std::optional<std::filesystem::path>& ov
 /// A fresh random (version 4) UUID in lower-case text, from the system's random source.
 std::string NewCaseId();
 
+/// How a journal is opened.
+enum class JournalAccess {
+    /// Made when absent and brought up to date; every action may be taken.
+    ReadWrite,
+    /// Never made, changed or brought up to date: a journal that does not exist yet reads as
+    /// an empty one, and a read-only file, folder or medium can be read. Actions that write
+    /// throw JournalError (ReadOnly).
+    ReadOnly,
+};
+
 /// An open journal file. Not shared between threads; several processes may each open the
 /// same file and write at once (WAL, a 5-second busy timeout, one transaction per action).
 class Journal {
 public:
     /// Opens the journal at `file`, creating it (mode 0600) and any missing folders (mode
     /// 0700) when absent, and brings an older schema up to date. Throws JournalError when the
-    /// folder or file cannot be made or written, when the file is not a journal or was
-    /// written by a newer version; such a file is neither changed nor deleted.
-    explicit Journal(const std::filesystem::path& file);
+    /// path is empty, when the folder or file cannot be made or written, when the file is not
+    /// a journal or was written by a newer version; such a file is neither changed nor
+    /// deleted. What the file is, and its creation or upgrade, are settled under one write
+    /// lock, so processes opening a journal that does not exist yet all find it whole.
+    /// A journal readable by others (or its side files) is made 0600, and the default
+    /// journal's folder 0700; tightened() names them.
+    explicit Journal(const std::filesystem::path& file,
+                     JournalAccess access = JournalAccess::ReadWrite);
     ~Journal();
     Journal(Journal&&) noexcept;
     Journal& operator=(Journal&&) noexcept;
 
     const std::filesystem::path& file() const;
+
+    /// The files and folders whose modes opening tightened; empty as a rule.
+    const std::vector<std::filesystem::path>& tightened() const;
 
     /// Stores `c` in one transaction and returns it as stored: a new id when its id was
     /// empty, createdAt/updatedAt set to now when zero, castAt set to now when zero.
@@ -156,11 +175,14 @@ public:
     /// Deletes the case. False when no case has that id.
     bool Delete(std::string_view id);
 
-    /// Writes the cases `query` takes as JSON Lines, one object per case, newest first.
+    /// Writes the cases `query` takes as JSON Lines, one object per case, newest first. Stops
+    /// when `out` fails (both exports).
     void ExportJsonLines(std::ostream& out, const JournalQuery& query = {});
 
     /// Writes the cases as CSV for spreadsheets: UTF-8 with a byte-order mark, a header row,
-    /// every field quoted, CRLF line ends.
+    /// every field quoted, CRLF line ends. A field that begins with =, +, -, @, a tab or a
+    /// carriage return starts with an apostrophe, so that no spreadsheet runs it as a
+    /// formula; a NUL is written as U+FFFD.
     void ExportCsv(std::ostream& out, const JournalQuery& query = {});
 
     /// Reads JSON Lines as written by ExportJsonLines (each line an object with at least
@@ -169,6 +191,18 @@ public:
     /// be read throws JournalError (BadImport) naming `sourceName` and the line, and nothing
     /// is imported.
     ImportSummary ImportJsonLines(std::istream& in, const std::filesystem::path& sourceName);
+
+    /// Copies the journal into `target` with SQLite's online backup, whole and consistent
+    /// while other processes write: through a new temporary file (mode 0600) in the
+    /// target's folder that is synced and renamed over `target`, and removed on failure.
+    /// Throws JournalError (CannotCreate) naming `target` when it cannot be written, when it
+    /// is the journal itself, and when it exists and is not a regular file (a device).
+    void Backup(const std::filesystem::path& target);
+
+    /// What is wrong with the journal, read through: SQLite's integrity check, the search
+    /// table and the full-text index against the cases (the index only where SQLite may
+    /// write the file); nothing when all is sound. Changes nothing.
+    std::optional<std::string> Damage();
 
 private:
     struct Impl;

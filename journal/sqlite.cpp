@@ -84,8 +84,48 @@ bool Statement::IsNull(int column) const {
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
-Database::Database(const std::filesystem::path& file) {
-    const int rc = sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+namespace {
+
+// "file:" and the path, every byte but the unreserved ones percent-encoded.
+std::string FileUri(const std::filesystem::path& file) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : file.string()) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '/' || c == '-' || c == '.' || c == '_' ||
+                           c == '~';
+        if (plain) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 0x0F];
+        }
+    }
+    return uri;
+}
+
+}  // namespace
+
+Database::Database(const std::filesystem::path& file, OpenMode mode) {
+    int rc = SQLITE_OK;
+    switch (mode) {
+        case OpenMode::ReadWrite:
+            rc = sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+            break;
+        case OpenMode::ReadOnly:
+            rc = sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+            break;
+        case OpenMode::Immutable: {
+            const std::string uri = FileUri(file) + "?immutable=1";
+            rc = sqlite3_open_v2(uri.c_str(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                 nullptr);
+            break;
+        }
+        case OpenMode::Memory:
+            rc = sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE, nullptr);
+            break;
+    }
     if (rc != SQLITE_OK) {
         const Error error(rc & 0xFF, m_db != nullptr ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
         sqlite3_close_v2(m_db);
@@ -114,6 +154,11 @@ void Database::Exec(const char* sql) {
 std::int64_t Database::QueryInt(const char* sql) {
     Statement s = Prepare(sql);
     return s.Step() ? s.Int(0) : 0;
+}
+
+std::string Database::QueryText(const char* sql) {
+    Statement s = Prepare(sql);
+    return s.Step() ? s.Text(0) : std::string();
 }
 
 bool Database::ReadOnly() const { return sqlite3_db_readonly(m_db, "main") == 1; }

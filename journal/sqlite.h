@@ -70,10 +70,21 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
+/// How Database opens its file; it never creates one.
+enum class OpenMode {
+    ReadWrite,
+    ReadOnly,
+    /// Read-only, trusting that nobody changes the file meanwhile: SQLite then needs no
+    /// lock or shared-memory file beside it, so a file in a read-only folder can be read.
+    Immutable,
+    /// A private database in memory; the file name is not used.
+    Memory,
+};
+
 class Database {
 public:
-    /// Opens (never creates) the file read-write. Throws Error when SQLite cannot open it.
-    explicit Database(const std::filesystem::path& file);
+    /// Opens (never creates) the file. Throws Error when SQLite cannot open it.
+    explicit Database(const std::filesystem::path& file, OpenMode mode = OpenMode::ReadWrite);
     ~Database();
     Database(Database&& other) noexcept;
     Database& operator=(Database&& other) noexcept;
@@ -85,6 +96,8 @@ public:
     Statement Prepare(std::string_view sql) { return Statement(m_db, sql); }
     /// The first column of the first row of a fixed query, e.g. a PRAGMA.
     std::int64_t QueryInt(const char* sql);
+    /// The first column of the first row of a fixed query as text, empty when there is none.
+    std::string QueryText(const char* sql);
     /// True when SQLite opened the file read-only (it does so silently when it may not write).
     bool ReadOnly() const;
     sqlite3* handle() const { return m_db; }

@@ -43,7 +43,7 @@ expect "" calendar --longitude ""
 expect "--search" journal list --s  # no --save: the journal casts nothing
 expect "--save --strokes-as-written --split" characters 天 --s
 expect "--late-zi --longitude" characters 天 --l
-expect "list show export import note delete" journal ""
+expect "list show export import note delete backup check" journal ""
 expect "--outcome --outcome-at" journal note id --ou
 expect "jsonl csv" journal export --format ""
 expect "$(date +%F)" count 7 --at ""
@@ -52,7 +52,7 @@ expect "" numbers 6 4 ""
 expect "numbers length time count characters calendar journal selfcheck" help ""
 expect "count characters calendar" help c
 expect "count characters calendar" --json help c
-expect "list show export import note delete" help journal ""
+expect "list show export import note delete backup check" help journal ""
 expect "note" help journal n
 expect "" help numbers ""
 expect "--json --help --version --journal --" help -

@@ -1,0 +1,240 @@
+#include "cli/export_file.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <ostream>
+#include <streambuf>
+#include <string>
+
+namespace meihua::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Quoted(const fs::path& p) { return "“" + p.string() + "”"; }
+
+std::string Reason(int error) {
+    switch (error) {
+        case ENOSPC:
+            return "磁盘已满";
+        case EDQUOT:
+            return "超出磁盘配额";
+        case EACCES:
+        case EPERM:
+            return "没有写入权限";
+        case EROFS:
+            return "文件系统只读";
+        case ENOENT:
+            return "文件夹不存在";
+        case ENOTDIR:
+            return "路径中有一段不是文件夹";
+        case EISDIR:
+            return "这是一个文件夹";
+        case ENAMETOOLONG:
+            return "文件名太长";
+        case EIO:
+            return "读写文件出错";
+        case EFBIG:
+            return "文件过大";
+        default:
+            return std::strerror(error);
+    }
+}
+
+[[noreturn]] void Fail(const fs::path& target, int error) {
+    throw ExportFileError("无法导出到 " + Quoted(target) + "：" + Reason(error) + "。");
+}
+
+// An output buffer over a file descriptor that keeps the first write error.
+class FdBuffer : public std::streambuf {
+public:
+    explicit FdBuffer(int fd) : m_fd(fd) {
+        setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
+    }
+    int error() const { return m_error; }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!Drain()) return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override { return Drain() ? 0 : -1; }
+
+private:
+    bool Drain() {
+        const char* p = pbase();
+        while (m_error == 0 && p < pptr()) {
+            const ssize_t n = ::write(m_fd, p, static_cast<std::size_t>(pptr() - p));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                m_error = n < 0 ? errno : EIO;
+                break;
+            }
+            p += n;
+        }
+        setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
+        return m_error == 0;
+    }
+
+    int m_fd;
+    int m_error = 0;
+    std::array<char, 1 << 16> m_buffer{};
+};
+
+// The temporary file's path for the signal handler, which may only make system calls.
+char g_temporary[4096];
+volatile sig_atomic_t g_armed = 0;
+
+void RemoveTemporaryAndDie(int signal) {
+    if (g_armed) ::unlink(g_temporary);
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+// Removes the temporary file however the export ends; the signals that end a program are
+// caught meanwhile, so an interrupt leaves no copy of the journal behind.
+class Temporary {
+public:
+    explicit Temporary(const fs::path& path) : m_path(path) {
+        const std::string text = path.string();
+        if (text.size() < sizeof g_temporary) {
+            std::memcpy(g_temporary, text.c_str(), text.size() + 1);
+            g_armed = 1;
+        }
+        struct sigaction action {};
+        action.sa_handler = RemoveTemporaryAndDie;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t i = 0; i < kSignals.size(); ++i) {
+            ::sigaction(kSignals[i], nullptr, &m_old[i]);
+            // A signal the caller chose to ignore stays ignored.
+            if (m_old[i].sa_handler != SIG_IGN) ::sigaction(kSignals[i], &action, nullptr);
+        }
+    }
+    ~Temporary() {
+        if (m_path) ::unlink(m_path->c_str());
+        g_armed = 0;
+        for (std::size_t i = 0; i < kSignals.size(); ++i)
+            ::sigaction(kSignals[i], &m_old[i], nullptr);
+    }
+    /// The file has been renamed into place: nothing to remove.
+    void Keep() {
+        g_armed = 0;
+        m_path.reset();
+    }
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+
+private:
+    static constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
+    std::optional<fs::path> m_path;
+    std::array<struct sigaction, 3> m_old{};
+};
+
+// The target's name, cut to leave room for the temporary file's dot, tag and ending within
+// a folder entry's 255 bytes; cut between characters.
+std::string ShortName(const fs::path& target) {
+    std::string name = target.filename().string();
+    if (name.size() > 200) {
+        std::size_t end = 200;
+        while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+        name.resize(end);
+    }
+    return name;
+}
+
+// A name no file has yet: ".NAME.XXXXXXXXXXXX.part" beside the target.
+fs::path TemporaryName(const fs::path& dir, const fs::path& target) {
+    std::array<unsigned char, 6> bytes{};
+    if (::getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
+        for (auto& b : bytes) b = static_cast<unsigned char>(::rand());
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string tag;
+    for (unsigned char b : bytes) {
+        tag += kHex[b >> 4];
+        tag += kHex[b & 0x0F];
+    }
+    return dir / ("." + ShortName(target) + "." + tag + ".part");
+}
+
+// Writes through `fd`, which the caller closes; 0 or the first error.
+int WriteAll(int fd, const std::function<void(std::ostream&)>& write) {
+    FdBuffer buffer(fd);
+    std::ostream out(&buffer);
+    write(out);
+    out.flush();
+    return buffer.error() != 0 ? buffer.error() : (out ? 0 : EIO);
+}
+
+bool SameFile(const struct stat& a, const fs::path& b) {
+    struct stat st {};
+    return ::stat(b.c_str(), &st) == 0 && st.st_dev == a.st_dev && st.st_ino == a.st_ino;
+}
+
+}  // namespace
+
+bool IsJournalFile(const fs::path& target, const fs::path& journal) {
+    std::error_code error;
+    const fs::path named = fs::weakly_canonical(fs::absolute(target, error), error);
+    const fs::path kept = fs::weakly_canonical(fs::absolute(journal, error), error);
+    struct stat st {};
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    for (const char* side : {"", "-wal", "-shm", "-journal"}) {
+        if (named.string() == kept.string() + side) return true;
+        if (exists && SameFile(st, journal.string() + side)) return true;
+    }
+    return false;
+}
+
+void WriteFileWhole(const fs::path& target, const std::function<void(std::ostream&)>& write) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) Fail(target, EISDIR);
+        if (!S_ISREG(st.st_mode)) {
+            const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            if (fd < 0) Fail(target, errno);
+            const int error = WriteAll(fd, write);
+            ::close(fd);
+            if (error != 0) Fail(target, error);
+            return;
+        }
+    }
+
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    int fd = -1;
+    fs::path temporary;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = TemporaryName(dir, target);
+        fd = ::open(temporary.c_str(),
+                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) Fail(target, errno);
+    }
+    if (fd < 0) Fail(target, EEXIST);
+    Temporary guard(temporary);
+    int error = WriteAll(fd, write);
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) Fail(target, error);
+    if (::rename(temporary.c_str(), target.c_str()) != 0) Fail(target, errno);
+    guard.Keep();
+    // The rename itself lasts only once the folder is synced.
+    if (const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+}  // namespace meihua::cli

@@ -1,0 +1,193 @@
+// Keeping the journal safe: a consistent copy of it, and a check of its whole content.
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "journal/journal.h"
+#include "journal/journal_internal.h"
+#include "journal/sqlite.h"
+
+namespace meihua {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace journal_internal;
+
+JournalError CannotWrite(const fs::path& target, const std::string& why) {
+    return JournalError(JournalError::Kind::CannotCreate, target,
+                        "无法备份到 " + Quoted(target) + "：" + why + "。");
+}
+
+std::string Reason(int error) {
+    switch (error) {
+        case ENOSPC:
+            return "磁盘已满";
+        case EACCES:
+        case EPERM:
+            return "没有写入权限";
+        case EROFS:
+            return "文件系统只读";
+        case ENOENT:
+            return "文件夹不存在";
+        case ENOTDIR:
+            return "路径中有一段不是文件夹";
+        case EISDIR:
+            return "这是一个文件夹";
+        case ENAMETOOLONG:
+            return "文件名太长";
+        default:
+            return std::strerror(error);
+    }
+}
+
+// The target's name, cut to leave room for the temporary file's dot, tag and ending within
+// a folder entry's 255 bytes; cut between characters.
+std::string ShortName(const fs::path& target) {
+    std::string name = target.filename().string();
+    if (name.size() > 200) {
+        std::size_t end = 200;
+        while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+        name.resize(end);
+    }
+    return name;
+}
+
+// A new empty file beside `target`, made exclusively and never through a link.
+fs::path MakeTemporary(const fs::path& target) {
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::array<unsigned char, 6> bytes{};
+        if (::getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
+            throw CannotWrite(target, Reason(errno));
+        }
+        static constexpr char kHex[] = "0123456789abcdef";
+        std::string tag;
+        for (unsigned char b : bytes) {
+            tag += kHex[b >> 4];
+            tag += kHex[b & 0x0F];
+        }
+        const fs::path path = dir / ("." + ShortName(target) + "." + tag + ".part");
+        const int fd =
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::fchmod(fd, 0600);
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST) throw CannotWrite(target, Reason(errno));
+    }
+    throw CannotWrite(target, Reason(EEXIST));
+}
+
+void Sync(const fs::path& path, int flags) {
+    if (const int fd = ::open(path.c_str(), flags | O_CLOEXEC); fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+void Journal::Backup(const fs::path& target) {
+    struct stat journal {};
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode)) throw CannotWrite(target, Reason(EISDIR));
+        // A device or a pipe is never replaced by a file, and a journal cannot be written
+        // into one.
+        if (!S_ISREG(existing.st_mode)) throw CannotWrite(target, "这不是普通文件");
+        if (::stat(m_impl->file.c_str(), &journal) == 0 && journal.st_dev == existing.st_dev &&
+            journal.st_ino == existing.st_ino) {
+            throw CannotWrite(target, "这是起卦记录本身");
+        }
+    }
+    const fs::path temporary = MakeTemporary(target);
+    try {
+        {
+            sqlite::Database copy(temporary);
+            sqlite3_backup* backup =
+                sqlite3_backup_init(copy.handle(), "main", m_impl->db.handle(), "main");
+            if (backup == nullptr) {
+                throw sqlite::Error(sqlite3_errcode(copy.handle()), sqlite3_errmsg(copy.handle()));
+            }
+            // All pages in one step, so the copy is of one moment; a writer holding the lock
+            // is waited for.
+            int rc = SQLITE_OK;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            do {
+                rc = sqlite3_backup_step(backup, -1);
+                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+            } while ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED || rc == SQLITE_OK) &&
+                     std::chrono::steady_clock::now() < deadline);
+            sqlite3_backup_finish(backup);
+            if (rc != SQLITE_DONE) {
+                throw sqlite::Error(rc & 0xFF, sqlite3_errstr(rc));
+            }
+            // The copy stands alone: no write-ahead log beside it.
+            copy.Exec("PRAGMA journal_mode = DELETE");
+        }
+        Sync(temporary, O_RDONLY);
+        if (::rename(temporary.c_str(), target.c_str()) != 0) {
+            throw CannotWrite(target, Reason(errno));
+        }
+    } catch (const sqlite::Error& e) {
+        ::unlink(temporary.c_str());
+        throw CannotWrite(target, e.code() == SQLITE_FULL ? "磁盘已满" : e.what());
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    Sync(dir, O_RDONLY | O_DIRECTORY);
+}
+
+std::optional<std::string> Journal::Damage() {
+    sqlite::Database& db = m_impl->db;
+    try {
+        const std::string integrity = db.QueryText("PRAGMA integrity_check(1)");
+        if (integrity != "ok") {
+            std::string said;
+            for (const char c : integrity)
+                said += c == '\n' ? std::string("；") : std::string(1, c);
+            return "数据页损坏（" + said + "）";
+        }
+        const std::int64_t cases = db.QueryInt("SELECT count(*) FROM cases");
+        if (db.QueryInt("SELECT count(*) FROM case_search") != cases) {
+            return "搜索表与记录不符";
+        }
+        // The index is checked through an INSERT that writes nothing, which a connection kept
+        // to queries is let make; a file SQLite may not write at all goes without it.
+        const bool queryOnly = db.QueryInt("PRAGMA query_only") != 0;
+        db.Exec("PRAGMA query_only = 0");
+        int fault = SQLITE_OK;
+        try {
+            db.Exec("INSERT INTO case_text(case_text, rank) VALUES ('integrity-check', 1)");
+        } catch (const sqlite::Error& e) {
+            fault = e.code();
+        }
+        if (queryOnly) db.Exec("PRAGMA query_only = 1");
+        if (fault == SQLITE_CORRUPT) return std::string("全文索引与记录不符");
+        if (fault != SQLITE_OK && fault != SQLITE_READONLY) {
+            throw sqlite::Error(fault, "全文索引无法检查");
+        }
+        return std::nullopt;
+    } catch (const sqlite::Error& e) {
+        if (e.code() == SQLITE_CORRUPT || e.code() == SQLITE_NOTADB) {
+            return std::string("文件损坏（") + e.what() + "）";
+        }
+        throw Failure(m_impl->file, e);
+    }
+}
+
+}  // namespace meihua

@@ -1,0 +1,145 @@
+// Exchange formats: JSON Lines and CSV out, JSON Lines in.
+
+#include <sqlite3.h>
+
+#include <istream>
+#include <ostream>
+
+#include "journal/journal.h"
+#include "journal/journal_internal.h"
+#include "journal/journal_json.h"
+#include "journal/sqlite.h"
+
+namespace meihua {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::ordered_json;
+
+// A spreadsheet runs a cell that begins with one of these as a formula; a leading
+// apostrophe makes it text, which the spreadsheet then shows without the apostrophe.
+bool StartsAFormula(std::string_view text) {
+    return !text.empty() &&
+           std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
+void WriteCsvField(std::ostream& out, std::string_view text) {
+    out << '"';
+    if (StartsAFormula(text)) out << '\'';
+    for (char c : text) {
+        if (c == '"') {
+            out << "\"\"";
+        } else if (c == '\0') {
+            out << "\xEF\xBF\xBD";  // U+FFFD: spreadsheets cut a text at a NUL
+        } else {
+            out << c;
+        }
+    }
+    out << '"';
+}
+
+}  // namespace
+
+using namespace journal_internal;
+
+void Journal::ExportJsonLines(std::ostream& out, const JournalQuery& query) {
+    Guarded(m_impl->file, [&] {
+        m_impl->ForEach(query, [&](const JournalCase& c) {
+            out << CaseToJson(c).dump(-1, ' ', false, ordered_json::error_handler_t::replace)
+                << '\n';
+            return static_cast<bool>(out);  // nothing more once the stream has failed
+        });
+    });
+}
+
+void Journal::ExportCsv(std::ostream& out, const JournalQuery& query) {
+    Guarded(m_impl->file, [&] {
+        out << "\xEF\xBB\xBF";
+        bool header = true;
+        const auto row = [&](const ordered_json& j) {
+            bool first = true;
+            for (const auto& [key, value] : j.items()) {
+                if (!first) out << ',';
+                first = false;
+                WriteCsvField(
+                    out, header ? key
+                         : value.is_string()
+                             ? value.get_ref<const std::string&>()
+                             : value.dump(-1, ' ', false, ordered_json::error_handler_t::replace));
+            }
+            out << "\r\n";
+        };
+        // The header comes from the same keys as the rows, so the two cannot drift apart.
+        row(CaseToJson(JournalCase{}));
+        header = false;
+        m_impl->ForEach(query, [&](const JournalCase& c) {
+            row(CaseToJson(c));
+            return static_cast<bool>(out);
+        });
+    });
+}
+
+ImportSummary Journal::ImportJsonLines(std::istream& in, const fs::path& sourceName) {
+    const auto bad = [&](int line, const std::string& fault) {
+        return JournalError(JournalError::Kind::BadImport, sourceName,
+                            "导入文件 " + Quoted(sourceName) + " 第 " + std::to_string(line) +
+                                " 行有误：" + fault + "；未导入任何记录。",
+                            line);
+    };
+
+    // Everything is read and checked before the journal is touched.
+    const JournalTime now = JournalNow();
+    std::vector<JournalCase> cases;
+    std::string text;
+    int line = 0;
+    while (std::getline(in, text)) {
+        ++line;
+        if (line == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) {
+            text.erase(0, 3);
+        }
+        if (!text.empty() && text.back() == '\r') {
+            text.pop_back();
+        }
+        if (Trimmed(text).empty()) {
+            continue;
+        }
+        const ordered_json j = ordered_json::parse(text, nullptr, false);
+        if (j.is_discarded()) {
+            throw bad(line, "不是有效的 JSON");
+        }
+        JournalCase c;
+        try {
+            c = CaseFromJson(j, now);
+        } catch (const std::invalid_argument& e) {
+            throw bad(line, e.what());
+        }
+        if (const auto fault = Normalise(c, now)) {
+            throw bad(line, *fault);
+        }
+        cases.push_back(std::move(c));
+    }
+    if (in.bad()) {
+        throw JournalError(JournalError::Kind::BadImport, sourceName,
+                           "无法读取导入文件 " + Quoted(sourceName) + "；未导入任何记录。");
+    }
+
+    return Guarded(m_impl->file, [&] {
+        ImportSummary summary;
+        sqlite::Transaction t(m_impl->db);
+        sqlite::Statement s = m_impl->db.Prepare(kInsert);
+        for (const JournalCase& c : cases) {
+            BindCase(s, c);
+            s.Run();
+            s.Reset();
+            if (sqlite3_changes(m_impl->db.handle()) > 0) {
+                ++summary.added;
+            } else {
+                ++summary.skipped;
+            }
+        }
+        t.Commit();
+        return summary;
+    });
+}
+
+}  // namespace meihua

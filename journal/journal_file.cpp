@@ -1,0 +1,545 @@
+// The journal file: where it lives, how it is made and checked, and its schema's versions.
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+#include "journal/journal.h"
+#include "journal/journal_internal.h"
+#include "journal/sqlite.h"
+
+namespace meihua {
+namespace journal_internal {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Marks the file as this program's journal ('MHJ1'), so another program's database is never
+// taken for an old journal and "upgraded".
+constexpr std::int64_t kApplicationId = 0x4D484A31;
+constexpr int kBusyTimeoutMs = 5000;
+
+// ---- schema -----------------------------------------------------------------------------
+
+// Each step takes the schema from version N to N+1 inside the opening transaction and ends by
+// setting the version it reaches.
+void MigrateTo1(sqlite::Database& db) {
+    db.Exec(R"sql(
+        CREATE TABLE cases (
+            seq           INTEGER PRIMARY KEY,
+            id            TEXT NOT NULL UNIQUE,
+            cast_at       INTEGER NOT NULL,
+            moment_used   TEXT NOT NULL,
+            method        TEXT NOT NULL,
+            inputs        TEXT NOT NULL,
+            reason        TEXT NOT NULL,
+            upper         INTEGER NOT NULL,
+            lower         INTEGER NOT NULL,
+            moving_line   INTEGER NOT NULL,
+            main_name     TEXT NOT NULL,
+            mutual_name   TEXT NOT NULL,
+            changed_name  TEXT NOT NULL,
+            opposite_name TEXT NOT NULL,
+            reversed_name TEXT NOT NULL,
+            summary       TEXT NOT NULL,
+            warnings      TEXT NOT NULL,
+            conventions   TEXT NOT NULL,
+            signs         TEXT NOT NULL,
+            outcome       TEXT NOT NULL,
+            outcome_at    TEXT NOT NULL,
+            notes         TEXT NOT NULL,
+            created_at    INTEGER NOT NULL,
+            updated_at    INTEGER NOT NULL
+        );
+        CREATE INDEX cases_by_cast_at ON cases(cast_at);
+        CREATE INDEX cases_by_main_name ON cases(main_name, cast_at);
+
+        -- The searchable texts, indexed by three-character runs so that Chinese, which has no
+        -- spaces between words, is found by any substring of three or more characters.
+        CREATE VIRTUAL TABLE case_text USING fts5(
+            reason, signs, outcome, notes,
+            content = 'cases', content_rowid = 'seq', tokenize = 'trigram');
+        -- The same texts, lower-cased and joined, in cast order: texts too short for the
+        -- trigram index are found by scanning this narrow table, newest first, instead of the
+        -- wide rows of cases.
+        CREATE TABLE case_search (
+            cast_at INTEGER NOT NULL,
+            seq     INTEGER NOT NULL,
+            text    TEXT NOT NULL,
+            PRIMARY KEY (cast_at, seq)
+        ) WITHOUT ROWID;
+
+        CREATE TRIGGER cases_text_insert AFTER INSERT ON cases BEGIN
+            INSERT INTO case_text(rowid, reason, signs, outcome, notes)
+            VALUES (new.seq, new.reason, new.signs, new.outcome, new.notes);
+            INSERT INTO case_search(cast_at, seq, text)
+            VALUES (new.cast_at, new.seq, lower(new.reason || char(31) || new.signs ||
+                    char(31) || new.outcome || char(31) || new.notes));
+        END;
+        CREATE TRIGGER cases_text_delete AFTER DELETE ON cases BEGIN
+            INSERT INTO case_text(case_text, rowid, reason, signs, outcome, notes)
+            VALUES ('delete', old.seq, old.reason, old.signs, old.outcome, old.notes);
+            DELETE FROM case_search WHERE cast_at = old.cast_at AND seq = old.seq;
+        END;
+        CREATE TRIGGER cases_text_update
+        AFTER UPDATE OF cast_at, reason, signs, outcome, notes ON cases BEGIN
+            INSERT INTO case_text(case_text, rowid, reason, signs, outcome, notes)
+            VALUES ('delete', old.seq, old.reason, old.signs, old.outcome, old.notes);
+            INSERT INTO case_text(rowid, reason, signs, outcome, notes)
+            VALUES (new.seq, new.reason, new.signs, new.outcome, new.notes);
+            DELETE FROM case_search WHERE cast_at = old.cast_at AND seq = old.seq;
+            INSERT INTO case_search(cast_at, seq, text)
+            VALUES (new.cast_at, new.seq, lower(new.reason || char(31) || new.signs ||
+                    char(31) || new.outcome || char(31) || new.notes));
+        END;
+
+        PRAGMA application_id = 1296583217;
+        PRAGMA user_version = 1;
+    )sql");
+}
+
+using Migration = void (*)(sqlite::Database&);
+constexpr std::array<Migration, kJournalSchemaVersion> kMigrations{MigrateTo1};
+static_assert(kApplicationId == 1296583217, "the literal in MigrateTo1 must match");
+
+// ---- errors ------------------------------------------------------------------------------
+
+std::string SqliteReason(const sqlite::Error& e) {
+    switch (e.code()) {
+        case SQLITE_FULL:
+            return "磁盘已满";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return "文件正被其他程序占用，等待超时";
+        case SQLITE_CORRUPT:
+            return "文件已损坏";
+        case SQLITE_NOTADB:
+            return "不是 SQLite 数据库";
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+            return "文件或所在文件夹只读";
+        case SQLITE_CANTOPEN:
+            return "无法打开文件";
+        case SQLITE_IOERR:
+            return "读写文件出错";
+        default:
+            return e.what();
+    }
+}
+
+}  // namespace
+
+std::string Quoted(const fs::path& p) { return "“" + p.string() + "”"; }
+
+JournalError Failure(const fs::path& file, const sqlite::Error& e) {
+    if (e.code() == SQLITE_READONLY || e.code() == SQLITE_PERM) {
+        return JournalError(JournalError::Kind::ReadOnly, file,
+                            "起卦记录 " + Quoted(file) + " 无法写入：文件或所在文件夹只读。");
+    }
+    if (e.code() == SQLITE_NOTADB) {
+        return JournalError(
+            JournalError::Kind::NotAJournal, file,
+            "文件 " + Quoted(file) + " 不是起卦记录（不是 SQLite 数据库），未作任何改动。");
+    }
+    return JournalError(JournalError::Kind::Failed, file,
+                        "起卦记录 " + Quoted(file) + " 操作失败：" + SqliteReason(e) + "。");
+}
+
+namespace {
+
+// ---- opening -----------------------------------------------------------------------------
+
+// The reason a system call failed, in a few words.
+std::string SystemReason(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+            return "没有写入权限";
+        case EROFS:
+            return "文件系统只读";
+        case ENOSPC:
+            return "磁盘已满";
+        case ENOTDIR:
+            return "路径中有一段不是文件夹";
+        default:
+            return std::strerror(error);
+    }
+}
+
+// Creates the missing folders of `dir`, each with mode 0700 (the user's data stays theirs).
+void MakeFolders(const fs::path& dir, const fs::path& file) {
+    fs::path built;
+    for (const fs::path& part : dir) {
+        built /= part;
+        if (::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST) {
+            throw JournalError(JournalError::Kind::CannotCreate, file,
+                               "无法创建起卦记录 " + Quoted(file) + "：不能建立文件夹 " +
+                                   Quoted(built) + "（" + SystemReason(errno) + "）。");
+        }
+    }
+    if (!fs::is_directory(dir)) {
+        throw JournalError(
+            JournalError::Kind::CannotCreate, file,
+            "无法创建起卦记录 " + Quoted(file) + "：" + Quoted(dir) + " 不是文件夹。");
+    }
+}
+
+JournalError NotOurs(const fs::path& file, const std::string& why) {
+    return JournalError(JournalError::Kind::NotAJournal, file,
+                        "文件 " + Quoted(file) + " 不是起卦记录（" + why + "），未作任何改动。");
+}
+
+JournalError Newer(const fs::path& file, std::int64_t version) {
+    return JournalError(JournalError::Kind::NewerSchema, file,
+                        "起卦记录 " + Quoted(file) + " 由较新版本的程序写入（格式版本 " +
+                            std::to_string(version) + "，本程序只认识到 " +
+                            std::to_string(kJournalSchemaVersion) + "），未作任何改动。");
+}
+
+std::int64_t BigEndian32(const unsigned char* p, bool isSigned) {
+    const std::uint32_t u = (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) |
+                            (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]};
+    return isSigned ? std::int64_t{static_cast<std::int32_t>(u)} : std::int64_t{u};
+}
+
+// Refuses a file that is plainly not a journal of this program or not one it can use, from
+// its first bytes alone, before SQLite opens it: SQLite would otherwise make side files
+// beside another program's database, or fold its write-ahead log back into it on closing.
+// The header can lag behind a write-ahead log, so what passes here is checked again under
+// the lock. An empty file passes: it is a journal not made yet.
+void CheckHead(const fs::path& file) {
+    static constexpr char kMagic[16] = "SQLite format 3";  // with its terminating zero
+    unsigned char head[100] = {};
+    std::size_t got = 0;
+    // This read takes no lock: another process may be making the journal, and SQLite grows
+    // the file to its new size (zeros) before it writes the first page. A file of zeros is
+    // waited for as long as a busy journal would be, any other stranger a moment.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    for (int attempt = 0;; ++attempt) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) {
+            throw JournalError(
+                JournalError::Kind::ReadOnly, file,
+                "无法读取起卦记录 " + Quoted(file) + "：" + SystemReason(errno) + "。");
+        }
+        got = 0;
+        std::memset(head, 0, sizeof head);
+        while (got < sizeof head) {
+            const ssize_t n = ::read(fd, head + got, sizeof head - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        if (got == 0) {
+            return;
+        }
+        if (got == sizeof head && std::memcmp(head, kMagic, sizeof kMagic) == 0) {
+            break;
+        }
+        const bool zeros = std::all_of(head, head + got, [](unsigned char c) { return c == 0; });
+        if (zeros ? std::chrono::steady_clock::now() > deadline : attempt > 0) {
+            break;
+        }
+        ::usleep(zeros ? 10'000 : 50'000);
+    }
+    if (got < sizeof head || std::memcmp(head, kMagic, sizeof kMagic) != 0) {
+        throw NotOurs(file, "不是 SQLite 数据库");
+    }
+    const std::int64_t version = BigEndian32(head + 60, true);
+    const std::int64_t appId = BigEndian32(head + 68, false);
+    if (appId != 0 && appId != kApplicationId) {
+        throw NotOurs(file, "是其他程序的数据库");
+    }
+    if (version < 0) {
+        throw NotOurs(file, "格式版本 " + std::to_string(version) + " 无效");
+    }
+    if (appId == kApplicationId && version > kJournalSchemaVersion) {
+        throw Newer(file, version);
+    }
+    // A journal gets its mark in the transaction that makes its tables, so a file of more
+    // than one page without it belongs to another program. The page count in the header is
+    // current when its change counter matches, and the header itself when no write-ahead log
+    // holds newer pages.
+    const bool countValid = std::memcmp(head + 24, head + 92, 4) == 0;
+    const std::int64_t pages = BigEndian32(head + 28, false);
+    struct stat wal {};
+    const bool walPending = ::stat((file.string() + "-wal").c_str(), &wal) == 0 && wal.st_size > 0;
+    if (appId == 0 && countValid && pages > 1 && !walPending) {
+        throw NotOurs(file, "是其他程序的数据库");
+    }
+}
+
+// Makes the file (mode 0600) and its missing folders when absent, and refuses one that is
+// not a regular file or plainly not a journal, before SQLite sees it.
+void PrepareFile(const fs::path& file) {
+    const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    MakeFolders(dir, file);
+
+    // SQLite keeps its write-ahead log beside the file, so the folder must be writable even
+    // when the file already exists.
+    if (::access(dir.c_str(), W_OK) != 0) {
+        throw JournalError(
+            JournalError::Kind::ReadOnly, file,
+            "无法写入起卦记录 " + Quoted(file) + "：所在文件夹 " + Quoted(dir) + " 不可写。");
+    }
+
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);  // whatever the umask
+        ::close(fd);
+        return;
+    }
+    if (errno != EEXIST) {
+        throw JournalError(JournalError::Kind::CannotCreate, file,
+                           "无法创建起卦记录 " + Quoted(file) + "：" + SystemReason(errno) + "。");
+    }
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        throw JournalError(JournalError::Kind::NotAJournal, file,
+                           "起卦记录 " + Quoted(file) + " 不是普通文件，未作任何改动。");
+    }
+    CheckHead(file);
+}
+
+// What the open file holds, read in one transaction: its schema version, when it is a
+// journal this program can use. Throws JournalError for any other file.
+std::int64_t CheckedVersion(sqlite::Database& db, const fs::path& file) {
+    const std::int64_t appId = db.QueryInt("PRAGMA application_id");
+    const std::int64_t version = db.QueryInt("PRAGMA user_version");
+    const bool empty = db.QueryInt("SELECT count(*) FROM sqlite_schema") == 0;
+    if (appId != kApplicationId && !(appId == 0 && version == 0 && empty)) {
+        throw NotOurs(file, "是其他程序的数据库");
+    }
+    if (version < 0) {
+        throw NotOurs(file, "格式版本 " + std::to_string(version) + " 无效");
+    }
+    if (version == 0 && !empty) {
+        // Marked as ours but holding tables no version of this program made.
+        throw NotOurs(file, "内容无法识别");
+    }
+    if (version > kJournalSchemaVersion) {
+        throw Newer(file, version);
+    }
+    return version;
+}
+
+// The folder this program keeps its journal in when none is named.
+fs::path DefaultFolder() { return DefaultJournalFile().parent_path(); }
+
+// Takes group and other permissions away from the journal, its side files and the default
+// journal's folder, where they are the user's own.
+void Tighten(const fs::path& file, std::vector<fs::path>& tightened) {
+    const auto tighten = [&](const fs::path& p, bool folder) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || st.st_uid != ::geteuid()) return;
+        if (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) return;
+        const mode_t mode = st.st_mode & 07777;
+        const mode_t wanted = mode & (folder ? 0700 : 0600);
+        if (mode != wanted && ::chmod(p.c_str(), wanted) == 0) {
+            tightened.push_back(p);
+        }
+    };
+    for (const char* side : {"", "-wal", "-shm", "-journal"}) {
+        tighten(file.string() + side, false);
+    }
+    const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    std::error_code error;
+    if (fs::equivalent(dir, DefaultFolder(), error)) {
+        tighten(dir, true);
+    }
+}
+
+// Switches to the write-ahead log, which lets readers go on while one process writes. It
+// needs every other connection to step aside for a moment; when they do not within the busy
+// timeout, the journal works on in its rollback mode and the next opening tries again.
+void SwitchToWal(sqlite::Database& db) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    for (;;) {
+        try {
+            db.Exec("PRAGMA journal_mode = WAL");
+            return;
+        } catch (const sqlite::Error& e) {
+            if (e.code() != SQLITE_BUSY && e.code() != SQLITE_LOCKED) throw;
+            if (std::chrono::steady_clock::now() > deadline) return;
+        }
+        ::usleep(10'000);
+    }
+}
+
+// Whether closing the connection folds the write-ahead log back into the file. Off until the
+// file is known to be a journal, so that a refused file is not written to on closing.
+void CheckpointOnClose(sqlite::Database& db, bool on) {
+    sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, on ? 0 : 1, nullptr);
+}
+
+void Configure(sqlite::Database& db, const fs::path& file) {
+    CheckpointOnClose(db, false);
+    sqlite3_busy_timeout(db.handle(), kBusyTimeoutMs);
+    AddSearchFunctions(db);
+    // Reads through a memory map rather than a read call per page: a scan of the search
+    // table then costs no system calls. It is address space, not memory.
+    Guarded(file, [&] { db.Exec("PRAGMA mmap_size = 268435456"); });
+}
+
+// An empty journal in memory: what a journal that does not exist yet reads as.
+sqlite::Database EmptyJournal(const fs::path& file) {
+    return Guarded(file, [&] {
+        sqlite::Database db(file, sqlite::OpenMode::Memory);
+        AddSearchFunctions(db);
+        for (const Migration step : kMigrations) step(db);
+        return db;
+    });
+}
+
+sqlite::Database OpenReadOnly(const fs::path& file, std::vector<fs::path>& tightened) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) {
+        if (errno == ENOENT) return EmptyJournal(file);
+        throw JournalError(JournalError::Kind::ReadOnly, file,
+                           "无法读取起卦记录 " + Quoted(file) + "：" + SystemReason(errno) + "。");
+    }
+    if (!S_ISREG(st.st_mode)) {
+        throw JournalError(JournalError::Kind::NotAJournal, file,
+                           "起卦记录 " + Quoted(file) + " 不是普通文件，未作任何改动。");
+    }
+    CheckHead(file);
+    if (st.st_size == 0) return EmptyJournal(file);
+
+    // Where the file and its folder may be written, a connection that may write but is kept
+    // to queries reads it: like a writer's, it folds its write-ahead log back in and removes
+    // its side files on closing. Elsewhere nobody can be writing, and a journal in
+    // write-ahead mode, whose shared-memory file a read-only folder cannot hold, is read as
+    // it stands.
+    const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    const bool writable = ::access(dir.c_str(), W_OK) == 0 && ::access(file.c_str(), W_OK) == 0;
+    const auto open = [&](sqlite::OpenMode mode) {
+        sqlite::Database db = Guarded(file, [&] { return sqlite::Database(file, mode); });
+        Configure(db, file);
+        const std::int64_t version = Guarded(file, [&] {
+            db.Exec("PRAGMA query_only = 1");
+            db.Exec("BEGIN");
+            const std::int64_t v = CheckedVersion(db, file);
+            db.Exec("COMMIT");
+            return v;
+        });
+        return std::make_pair(std::move(db), version);
+    };
+    auto [db, version] = [&] {
+        if (writable) return open(sqlite::OpenMode::ReadWrite);
+        try {
+            return open(sqlite::OpenMode::ReadOnly);
+        } catch (const JournalError& e) {
+            if (e.kind() != JournalError::Kind::Failed &&
+                e.kind() != JournalError::Kind::ReadOnly) {
+                throw;
+            }
+            return open(sqlite::OpenMode::Immutable);
+        }
+    }();
+    if (version == 0) return EmptyJournal(file);
+    if (version < kJournalSchemaVersion) {
+        throw JournalError(
+            JournalError::Kind::ReadOnly, file,
+            "起卦记录 " + Quoted(file) + " 由旧版本的程序写入，需先以可写方式打开一次以升级格式。");
+    }
+    CheckpointOnClose(db, true);
+    Tighten(file, tightened);
+    return std::move(db);
+}
+
+}  // namespace
+
+fs::path DefaultJournalFile() {
+    fs::path data;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
+        data = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (home == nullptr || *home == '\0') {
+            const passwd* pw = ::getpwuid(::getuid());
+            home = pw != nullptr ? pw->pw_dir : "/";
+        }
+        data = fs::path(home) / ".local" / "share";
+    }
+    return data / "meihua" / "journal.sqlite3";
+}
+
+sqlite::Database OpenDatabase(const fs::path& file, JournalAccess access,
+                              std::vector<fs::path>& tightened) {
+    if (file.empty()) {
+        throw JournalError(JournalError::Kind::CannotCreate, file, "起卦记录的文件名不能为空。");
+    }
+    if (access == JournalAccess::ReadOnly) {
+        return OpenReadOnly(file, tightened);
+    }
+    PrepareFile(file);
+    sqlite::Database db = Guarded(file, [&] { return sqlite::Database(file); });
+    if (db.ReadOnly()) {
+        throw JournalError(JournalError::Kind::ReadOnly, file,
+                           "起卦记录 " + Quoted(file) + " 是只读文件，无法写入。");
+    }
+    Configure(db, file);
+    // What the file is is read in one transaction, so that it is judged as one moment left
+    // it. Making or upgrading it is decided again under the write lock: a process that found
+    // the file half-made waits for its maker and then finds it whole. A journal already up
+    // to date is not kept waiting for a writer.
+    Guarded(file, [&] {
+        db.Exec("BEGIN");
+        const std::int64_t found = CheckedVersion(db, file);
+        db.Exec("COMMIT");
+        if (found == kJournalSchemaVersion) return;
+        sqlite::Transaction t(db);
+        for (std::int64_t v = CheckedVersion(db, file); v < kJournalSchemaVersion; ++v) {
+            kMigrations[static_cast<std::size_t>(v)](db);
+        }
+        t.Commit();
+    });
+    // Only a file known to be a journal is touched beyond that.
+    CheckpointOnClose(db, true);
+    Tighten(file, tightened);
+    Guarded(file, [&] { SwitchToWal(db); });
+    return db;
+}
+
+}  // namespace journal_internal
+
+namespace fs = std::filesystem;
+using journal_internal::OpenDatabase;
+
+fs::path JournalPath(const std::optional<fs::path>& overridePath) {
+    if (overridePath) {
+        return *overridePath;
+    }
+    if (const char* env = std::getenv("MEIHUA_JOURNAL"); env != nullptr && *env != '\0') {
+        return env;
+    }
+    return journal_internal::DefaultJournalFile();
+}
+
+Journal::Journal(const fs::path& file, JournalAccess access) {
+    std::vector<fs::path> tightened;
+    sqlite::Database db = OpenDatabase(file, access, tightened);
+    m_impl = std::make_unique<Impl>(Impl{file, std::move(db), std::move(tightened)});
+}
+
+Journal::~Journal() = default;
+Journal::Journal(Journal&&) noexcept = default;
+Journal& Journal::operator=(Journal&&) noexcept = default;
+
+const fs::path& Journal::file() const { return m_impl->file; }
+
+const std::vector<fs::path>& Journal::tightened() const { return m_impl->tightened; }
+
+}  // namespace meihua

@@ -1,0 +1,102 @@
+#pragma once
+
+// What the journal's source files share: the open connection, the wording of its failures,
+// the mapping of a case to a row and the planner's walk over a query. Private to journal/.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "journal/journal.h"
+#include "journal/sqlite.h"
+
+namespace meihua {
+
+namespace journal_internal {
+
+/// The path in Chinese quotation marks, as the journal's messages name files.
+std::string Quoted(const std::filesystem::path& p);
+
+/// The journal's error for a failed SQLite call on `file`.
+JournalError Failure(const std::filesystem::path& file, const sqlite::Error& e);
+
+/// The journal's error for a case it refuses, `what` saying why in a few words.
+JournalError Invalid(const std::filesystem::path& file, const std::string& what);
+
+/// Runs `action`, turning SQLite's failures into the journal's.
+template <typename Action>
+auto Guarded(const std::filesystem::path& file, Action&& action) {
+    try {
+        return action();
+    } catch (const sqlite::Error& e) {
+        throw Failure(file, e);
+    }
+}
+
+/// Opens (creating or migrating) the journal file; see Journal::Journal. The paths whose
+/// modes were tightened are added to `tightened`.
+sqlite::Database OpenDatabase(const std::filesystem::path& file, JournalAccess access,
+                              std::vector<std::filesystem::path>& tightened);
+
+/// Where the journal is kept when no file is named: $XDG_DATA_HOME/meihua/journal.sqlite3,
+/// else ~/.local/share/meihua/journal.sqlite3.
+std::filesystem::path DefaultJournalFile();
+
+/// Adds the SQL functions the queries use (contains_text) to the connection.
+void AddSearchFunctions(sqlite::Database& db);
+
+/// The columns ReadCase reads, in its order, of the cases table aliased "c".
+inline constexpr const char* kColumns =
+    "c.id, c.cast_at, c.moment_used, c.method, c.inputs, c.reason, c.upper, c.lower, "
+    "c.moving_line, c.main_name, c.mutual_name, c.changed_name, c.opposite_name, "
+    "c.reversed_name, c.summary, c.warnings, c.conventions, c.signs, c.outcome, c.outcome_at, "
+    "c.notes, c.created_at, c.updated_at";
+
+/// Inserts the case BindCase binds; a kept id changes nothing.
+inline constexpr const char* kInsert =
+    "INSERT INTO cases (id, cast_at, moment_used, method, inputs, reason, upper, lower, "
+    "moving_line, main_name, mutual_name, changed_name, opposite_name, reversed_name, summary, "
+    "warnings, conventions, signs, outcome, outcome_at, notes, created_at, updated_at) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, "
+    "?19, ?20, ?21, ?22, ?23) ON CONFLICT (id) DO NOTHING";
+
+/// The case in the current row of a statement selecting kColumns.
+JournalCase ReadCase(const sqlite::Statement& s);
+
+/// Binds the 23 parameters of kInsert.
+void BindCase(sqlite::Statement& s, const JournalCase& c);
+
+inline std::int64_t Millis(JournalTime t) { return t.time_since_epoch().count(); }
+
+/// ASCII letters lower-cased, as SQLite's lower() does; other bytes kept.
+std::string Lower(std::string_view text);
+
+bool IsUtf8(std::string_view text);
+
+/// Code points in UTF-8 text (a malformed sequence counts as one).
+std::size_t CharacterCount(std::string_view text);
+
+/// Without the surrounding spaces, tabs and line breaks.
+std::string Trimmed(std::string_view text);
+
+/// Checks and completes a case before it is stored; a fault is described in a few words.
+std::optional<std::string> Normalise(JournalCase& c, JournalTime now);
+
+}  // namespace journal_internal
+
+struct Journal::Impl {
+    std::filesystem::path file;
+    sqlite::Database db;
+    std::vector<std::filesystem::path> tightened;
+
+    /// Calls `each` for every case `q` takes, newest first, reading them one at a time,
+    /// until it returns false.
+    void ForEach(const JournalQuery& q, const std::function<bool(JournalCase)>& each);
+};
+
+}  // namespace meihua
