@@ -12,6 +12,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
 
 #include "journal/journal.h"
 #include "journal/journal_internal.h"
@@ -217,6 +220,9 @@ std::int64_t BigEndian32(const unsigned char* p, bool isSigned) {
 // The header can lag behind a write-ahead log, so what passes here is checked again under
 // the lock. An empty file passes: it is a journal not made yet.
 void CheckHead(const fs::path& file) {
+    if (HeldHere(file)) {
+        return;  // judged when this process opened it; reading it by hand would drop its locks
+    }
     static constexpr char kMagic[16] = "SQLite format 3";  // with its terminating zero
     unsigned char head[100] = {};
     std::size_t got = 0;
@@ -528,10 +534,71 @@ fs::path JournalPath(const std::optional<fs::path>& overridePath) {
     return journal_internal::DefaultJournalFile();
 }
 
+namespace journal_internal {
+
+namespace {
+
+using FileKey = std::pair<std::uint64_t, std::uint64_t>;
+
+std::optional<FileKey> KeyOf(const fs::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    return FileKey{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+std::mutex& HeldMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<FileKey, int>& HeldFiles() {
+    static std::map<FileKey, int> files;
+    return files;
+}
+
+}  // namespace
+
+HeldFile::HeldFile(const fs::path& file) : m_key(KeyOf(file)) {
+    if (m_key) {
+        const std::lock_guard lock(HeldMutex());
+        ++HeldFiles()[*m_key];
+    }
+}
+
+HeldFile::~HeldFile() {
+    if (m_key) {
+        const std::lock_guard lock(HeldMutex());
+        if (--HeldFiles()[*m_key] <= 0) {
+            HeldFiles().erase(*m_key);
+        }
+    }
+}
+
+HeldFile::HeldFile(HeldFile&& other) noexcept : m_key(std::exchange(other.m_key, std::nullopt)) {}
+
+HeldFile& HeldFile::operator=(HeldFile&& other) noexcept {
+    if (this != &other) {
+        HeldFile gone(std::move(*this));
+        m_key = std::exchange(other.m_key, std::nullopt);
+    }
+    return *this;
+}
+
+bool HeldHere(const fs::path& file) {
+    const std::optional<FileKey> key = KeyOf(file);
+    const std::lock_guard lock(HeldMutex());
+    return key && HeldFiles().contains(*key);
+}
+
+}  // namespace journal_internal
+
 Journal::Journal(const fs::path& file, JournalAccess access) {
     std::vector<fs::path> tightened;
     sqlite::Database db = OpenDatabase(file, access, tightened);
-    m_impl = std::make_unique<Impl>(Impl{file, std::move(db), std::move(tightened)});
+    m_impl = std::make_unique<Impl>(
+        Impl{journal_internal::HeldFile(file), file, std::move(db), std::move(tightened)});
 }
 
 Journal::~Journal() = default;

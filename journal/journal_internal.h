@@ -87,9 +87,30 @@ std::string Trimmed(std::string_view text);
 /// Checks and completes a case before it is stored; a fault is described in a few words.
 std::optional<std::string> Normalise(JournalCase& c, JournalTime now);
 
+/// Marks a file as open as a journal in this process while it lives. POSIX record locks
+/// belong to the process, and closing any descriptor of a file drops every lock the process
+/// holds on it, SQLite's included: another process could then take the file for unused and
+/// delete its write-ahead log under a live connection. So a file held here is never opened
+/// by hand again (see HeldHere); it was judged when it was first opened.
+class HeldFile {
+public:
+    HeldFile() = default;
+    explicit HeldFile(const std::filesystem::path& file);
+    ~HeldFile();
+    HeldFile(HeldFile&& other) noexcept;
+    HeldFile& operator=(HeldFile&& other) noexcept;
+
+private:
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> m_key;  ///< device and inode
+};
+
+/// True while a Journal of this process holds `file` open.
+bool HeldHere(const std::filesystem::path& file);
+
 }  // namespace journal_internal
 
 struct Journal::Impl {
+    journal_internal::HeldFile held;  ///< first, so that it is let go after the connection
     std::filesystem::path file;
     sqlite::Database db;
     std::vector<std::filesystem::path> tightened;

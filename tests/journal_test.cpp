@@ -900,6 +900,28 @@ TEST_F(JournalTest, TwoProcessesWritingAtOnceLoseNothing) {
     EXPECT_EQ(j.Count({.search = "进程1之"}), 100);
 }
 
+// A second journal opened and closed in the same process (the window's journal thread beside
+// another reader) leaves the first one's locks alone: another process writing meanwhile does
+// not take the file for unused and delete the write-ahead log under it.
+TEST_F(JournalTest, ASecondOpeningInTheSameProcessKeepsTheFirstOnesLocks) {
+    const fs::path file = m_dir / "j.sqlite3";
+    Journal first(file);
+    first.Add(FullCase("先"));
+    { Journal(file).Count(); }
+    // Another program (a fresh process: a forked one would share this one's view of its
+    // locks) reads the journal and closes it, as the last one it would fold the log back in
+    // and delete it.
+    const std::string reader =
+        "python3 -c \"import sqlite3, sys; c = sqlite3.connect(sys.argv[1]); "
+        "c.execute('SELECT count(*) FROM cases').fetchone(); c.close()\" '" +
+        file.string() + "'";
+    ASSERT_EQ(std::system(reader.c_str()), 0);
+    EXPECT_TRUE(fs::exists(file.string() + "-wal"));
+    EXPECT_EQ(first.Count(), 1);
+    first.Add(FullCase("后"));
+    EXPECT_EQ(Journal(file).Count(), 2);
+}
+
 TEST_F(JournalTest, ProcessKilledDuringALargeImportLeavesAWholeJournal) {
     const fs::path file = m_dir / "j.sqlite3";
     {
