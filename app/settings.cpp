@@ -1,25 +1,249 @@
 #include "app/settings.h"
 
 #include <QDir>
-#include <QSettings>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QList>
+#include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringDecoder>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace meihua {
 
 namespace {
 
-bool ReadBool(const QSettings& file, const char* key, bool fallback) {
-    const QVariant value = file.value(QLatin1String(key));
-    const QString text = value.toString();
-    if (text == QLatin1String("true")) {
+// The file is read and written here, not through QSettings: QSettings decodes values such as
+// @Variant(...) with QDataStream, and a deeply nested one overflows the stack before any
+// check of ours runs. Every value stays text until the one setting that owns it reads it.
+// The layout is the one QSettings' IniFormat wrote, so files of either kind read the same.
+
+// A settings file is a few hundred bytes; anything over this is not ours and is not read.
+constexpr qint64 kMaxFileBytes = 1 << 20;
+
+// Each "section/key" of the file with the raw bytes of every value it was given.
+using RawValues = QHash<QByteArray, QList<QByteArray>>;
+
+std::optional<QByteArray> ReadCapped(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > kMaxFileBytes) {
+        return std::nullopt;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    QByteArray bytes = file.read(kMaxFileBytes + 1);  // the file may have grown since
+    if (bytes.size() > kMaxFileBytes) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// Lines end at \n, \r or both; blank lines and ; or # comments are skipped. Keys before any
+// [section], or after a header that does not close, are kept under no section we read.
+RawValues ParseIni(QByteArrayView bytes) {
+    if (bytes.startsWith("\xef\xbb\xbf")) {
+        bytes = bytes.sliced(3);
+    }
+    RawValues values;
+    std::optional<QByteArray> section;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = start;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') {
+            ++end;
+        }
+        const QByteArray line = bytes.sliced(start, end - start).toByteArray().trimmed();
+        start = end + 1;
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#')) {
+            continue;
+        }
+        if (line.startsWith('[')) {
+            const qsizetype close = line.lastIndexOf(']');
+            section = close > 0 ? std::optional(line.sliced(1, close - 1).trimmed()) : std::nullopt;
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (equals <= 0 || !section) {
+            continue;
+        }
+        values[*section + '/' + line.first(equals).trimmed()].append(line.sliced(equals + 1));
+    }
+    return values;
+}
+
+// The value of an octal or hex digit, or -1.
+int DigitValue(char c, int base) {
+    int value = -1;
+    if (c >= '0' && c <= '9') {
+        value = c - '0';
+    } else if (c >= 'a' && c <= 'f') {
+        value = c - 'a' + 10;
+    } else if (c >= 'A' && c <= 'F') {
+        value = c - 'A' + 10;
+    }
+    return value < base ? value : -1;
+}
+
+// The text of one value as QSettings escapes strings: optional "quotes", backslash escapes
+// (\n, \", \\, \xhh, \ooo ...), spaces outside quotes trimmed, and a leading @ doubled.
+// Nothing when the value is not plain UTF-8 text: a list (an unquoted comma), a typed value
+// (@Variant, @ByteArray, @Rect ...), invalid UTF-8, a NUL byte or an escape beyond Unicode.
+std::optional<QString> UnescapeValue(QByteArrayView raw) {
+    if (raw.contains('\0')) {
+        return std::nullopt;
+    }
+    QByteArray utf8;
+    bool inQuotes = false;
+    qsizetype keep = 0;  // unquoted trailing spaces after this point are dropped at the end
+    qsizetype i = 0;
+    while (i < raw.size() && (raw[i] == ' ' || raw[i] == '\t')) {
+        ++i;
+    }
+    auto appendCodePoint = [&utf8](char32_t c) {
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            return false;
+        }
+        utf8 += QString::fromUcs4(&c, 1).toUtf8();
+        return true;
+    };
+    while (i < raw.size()) {
+        const char c = raw[i++];
+        if (c == '"') {
+            inQuotes = !inQuotes;
+            keep = utf8.size();
+            if (!inQuotes) {
+                while (i < raw.size() && (raw[i] == ' ' || raw[i] == '\t')) {
+                    ++i;
+                }
+            }
+        } else if (c == ',' && !inQuotes) {
+            return std::nullopt;
+        } else if (c == '\\') {
+            if (i >= raw.size()) {
+                break;
+            }
+            const char e = raw[i++];
+            static constexpr char kSimple[][2] = {
+                {'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'},  {'r', '\r'}, {'t', '\t'},
+                {'v', '\v'}, {'"', '"'},  {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
+            bool simple = false;
+            for (const auto& [name, value] : kSimple) {
+                if (e == name) {
+                    utf8 += value;
+                    simple = true;
+                    break;
+                }
+            }
+            if (!simple && (e == 'x' || DigitValue(e, 8) >= 0)) {
+                const int base = e == 'x' ? 16 : 8;
+                char32_t code = e == 'x' ? 0 : static_cast<char32_t>(DigitValue(e, 8));
+                bool digits = e != 'x';
+                for (; i < raw.size() && DigitValue(raw[i], base) >= 0; ++i) {
+                    code = code * static_cast<char32_t>(base) +
+                           static_cast<char32_t>(DigitValue(raw[i], base));
+                    if (code > 0x10FFFF) {
+                        return std::nullopt;
+                    }
+                    digits = true;
+                }
+                if (digits && !appendCodePoint(code)) {
+                    return std::nullopt;
+                }
+            }
+            // any other escaped character is dropped, as QSettings drops it
+            keep = utf8.size();
+        } else {
+            utf8 += c;
+            if (inQuotes || (c != ' ' && c != '\t')) {
+                keep = utf8.size();
+            }
+        }
+    }
+    utf8.truncate(keep);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder(utf8);
+    if (decoder.hasError()) {
+        return std::nullopt;
+    }
+    if (text.startsWith(u'@')) {
+        if (!text.startsWith(u"@@")) {
+            return std::nullopt;
+        }
+        text.remove(0, 1);
+    }
+    return text;
+}
+
+// The value of `key` when the file gives it exactly once and as plain text. A key given
+// twice is ambiguous and reads as not given.
+std::optional<QString> TextOf(const RawValues& values, const char* key) {
+    const auto found = values.constFind(QByteArray(key));
+    if (found == values.cend() || found->size() != 1) {
+        return std::nullopt;
+    }
+    return UnescapeValue(found->front());
+}
+
+bool ReadBool(const RawValues& values, const char* key, bool fallback) {
+    const std::optional<QString> text = TextOf(values, key);
+    if (text == u"true") {
         return true;
     }
-    if (text == QLatin1String("false")) {
+    if (text == u"false") {
         return false;
     }
     return fallback;
 }
+
+// A string as QSettings' IniFormat writes it, so that it reads back the same either way:
+// control characters escaped, the text quoted when it holds ; , = or starts or ends with a
+// space, and a leading @ doubled so that it never reads as a typed value.
+QByteArray EscapeValue(const QString& value) {
+    const QString text = value.startsWith(u'@') ? u'@' + value : value;
+    QString out;
+    bool quote = false;
+    bool escapeHexDigit = false;  // after \0 or \xhh a hex digit would run into the escape
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c == ';' || c == ',' || c == '=') {
+            quote = true;
+        }
+        if (escapeHexDigit && c < 0x80 && DigitValue(static_cast<char>(c), 16) >= 0) {
+            out += QStringLiteral("\\x") + QString::number(c, 16);
+            continue;
+        }
+        escapeHexDigit = false;
+        static constexpr char16_t kNamed[][2] = {{u'\a', u'a'}, {u'\b', u'b'}, {u'\f', u'f'},
+                                                 {u'\n', u'n'}, {u'\r', u'r'}, {u'\t', u't'},
+                                                 {u'\v', u'v'}, {u'"', u'"'},  {u'\\', u'\\'}};
+        const auto* named = std::find_if(std::begin(kNamed), std::end(kNamed),
+                                         [c](const auto& row) { return row[0] == c; });
+        if (named != std::end(kNamed)) {
+            out += u'\\';
+            out += QChar((*named)[1]);
+        } else if (c == 0) {
+            out += u"\\0";
+            escapeHexDigit = true;
+        } else if (c <= 0x1F) {
+            out += QStringLiteral("\\x") + QString::number(c, 16);
+            escapeHexDigit = true;
+        } else {
+            out += ch;
+        }
+    }
+    if (quote || out.startsWith(u' ') || out.endsWith(u' ')) {
+        out = u'"' + out + u'"';
+    }
+    return out.toUtf8();
+}
+
+QByteArray BoolText(bool value) { return value ? "true" : "false"; }
 
 }  // namespace
 
@@ -41,17 +265,24 @@ QString SettingsPath() {
 }
 
 AppSettings LoadSettings() {
-    const QSettings file(SettingsPath(), QSettings::IniFormat);
     const AppSettings defaults;
+    const std::optional<QByteArray> bytes = ReadCapped(SettingsPath());
+    if (!bytes) {
+        return defaults;
+    }
+    const RawValues file = ParseIni(*bytes);
     AppSettings s;
     s.lateZiNextDay = ReadBool(file, "cast/lateZiNextDay", defaults.lateZiNextDay);
     s.trueSolarTime = ReadBool(file, "cast/trueSolarTime", defaults.trueSolarTime);
     bool ok = false;
-    const double longitude = file.value(QStringLiteral("cast/longitude")).toString().toDouble(&ok);
+    const double longitude = TextOf(file, "cast/longitude").value_or(QString()).toDouble(&ok);
     s.longitude = ok && std::isfinite(longitude) && std::abs(longitude) <= 180.0
                       ? longitude
                       : defaults.longitude;
-    s.city = file.value(QStringLiteral("cast/city")).toString().left(40);
+    s.city = TextOf(file, "cast/city").value_or(defaults.city).left(40);
+    if (!s.city.isEmpty() && s.city.back().isHighSurrogate()) {
+        s.city.chop(1);  // the cut fell inside a character
+    }
     s.monthByLunarMonth = ReadBool(file, "reading/monthByLunarMonth", defaults.monthByLunarMonth);
     s.qianKunMutual = ReadBool(file, "reading/qianKunMutual", defaults.qianKunMutual);
     s.strokesAsWritten = ReadBool(file, "characters/strokesAsWritten", defaults.strokesAsWritten);
@@ -63,20 +294,31 @@ AppSettings LoadSettings() {
 }
 
 bool SaveSettings(const AppSettings& s) {
-    QSettings file(SettingsPath(), QSettings::IniFormat);
-    file.clear();  // keys of another program or an older version do not linger
-    file.setValue(QStringLiteral("cast/lateZiNextDay"), s.lateZiNextDay);
-    file.setValue(QStringLiteral("cast/trueSolarTime"), s.trueSolarTime);
-    file.setValue(QStringLiteral("cast/longitude"), QString::number(s.longitude, 'f', 4));
-    file.setValue(QStringLiteral("cast/city"), s.city);
-    file.setValue(QStringLiteral("reading/monthByLunarMonth"), s.monthByLunarMonth);
-    file.setValue(QStringLiteral("reading/qianKunMutual"), s.qianKunMutual);
-    file.setValue(QStringLiteral("characters/strokesAsWritten"), s.strokesAsWritten);
-    file.setValue(QStringLiteral("characters/fourByStrokes"), s.fourCharactersByStrokes);
-    file.setValue(QStringLiteral("characters/addHour"), s.addHourToCharacters);
-    file.setValue(QStringLiteral("journal/recordCasts"), s.recordCasts);
-    file.sync();
-    return file.status() == QSettings::NoError;
+    // The whole file is written anew, sections and keys in the order QSettings kept them.
+    // Keys of another program or an older version do not linger, and neither does a damaged
+    // value: saving once repairs the file.
+    QByteArray text;
+    text += "[cast]\n";
+    text += "city=" + EscapeValue(s.city) + '\n';
+    text += "lateZiNextDay=" + BoolText(s.lateZiNextDay) + '\n';
+    text += "longitude=" + QByteArray::number(s.longitude, 'f', 4) + '\n';
+    text += "trueSolarTime=" + BoolText(s.trueSolarTime) + '\n';
+    text += "\n[characters]\n";
+    text += "addHour=" + BoolText(s.addHourToCharacters) + '\n';
+    text += "fourByStrokes=" + BoolText(s.fourCharactersByStrokes) + '\n';
+    text += "strokesAsWritten=" + BoolText(s.strokesAsWritten) + '\n';
+    text += "\n[journal]\n";
+    text += "recordCasts=" + BoolText(s.recordCasts) + '\n';
+    text += "\n[reading]\n";
+    text += "monthByLunarMonth=" + BoolText(s.monthByLunarMonth) + '\n';
+    text += "qianKunMutual=" + BoolText(s.qianKunMutual) + '\n';
+
+    const QString path = SettingsPath();
+    if (!QDir().mkpath(QFileInfo(path).path())) {
+        return false;
+    }
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
 }
 
 }  // namespace meihua

@@ -34,11 +34,16 @@ ReadingOptions ReadingOptionsOf(const AppSettings& settings);
 /// The settings file: settings.ini in $XDG_CONFIG_HOME/meihua (~/.config/meihua).
 QString SettingsPath();
 
-/// The settings kept in SettingsPath(). A file that is missing, damaged or foreign, or a
-/// value that is not of its kind or out of range, gives that value's default.
+/// The settings kept in SettingsPath(), an INI file of plain text values. A file that is
+/// missing, not a regular file, unreadable or over 1 MiB gives the defaults; a value that is
+/// missing, not of its kind, out of range, given twice, not valid UTF-8, or typed the way
+/// QSettings types values (@Variant, @ByteArray ...) gives that value's default. Typed values
+/// are never decoded, so no file can crash or stall the read.
 AppSettings LoadSettings();
 
-/// Keeps `settings` in SettingsPath(); false when the file cannot be written.
+/// Keeps `settings` in SettingsPath(), replacing the whole file atomically with the program's
+/// own keys (others are dropped), in the layout QSettings' IniFormat wrote; false when the
+/// file cannot be written.
 bool SaveSettings(const AppSettings& settings);
 
 }  // namespace meihua

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 #include "app/settings.h"
 
@@ -10,32 +11,112 @@ namespace meihua {
 namespace {
 
 void WriteSettingsFile(const QByteArray& bytes) {
+    QDir(SettingsPath()).removeRecursively();  // a row may have left a folder in its place
     QDir().mkpath(QFileInfo(SettingsPath()).path());
     QFile file(SettingsPath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
+    ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-TEST(AppSettingsTest, WhatIsSavedIsWhatTheNextRunReads) {
-    AppSettings changed;
-    changed.lateZiNextDay = true;
-    changed.trueSolarTime = true;
-    changed.longitude = 87.6;
-    changed.city = QStringLiteral("乌鲁木齐");
-    changed.monthByLunarMonth = true;
-    changed.qianKunMutual = true;
-    changed.strokesAsWritten = true;
-    changed.fourCharactersByStrokes = true;
-    changed.addHourToCharacters = true;
-    changed.recordCasts = false;
-    ASSERT_TRUE(SaveSettings(changed));
-    EXPECT_EQ(LoadSettings(), changed);
+QByteArray ReadSettingsFile() {
+    QFile file(SettingsPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A QVariantList nested `depth` deep, as QSettings writes a QVariant it cannot spell as text:
+// the QDataStream bytes (format Qt 4.0: a type id, then the list's length) with the
+// string escapes of its INI files. Decoding it recurses once per level; 45,000 levels
+// overflow the stack of a QSettings that reads it, yet fit well under the size cap.
+QByteArray NestedVariantValue(int depth) {
+    QByteArray value = "@Variant(";
+    value.reserve(depth * 18 + 32);
+    for (int i = 0; i < depth; ++i) {
+        value += R"(\0\0\0\t\0\0\0\x1)";  // QVariantList (type 9) of one element
+    }
+    value += R"(\0\0\0\t\0\0\0\0)";  // the innermost, empty list
+    return value + ')';
+}
+
+AppSettings Changed() {
+    AppSettings s;
+    s.lateZiNextDay = true;
+    s.longitude = 87.6;
+    s.city = QStringLiteral("乌鲁木齐");
+    s.monthByLunarMonth = true;
+    s.strokesAsWritten = true;
+    s.addHourToCharacters = true;
+    s.recordCasts = false;
+    return s;
+}
+
+// Every setting alone away from its default, so that a setting read from another's key or
+// not written at all shows.
+TEST(AppSettingsTest, EachSettingSavedIsWhatTheNextRunReads) {
+    const std::pair<const char*, std::function<void(AppSettings&)>> rows[] = {
+        {"lateZiNextDay", [](AppSettings& s) { s.lateZiNextDay = true; }},
+        {"trueSolarTime", [](AppSettings& s) { s.trueSolarTime = true; }},
+        {"longitude", [](AppSettings& s) { s.longitude = -73.9857; }},
+        {"city", [](AppSettings& s) { s.city = QStringLiteral("乌鲁木齐"); }},
+        {"monthByLunarMonth", [](AppSettings& s) { s.monthByLunarMonth = true; }},
+        {"qianKunMutual", [](AppSettings& s) { s.qianKunMutual = true; }},
+        {"strokesAsWritten", [](AppSettings& s) { s.strokesAsWritten = true; }},
+        {"fourCharactersByStrokes", [](AppSettings& s) { s.fourCharactersByStrokes = true; }},
+        {"addHourToCharacters", [](AppSettings& s) { s.addHourToCharacters = true; }},
+        {"recordCasts", [](AppSettings& s) { s.recordCasts = false; }},
+        // a city that needs the quotes and escapes of the file, and starts like a typed value
+        {"city of odd characters",
+         [](AppSettings& s) { s.city = QStringLiteral("@Variant(x, y;z=\"q\"\\ \t\x01\x61 )"); }},
+    };
+    for (const auto& [what, change] : rows) {
+        SCOPED_TRACE(what);
+        AppSettings changed;
+        change(changed);
+        ASSERT_NE(changed, AppSettings{});
+        ASSERT_TRUE(SaveSettings(changed));
+        EXPECT_EQ(LoadSettings(), changed);
+    }
     ASSERT_TRUE(SaveSettings(AppSettings{}));
     EXPECT_EQ(LoadSettings(), AppSettings{});
+    QFile::remove(SettingsPath());
 }
 
-TEST(AppSettingsTest, DamagedOrForeignFilesGiveTheDefaults) {
+// Files as QSettings' IniFormat wrote them in earlier versions read the same, and saving
+// the same settings writes the same bytes.
+TEST(AppSettingsTest, FilesOfEarlierVersionsReadAndAreWrittenAlike) {
+    static constexpr char kRest[] =
+        "lateZiNextDay=true\nlongitude=87.6000\ntrueSolarTime=false\n\n"
+        "[characters]\naddHour=true\nfourByStrokes=false\nstrokesAsWritten=true\n\n"
+        "[journal]\nrecordCasts=false\n\n"
+        "[reading]\nmonthByLunarMonth=true\nqianKunMutual=false\n";
+    struct Row {
+        const char* what;
+        QString city;
+        QByteArray cityLine;
+    };
+    const Row rows[] = {
+        {"a city", QStringLiteral("乌鲁木齐"), "city=乌鲁木齐\n"},
+        {"a city of quotes, escapes and a leading @",
+         QStringLiteral("@x, y;z=\"q\"\\ \t\x01") + QStringLiteral("a "),
+         R"(city="@@x, y;z=\"q\"\\ \t\x1\x61 ")"
+         "\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        AppSettings settings = Changed();
+        settings.city = row.city;
+        const QByteArray file = "[cast]\n" + row.cityLine + kRest;
+        WriteSettingsFile(file);
+        EXPECT_EQ(LoadSettings(), settings);
+        QFile::remove(SettingsPath());
+        ASSERT_TRUE(SaveSettings(settings));
+        EXPECT_EQ(ReadSettingsFile(), file);
+    }
+    QFile::remove(SettingsPath());
+}
+
+TEST(AppSettingsTest, DamagedHostileOrForeignFilesGiveTheDefaults) {
     static constexpr char kNoise[] = "\x00\xff\xfe[[[\x01\x02";
+    static constexpr char kNul[] = "[journal]\nrecordCasts=false\x00\n[cast]\ncity=a\x00z\n";
     struct Row {
         const char* what;
         QByteArray bytes;
@@ -46,12 +127,49 @@ TEST(AppSettingsTest, DamagedOrForeignFilesGiveTheDefaults) {
         {"values of the wrong kind",
          "[cast]\nlateZiNextDay=maybe\nlongitude=east\n[journal]\nrecordCasts=2\n"},
         {"a longitude off the globe", "[cast]\nlongitude=500\n"},
+        {"a QVariantList nested 45,000 deep",
+         "[journal]\nrecordCasts=" + NestedVariantValue(45'000) + '\n'},
+        {"typed values",
+         "[journal]\nrecordCasts=@ByteArray(false)\n"
+         "[cast]\ncity=@Rect(0 0 10 10)\nlongitude=@Size(80 20)\nlateZiNextDay=@Variant(\\0)\n"},
+        {"a list where one value belongs", "[cast]\ncity=乌鲁木齐, 北京\ntrueSolarTime=true,\n"},
+        {"a line of 900,000 characters", "[journal]\nrecordCasts=" + QByteArray(900'000, 'f')},
+        {"invalid UTF-8", "[cast]\ncity=\xe4\xb9\xff\xfe\nlateZiNextDay=tru\xc3\n"},
+        {"NUL bytes", QByteArray::fromRawData(kNul, sizeof kNul - 1)},
+        {"an escape beyond Unicode", "[cast]\ncity=\\x110000\\xd800\n"},
+        // either value could be meant, so neither is taken
+        {"a key given twice", "[cast]\nlateZiNextDay=false\nlateZiNextDay=true\n"},
+        {"keys outside any section", "recordCasts=false\nlateZiNextDay=true\n"},
+        {"a section header that does not close", "[journal\nrecordCasts=false\n"},
+        {"a 50 MB file", "[journal]\nrecordCasts=false\n" + QByteArray(50 << 20, '\n')},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         WriteSettingsFile(row.bytes);
         EXPECT_EQ(LoadSettings(), AppSettings{});
     }
+    // saving over a damaged file leaves only what the settings say
+    ASSERT_TRUE(SaveSettings(Changed()));
+    EXPECT_EQ(LoadSettings(), Changed());
+    EXPECT_FALSE(ReadSettingsFile().contains("@Variant"));
+    QFile::remove(SettingsPath());
+}
+
+TEST(AppSettingsTest, AFolderAtTheSettingsPathGivesTheDefaults) {
+    QDir().mkpath(SettingsPath());
+    EXPECT_EQ(LoadSettings(), AppSettings{});
+    EXPECT_FALSE(SaveSettings(Changed())) << "a folder in the way is reported";
+    QDir(SettingsPath()).removeRecursively();
+}
+
+TEST(AppSettingsTest, AnUnreadableSettingsFileGivesTheDefaults) {
+    ASSERT_TRUE(SaveSettings(Changed()));
+    QFile::setPermissions(SettingsPath(), QFileDevice::WriteOwner);
+    if (QFile file(SettingsPath()); file.open(QIODevice::ReadOnly)) {
+        QFile::remove(SettingsPath());
+        GTEST_SKIP() << "run with the rights to read any file";
+    }
+    EXPECT_EQ(LoadSettings(), AppSettings{});
     QFile::remove(SettingsPath());
 }
 
