@@ -79,6 +79,9 @@ void Journal::ExportCsv(std::ostream& out, const JournalQuery& query) {
     });
 }
 
+// The longest line an import reads: far more than any case holds.
+constexpr std::size_t kMaxImportLineBytes = std::size_t{16} << 20;
+
 ImportSummary Journal::ImportJsonLines(std::istream& in, const fs::path& sourceName) {
     const auto bad = [&](int line, const std::string& fault) {
         return JournalError(JournalError::Kind::BadImport, sourceName,
@@ -92,7 +95,21 @@ ImportSummary Journal::ImportJsonLines(std::istream& in, const fs::path& sourceN
     std::vector<JournalCase> cases;
     std::string text;
     int line = 0;
-    while (std::getline(in, text)) {
+    // Lines are read into a buffer of a bounded size, so that an endless source (/dev/zero)
+    // or a line no case comes near is refused instead of filling the memory.
+    std::vector<char> buffer(kMaxImportLineBytes + 1);
+    while (true) {
+        in.getline(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const std::size_t got = static_cast<std::size_t>(in.gcount());
+        if (in.fail() && !in.eof() && got + 1 == buffer.size()) {
+            throw bad(line + 1, "一行超过 " + std::to_string(kMaxImportLineBytes / (1 << 20)) +
+                                    " MiB，不是导出的记录");
+        }
+        if (got == 0 && (in.eof() || in.fail())) {
+            break;
+        }
+        // gcount counts the line end it took; a last line without one ends at the input's end.
+        text.assign(buffer.data(), in.eof() ? got : got - 1);
         ++line;
         if (line == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) {
             text.erase(0, 3);
@@ -118,7 +135,7 @@ ImportSummary Journal::ImportJsonLines(std::istream& in, const fs::path& sourceN
         }
         cases.push_back(std::move(c));
     }
-    if (in.bad()) {
+    if (in.bad() || (in.fail() && !in.eof())) {
         throw JournalError(JournalError::Kind::BadImport, sourceName,
                            "无法读取导入文件 " + Quoted(sourceName) + "；未导入任何记录。");
     }

@@ -571,6 +571,9 @@ TEST_F(JournalTest, DamagedImportNamesTheLineAndImportsNothing) {
          R"({"id":"9b2e6679-7425-40de-944b-e07fc1f90ae7","reason":"丙","inputs":)" +
              Nested(200000) + "}",
          "嵌套"},
+        // An endless source (/dev/zero) is one endless line: refused at its bound.
+        {"a line longer than any case", std::string((std::size_t{16} << 20) + 1, '\0'),
+         "超过 16 MiB"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
