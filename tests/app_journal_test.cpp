@@ -494,5 +494,23 @@ TEST(AppJournalTest, NotesTypedUnderALockAreKeptAndStoredAfter) {
     EXPECT_EQ(Journal(file).List().front().notes, "锁中所记");
 }
 
+// Notes still being typed when the program ends are stored.
+TEST(AppJournalTest, NotesBeingTypedWhenTheProgramEndsAreStored) {
+    const fs::path file = FreshJournal();
+    {
+        WindowFixture f;
+        CastByLength(f, "3", "5", QStringLiteral("末"));
+        QWidget* journal = OpenJournalWindow(f);
+        ASSERT_NE(journal, nullptr);
+        Choose(journal, 0);
+        auto& notes = In<QPlainTextEdit>(journal, u"笔记");
+        notes.setFocus();
+        notes.setPlainText(QStringLiteral("未离开笔记框"));
+    }
+    const std::vector<JournalCase> kept = Journal(file).List();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].notes, "未离开笔记框");
+}
+
 }  // namespace
 }  // namespace meihua

@@ -194,6 +194,12 @@ MainWindow::MainWindow(TrigramTable& table, MainWindowHooks hooks)
     OnMainWindowCreated();
 }
 
+MainWindow::~MainWindow() {
+    if (m_journalWindow != nullptr) {
+        m_journalWindow->close();  // saves the notes in its boxes
+    }
+}
+
 void MainWindow::InstallChartActions() {
     const std::array<ChartCommand, 5> commands = {{
         {u"卦象详解", Qt::CTRL | Qt::Key_I, &MainWindow::OpenReportWindow},

@@ -53,6 +53,9 @@ public:
     /// Builds the window from its form and runs its created handler. `table` is the
     /// program's trigram table, refilled by every cast.
     explicit MainWindow(TrigramTable& table, MainWindowHooks hooks = {});
+    /// Hands what the journal window still holds (notes being typed) to the journal, which
+    /// stores it with the casts still waiting before its thread ends.
+    ~MainWindow() override;
 
     const BuiltForm& form() const { return m_form; }
 
