@@ -15,6 +15,8 @@
 #include <streambuf>
 #include <string>
 
+#include "journal/system_reason.h"
+
 namespace meihua::cli {
 namespace {
 
@@ -22,36 +24,8 @@ namespace fs = std::filesystem;
 
 std::string Quoted(const fs::path& p) { return "“" + p.string() + "”"; }
 
-std::string Reason(int error) {
-    switch (error) {
-        case ENOSPC:
-            return "磁盘已满";
-        case EDQUOT:
-            return "超出磁盘配额";
-        case EACCES:
-        case EPERM:
-            return "没有写入权限";
-        case EROFS:
-            return "文件系统只读";
-        case ENOENT:
-            return "文件夹不存在";
-        case ENOTDIR:
-            return "路径中有一段不是文件夹";
-        case EISDIR:
-            return "这是一个文件夹";
-        case ENAMETOOLONG:
-            return "文件名太长";
-        case EIO:
-            return "读写文件出错";
-        case EFBIG:
-            return "文件过大";
-        default:
-            return std::strerror(error);
-    }
-}
-
 [[noreturn]] void Fail(const fs::path& target, int error) {
-    throw ExportFileError("无法导出到 " + Quoted(target) + "：" + Reason(error) + "。");
+    throw ExportFileError("无法导出到 " + Quoted(target) + "：" + SystemReason(error) + "。");
 }
 
 // An output buffer over a file descriptor that keeps the first write error.

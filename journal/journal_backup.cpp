@@ -15,6 +15,7 @@
 #include "journal/journal.h"
 #include "journal/journal_internal.h"
 #include "journal/sqlite.h"
+#include "journal/system_reason.h"
 
 namespace meihua {
 namespace {
@@ -25,28 +26,6 @@ using namespace journal_internal;
 JournalError CannotWrite(const fs::path& target, const std::string& why) {
     return JournalError(JournalError::Kind::CannotCreate, target,
                         "无法备份到 " + Quoted(target) + "：" + why + "。");
-}
-
-std::string Reason(int error) {
-    switch (error) {
-        case ENOSPC:
-            return "磁盘已满";
-        case EACCES:
-        case EPERM:
-            return "没有写入权限";
-        case EROFS:
-            return "文件系统只读";
-        case ENOENT:
-            return "文件夹不存在";
-        case ENOTDIR:
-            return "路径中有一段不是文件夹";
-        case EISDIR:
-            return "这是一个文件夹";
-        case ENAMETOOLONG:
-            return "文件名太长";
-        default:
-            return std::strerror(error);
-    }
 }
 
 // The target's name, cut to leave room for the temporary file's dot, tag and ending within
@@ -67,7 +46,7 @@ fs::path MakeTemporary(const fs::path& target) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::array<unsigned char, 6> bytes{};
         if (::getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
-            throw CannotWrite(target, Reason(errno));
+            throw CannotWrite(target, SystemReason(errno));
         }
         static constexpr char kHex[] = "0123456789abcdef";
         std::string tag;
@@ -83,9 +62,9 @@ fs::path MakeTemporary(const fs::path& target) {
             ::close(fd);
             return path;
         }
-        if (errno != EEXIST) throw CannotWrite(target, Reason(errno));
+        if (errno != EEXIST) throw CannotWrite(target, SystemReason(errno));
     }
-    throw CannotWrite(target, Reason(EEXIST));
+    throw CannotWrite(target, SystemReason(EEXIST));
 }
 
 void Sync(const fs::path& path, int flags) {
@@ -101,7 +80,7 @@ void Journal::Backup(const fs::path& target) {
     struct stat journal {};
     struct stat existing {};
     if (::stat(target.c_str(), &existing) == 0) {
-        if (S_ISDIR(existing.st_mode)) throw CannotWrite(target, Reason(EISDIR));
+        if (S_ISDIR(existing.st_mode)) throw CannotWrite(target, SystemReason(EISDIR));
         // A device or a pipe is never replaced by a file, and a journal cannot be written
         // into one.
         if (!S_ISREG(existing.st_mode)) throw CannotWrite(target, "这不是普通文件");
@@ -139,7 +118,7 @@ void Journal::Backup(const fs::path& target) {
         }
         Sync(temporary, O_RDONLY);
         if (::rename(temporary.c_str(), target.c_str()) != 0) {
-            throw CannotWrite(target, Reason(errno));
+            throw CannotWrite(target, SystemReason(errno));
         }
     } catch (const sqlite::Error& e) {
         ::unlink(temporary.c_str());

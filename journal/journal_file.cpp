@@ -19,6 +19,7 @@
 #include "journal/journal.h"
 #include "journal/journal_internal.h"
 #include "journal/sqlite.h"
+#include "journal/system_reason.h"
 
 namespace meihua {
 namespace journal_internal {
@@ -160,23 +161,6 @@ JournalError Failure(const fs::path& file, const sqlite::Error& e) {
 namespace {
 
 // ---- opening -----------------------------------------------------------------------------
-
-// The reason a system call failed, in a few words.
-std::string SystemReason(int error) {
-    switch (error) {
-        case EACCES:
-        case EPERM:
-            return "没有写入权限";
-        case EROFS:
-            return "文件系统只读";
-        case ENOSPC:
-            return "磁盘已满";
-        case ENOTDIR:
-            return "路径中有一段不是文件夹";
-        default:
-            return std::strerror(error);
-    }
-}
 
 // Creates the missing folders of `dir`, each with mode 0700 (the user's data stays theirs).
 void MakeFolders(const fs::path& dir, const fs::path& file) {
