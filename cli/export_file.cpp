@@ -16,6 +16,7 @@
 #include <string>
 
 #include "journal/system_reason.h"
+#include "journal/temporary_name.h"
 
 namespace meihua::cli {
 namespace {
@@ -117,33 +118,6 @@ private:
     std::array<struct sigaction, 3> m_old{};
 };
 
-// The target's name, cut to leave room for the temporary file's dot, tag and ending within
-// a folder entry's 255 bytes; cut between characters.
-std::string ShortName(const fs::path& target) {
-    std::string name = target.filename().string();
-    if (name.size() > 200) {
-        std::size_t end = 200;
-        while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
-        name.resize(end);
-    }
-    return name;
-}
-
-// A name no file has yet: ".NAME.XXXXXXXXXXXX.part" beside the target.
-fs::path TemporaryName(const fs::path& dir, const fs::path& target) {
-    std::array<unsigned char, 6> bytes{};
-    if (::getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
-        for (auto& b : bytes) b = static_cast<unsigned char>(::rand());
-    }
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string tag;
-    for (unsigned char b : bytes) {
-        tag += kHex[b >> 4];
-        tag += kHex[b & 0x0F];
-    }
-    return dir / ("." + ShortName(target) + "." + tag + ".part");
-}
-
 // Writes through `fd`, which the caller closes; 0 or the first error.
 int WriteAll(int fd, const std::function<void(std::ostream&)>& write) {
     FdBuffer buffer(fd);
@@ -191,7 +165,7 @@ void WriteFileWhole(const fs::path& target, const std::function<void(std::ostrea
     int fd = -1;
     fs::path temporary;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary = TemporaryName(dir, target);
+        temporary = TemporaryNameBeside(target);
         fd = ::open(temporary.c_str(),
                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST) Fail(target, errno);

@@ -16,6 +16,7 @@
 #include "journal/journal_internal.h"
 #include "journal/sqlite.h"
 #include "journal/system_reason.h"
+#include "journal/temporary_name.h"
 
 namespace meihua {
 namespace {
@@ -28,33 +29,10 @@ JournalError CannotWrite(const fs::path& target, const std::string& why) {
                         "无法备份到 " + Quoted(target) + "：" + why + "。");
 }
 
-// The target's name, cut to leave room for the temporary file's dot, tag and ending within
-// a folder entry's 255 bytes; cut between characters.
-std::string ShortName(const fs::path& target) {
-    std::string name = target.filename().string();
-    if (name.size() > 200) {
-        std::size_t end = 200;
-        while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
-        name.resize(end);
-    }
-    return name;
-}
-
 // A new empty file beside `target`, made exclusively and never through a link.
 fs::path MakeTemporary(const fs::path& target) {
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::array<unsigned char, 6> bytes{};
-        if (::getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
-            throw CannotWrite(target, SystemReason(errno));
-        }
-        static constexpr char kHex[] = "0123456789abcdef";
-        std::string tag;
-        for (unsigned char b : bytes) {
-            tag += kHex[b >> 4];
-            tag += kHex[b & 0x0F];
-        }
-        const fs::path path = dir / ("." + ShortName(target) + "." + tag + ".part");
+        const fs::path path = TemporaryNameBeside(target);
         const int fd =
             ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
