@@ -209,7 +209,7 @@ TEST_F(CastSafety, ExportTargets) {
 TEST_F(CastSafety, InterruptedExportLeavesNothingBehind) {
     std::string lines;
     for (int i = 0; i < 20000; ++i) {
-        char id[40];
+        char id[48];
         std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", i);
         lines += json{{"id", id}, {"reason", "第" + std::to_string(i) + "件事"}}.dump() + "\n";
     }
@@ -307,7 +307,7 @@ TEST_F(CastSafety, ClosedPipeEndsQuietly) {
     // An export far larger than the pipe holds.
     std::string lines;
     for (int i = 0; i < 3000; ++i) {
-        char id[40];
+        char id[48];
         std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", i);
         lines += json{{"id", id}, {"reason", std::string(300, 'x')}}.dump() + "\n";
     }
@@ -359,7 +359,7 @@ TEST_F(CastSafety, ControlCharactersAreShownEscaped) {
     };
     std::string lines;
     for (std::size_t i = 0; i < std::size(rows); ++i) {
-        char id[40];
+        char id[48];
         std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012zu", i);
         lines +=
             json{{"id", id}, {"reason", rows[i].reason}, {"notes", rows[i].reason}}.dump() + "\n";
@@ -369,7 +369,7 @@ TEST_F(CastSafety, ControlCharactersAreShownEscaped) {
     ASSERT_EQ(list.status, 0);
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(rows[i].what);
-        char id[40];
+        char id[48];
         std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012zu", i);
         const Outcome show = Cast({"journal", "show", id});
         ASSERT_EQ(show.status, 0);
