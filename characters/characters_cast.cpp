@@ -233,4 +233,34 @@ CharactersCast CharactersCastNumbers(std::string_view text, int hourNumber,
     return cast;
 }
 
+StrokeCount CountStrokes(std::string_view text, StrokeBasis basis) {
+    StrokeCount count;
+    const std::vector<Han> found = ReadHan(text, count.ignored, count.hanCount);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const Han& h = found[i];
+        char32_t form = h.cp;
+        if (basis == StrokeBasis::Traditional) {
+            const std::vector<char32_t> forms = TraditionalForms(h.cp);
+            form = forms.empty() ? h.cp : forms.front();
+            if (forms.size() > 1) {
+                Ambiguity a{.index = static_cast<int>(i),
+                            .kind = AmbiguityKind::TraditionalForm,
+                            .choices = {}};
+                for (const char32_t f : forms) {
+                    a.choices.push_back(Utf8(f));
+                }
+                count.ambiguities.push_back(std::move(a));
+            }
+        }
+        const HanFacts facts = form == h.cp ? h.facts : LookUpHan(form).value_or(h.facts);
+        count.characters.push_back({.character = Utf8(h.cp),
+                                    .form = Utf8(form),
+                                    .strokes = facts.strokes,
+                                    .tone = h.facts.tone,
+                                    .corrected = false});
+        count.total += facts.strokes;
+    }
+    return count;
+}
+
 }  // namespace meihua

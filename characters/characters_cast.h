@@ -126,4 +126,19 @@ struct CharactersCast {
 CharactersCast CharactersCastNumbers(std::string_view text, int hourNumber,
                                      const CharactersOptions& options = {});
 
+/// The strokes of a text's Han characters, each counted as the strokes rule counts it.
+struct StrokeCount {
+    std::vector<CountedCharacter> characters;  ///< in text order, at most kMaxCastCharacters
+    std::vector<Ambiguity> ambiguities;        ///< the characters with several traditional forms
+    std::string ignored;                       ///< the non-Han text left out, as for a cast
+    int hanCount = 0;                          ///< the Han characters in the text
+    int total = 0;                             ///< the strokes of `characters`, added up
+};
+
+/// Counts the strokes of each Han character of `text` under `basis`, without corrections:
+/// under the traditional basis the first traditional form counts, and a character with
+/// several is named among the ambiguities. What is not Han is left out as a cast leaves it
+/// out. For 起卦加数, where a surname's strokes join a time cast.
+StrokeCount CountStrokes(std::string_view text, StrokeBasis basis = StrokeBasis::Traditional);
+
 }  // namespace meihua

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "calendar/branches.h"
 #include "calendar/moment_text.h"
 
 namespace meihua {
@@ -76,6 +77,44 @@ CharacterCorrection CorrectionOf(const Json& one) {
     return c;
 }
 
+Json LunarJson(const LunarCastInput& lunar) {
+    Json j = Json::object();
+    if (lunar.year) {
+        j["year"] = *lunar.year;
+    } else {
+        j["yearBranch"] = BranchText(lunar.yearBranch);
+    }
+    j["month"] = lunar.month;
+    if (lunar.leapMonth) {
+        j["leapMonth"] = true;
+    }
+    j["day"] = lunar.day;
+    if (lunar.clock) {
+        j["time"] = TimeText(*lunar.clock);
+    } else {
+        j["hour"] = BranchText(lunar.hourBranch);
+    }
+    return j;
+}
+
+std::optional<LunarCastInput> LunarOf(const Json& j) {
+    if (!j.is_object()) {
+        return std::nullopt;
+    }
+    LunarCastInput lunar;
+    lunar.year = Int(j, "year");
+    lunar.yearBranch = lunar.year ? 0 : BranchOrdinal(Text(j, "yearBranch"));
+    lunar.month = Int(j, "month").value_or(0);
+    lunar.leapMonth = Flag(j, "leapMonth");
+    lunar.day = Int(j, "day").value_or(0);
+    if (const std::optional<TimeOfDay> clock = ReadTimeText(Text(j, "time"))) {
+        lunar.clock = *clock;
+    } else {
+        lunar.hourBranch = BranchOrdinal(Text(j, "hour"));
+    }
+    return lunar;
+}
+
 }  // namespace
 
 void SetCaseMoment(CaseInputs& inputs, CalendarMoment moment) {
@@ -135,6 +174,13 @@ Json CaseInputsToJson(const CaseInputs& in) {
     if (!in.numbers.empty()) {
         j["numbers"] = in.numbers;
     }
+    PutText(j, "image", in.image);
+    PutText(j, "direction", in.direction);
+    if (in.lunar) {
+        j["lunar"] = LunarJson(*in.lunar);
+    }
+    PutText(j, "add", in.add);
+    PutText(j, "addStrokes", in.addStrokes);
     return j;
 }
 
@@ -174,6 +220,13 @@ CaseInputs CaseInputsFromJson(const Json& j) {
     for (const Json& one : Array(j, "numbers")) {
         in.numbers.push_back(one.is_string() ? one.get<std::string>() : std::string());
     }
+    in.image = Text(j, "image");
+    in.direction = Text(j, "direction");
+    if (const Json* lunar = Member(j, "lunar")) {
+        in.lunar = LunarOf(*lunar);
+    }
+    in.add = Text(j, "add");
+    in.addStrokes = Text(j, "addStrokes");
     return in;
 }
 
