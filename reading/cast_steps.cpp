@@ -143,7 +143,7 @@ std::vector<std::string> HoutianCastSteps(std::string_view image, int imageTrigr
     }
     const auto trigram = [](int n) { return std::string(TrigramName(n)) + std::to_string(n); };
     const int sum = imageTrigram + directionTrigram + hourBranch;
-    return {"象 " + std::string(image) + " → " + trigram(imageTrigram) + " (上)",
+    return {"后天 象 " + std::string(image) + " → " + trigram(imageTrigram) + " (上)",
             "方位 " + std::string(direction) + " → " + trigram(directionTrigram) + " (下)",
             std::to_string(imageTrigram) + " + " + std::to_string(directionTrigram) + " + 时支 " +
                 Branch(hourBranch) + " = " + std::to_string(sum) + " → " + LineDivision(sum)};

@@ -27,7 +27,7 @@ std::vector<std::string> TimeCastSteps(int yearBranch, int lunarMonth, int lunar
 std::string AddedNumberStep(std::string_view addText, const std::vector<CountedCharacter>& strokes,
                             int total);
 
-/// 后天 method: "象 老人 → 乾1 (上)", "方位 东南 → 巽5 (下)" and
+/// 后天 method: "后天 象 老人 → 乾1 (上)", "方位 东南 → 巽5 (下)" and
 /// "1 + 5 + 时支 卯4 = 10 → 10 ÷ 6 余 4 → 四爻动". No lines when a trigram lies outside 1..8 or
 /// the hour's branch outside 1..12.
 std::vector<std::string> HoutianCastSteps(std::string_view image, int imageTrigram,
