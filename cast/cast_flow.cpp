@@ -186,8 +186,16 @@ std::vector<std::string> StepsOf(const CastOutcome& o) {
             return r.numbers.size() == 3
                        ? NumbersCastSteps(r.numbers[0], r.numbers[1], r.numbers[2])
                        : std::vector<std::string>();
-        case CastMethod::Characters:
-            return o.characters ? CharactersCastSteps(*o.characters) : std::vector<std::string>();
+        case CastMethod::Characters: {
+            if (!o.characters) {
+                return {};
+            }
+            std::vector<std::string> steps = CharactersCastSteps(*o.characters);
+            for (std::string& note : CharactersNotes(*o.characters, r.characters.revisions)) {
+                steps.push_back(std::move(note));
+            }
+            return steps;
+        }
     }
     return {};
 }

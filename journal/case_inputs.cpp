@@ -133,6 +133,7 @@ void SetCaseCounted(CaseInputs& inputs, const CharactersCast& cast) {
 CharactersOptions CaseCharactersOptions(const CaseInputs& inputs, CharactersOptions options) {
     options.corrections = inputs.corrections;
     options.split = inputs.split;
+    options.revisions = inputs.revisions;
     return options;
 }
 
@@ -167,6 +168,13 @@ Json CaseInputsToJson(const CaseInputs& in) {
     }
     if (in.split) {
         j["split"] = {in.split->left, in.split->right};
+    }
+    if (!in.revisions.empty()) {
+        Json& revisions = j["revisions"] = Json::array();
+        for (const CountRevision& r : in.revisions) {
+            revisions.push_back(
+                {{"index", r.index}, {"char", r.character}, {"from", r.from}, {"to", r.to}});
+        }
     }
     PutText(j, "firstLength", in.firstLength);
     PutText(j, "unit", in.unit);
@@ -213,6 +221,12 @@ CaseInputs CaseInputsFromJson(const Json& j) {
     const Json& split = Array(j, "split");
     if (split.size() == 2 && IntOf(&split[0]) && IntOf(&split[1])) {
         in.split = SplitCounts{.left = *IntOf(&split[0]), .right = *IntOf(&split[1])};
+    }
+    for (const Json& one : Array(j, "revisions")) {
+        in.revisions.push_back({.index = Int(one, "index").value_or(-1),
+                                .character = Text(one, "char"),
+                                .from = Text(one, "from"),
+                                .to = Text(one, "to")});
     }
     in.firstLength = Text(j, "firstLength");
     in.unit = Text(j, "unit");

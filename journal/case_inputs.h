@@ -41,6 +41,7 @@ struct CaseInputs {
     // kept case can be checked and counted again as it was.
     std::vector<CharacterCorrection> corrections{};
     std::optional<SplitCounts> split{};
+    std::vector<CountRevision> revisions{};  ///< what 校正字数 changed, oldest first
     std::vector<CountedCharacter> counted{};
     std::optional<SplitCounts> countedSplit{};
     std::string ignored{};  ///< what the count left out
@@ -52,11 +53,13 @@ void SetCaseMoment(CaseInputs& inputs, CalendarMoment moment);
 /// Sets what each character counted (counted, countedSplit, ignored) from `cast`.
 void SetCaseCounted(CaseInputs& inputs, const CharactersCast& cast);
 
-/// The corrections and split of `inputs` added to `options`, which bring the conventions'.
+/// The corrections, split and revisions of `inputs` added to `options`, which bring the
+/// conventions'.
 CharactersOptions CaseCharactersOptions(const CaseInputs& inputs, CharactersOptions options);
 
 /// The inputs as a JSON object: "date", "hour", "minute", "second", then the method's members
-/// ("count"; "text", "counted", "left", "right", "ignored", "corrections", "split";
+/// ("count"; "text", "counted", "left", "right", "ignored", "corrections", "split",
+/// "revisions" [{"index", "char", "from", "to"}];
 /// "firstLength", "unit", "secondLength"; "numbers"; "image", "direction"; "lunar" {"year"
 /// or "yearBranch" ("辰"), "month", "leapMonth" when true, "day", "hour" ("申") or "time"
 /// ("16:00:00")}; "add", "addStrokes"). Members with nothing to say are left out.

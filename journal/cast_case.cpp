@@ -43,6 +43,7 @@ CaseInputs InputsOf(const CastOutcome& o) {
             in.text = r.text;
             in.corrections = r.characters.corrections;
             in.split = r.characters.split;
+            in.revisions = r.characters.revisions;
             if (o.characters && o.characters->error == CharactersError::None) {
                 SetCaseCounted(in, *o.characters);
             }

@@ -179,6 +179,24 @@ std::vector<std::string> NumbersCastSteps(std::string_view upperText, std::strin
             "动数 " + m.shown + " → " + LineDivision(m.value)};
 }
 
+std::vector<std::string> CharactersNotes(const CharactersCast& cast,
+                                         const std::vector<CountRevision>& revisions) {
+    std::vector<std::string> notes;
+    if (!cast.ignored.empty()) {
+        notes.push_back("略去 " + cast.ignored);
+    }
+    if (!revisions.empty()) {
+        std::string text = "校正字数 ";
+        for (std::size_t i = 0; i < revisions.size(); ++i) {
+            const CountRevision& r = revisions[i];
+            text += (i == 0 ? "" : "；") + (r.index < 0 ? std::string("拆字") : r.character) + " " +
+                    r.from + "→" + r.to;
+        }
+        notes.push_back(std::move(text));
+    }
+    return notes;
+}
+
 std::vector<std::string> CharactersCastSteps(const CharactersCast& cast) {
     if (cast.error != CharactersError::None || !cast.rule || cast.characters.empty()) {
         return {};

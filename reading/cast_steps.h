@@ -52,6 +52,12 @@ std::vector<std::string> NumbersCastSteps(std::string_view upperText, std::strin
 /// lines for a cast that failed.
 std::vector<std::string> CharactersCastSteps(const CharactersCast& cast);
 
+/// What a characters cast's steps add after its sums: "略去 ，？" naming what was left out,
+/// and "校正字数 发 發12→髮15；拆字 左6 右6→左7 右8" naming what the user changed after the
+/// chart was drawn. No lines when neither applies.
+std::vector<std::string> CharactersNotes(const CharactersCast& cast,
+                                         const std::vector<CountRevision>& revisions);
+
 /// "初爻动", "二爻动" … "上爻动" for line 1..6; an empty text for any other number.
 std::string MovingLineStep(int movingLine);
 

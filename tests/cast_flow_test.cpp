@@ -419,5 +419,44 @@ TEST(CastFlow, WhatCannotBeCastIsRefusedWithTheReason) {
     }
 }
 
+// A characters cast's report names what was left out, and what the user changed after the
+// chart was drawn (校正字数), and a kept case says so again when it is reopened.
+TEST(CastFlow, TheCharactersReportNamesWhatWasLeftOutAndWhatWasCorrected) {
+    CastRequest r = Request(CastMethod::Characters, MomentInput{{2026, 12, 12}, "10", "00", "00"});
+    r.text = "发，？";
+    r.characters.split = SplitCounts{6, 6};
+    const CastOutcome first = RunCast(r, At({}));
+    ASSERT_TRUE(first.charted);
+    EXPECT_NE(CastReportText(first).find("略去 ，？"), std::string::npos) << CastReportText(first);
+
+    // 发 counted as 髮 (15 strokes) and split 7 | 8 instead.
+    CastRequest corrected = first.request;
+    corrected.characters.corrections.push_back({.character = "",
+                                                .index = 0,
+                                                .strokes = std::nullopt,
+                                                .tone = std::nullopt,
+                                                .count = std::nullopt,
+                                                .form = "髮"});
+    corrected.characters.split = SplitCounts{7, 8};
+    const CharactersCast recounted = CharactersCastNumbers(corrected.text, 0, corrected.characters);
+    corrected.characters.revisions = CountRevisions(*first.characters, recounted);
+    EXPECT_EQ(
+        corrected.characters.revisions,
+        (std::vector<CountRevision>{{0, "发", "發12", "髮15"}, {-1, "", "左6 右6", "左7 右8"}}));
+    const CastOutcome second = RunCast(corrected, At({}));
+    EXPECT_EQ(second.computation.numbers.movingLine, 3);  // 15 strokes
+    const std::string report = CastReportText(second);
+    EXPECT_NE(report.find("校正字数 发 發12→髮15；拆字 左6 右6→左7 右8"), std::string::npos)
+        << report;
+    const JournalCase kept = CaseOfOutcome(second);
+    EXPECT_NE(kept.inputs.find("\"revisions\":[{\"index\":0,\"char\":\"发\",\"from\":\"發12\""),
+              std::string::npos)
+        << kept.inputs;
+    ExpectSameOutcome(ReopenCase(kept), second);
+    // Nothing changed, nothing to say; casts of different texts are not compared.
+    EXPECT_TRUE(CountRevisions(*first.characters, *first.characters).empty());
+    EXPECT_TRUE(CountRevisions(*first.characters, CharactersCastNumbers("今", 0, {})).empty());
+}
+
 }  // namespace
 }  // namespace meihua
