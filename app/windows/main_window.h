@@ -22,6 +22,7 @@ namespace meihua {
 class CnCalendar;
 class DrawPanel;
 class JournalWindow;
+class OtherCastDialog;
 class ReportWindow;
 class SettingsWindow;
 
@@ -88,6 +89,7 @@ private:
     void SaveChartImage();
     void OpenJournalWindow();
     void OpenSettingsWindow();
+    void OpenOtherCastDialog();
     void ShowWarningSign();
     void OnMainWindowCreated();
     void SetTimeInputsToNow();
@@ -128,6 +130,7 @@ private:
     QLabel* m_oldCaseSign = nullptr;
     ReportWindow* m_reportWindow = nullptr;
     SettingsWindow* m_settingsWindow = nullptr;
+    OtherCastDialog* m_otherCastDialog = nullptr;
 };
 
 }  // namespace meihua
