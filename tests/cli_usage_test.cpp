@@ -86,8 +86,12 @@ TEST(MeihuaCastUsage, OptionsBeforeTheCommandActAsAfterIt) {
         const Outcome after = RunCast(row.after);
         EXPECT_EQ(after.status, 0) << after.err;
         if (std::string(row.what) == "an option with =") {
-            // "time" takes the clock's time of day with a date alone: compare the date.
-            EXPECT_EQ(before.out.substr(0, 50), after.out.substr(0, 50));
+            // "time" takes the clock's time of day with a date alone, which may tick between
+            // the two runs: compare the date, and the 月令 of the lunar month.
+            for (const std::string& out : {before.out, after.out}) {
+                EXPECT_TRUE(Has(out, "\"date\":\"2026-12-11\",\"time\":")) << out;
+                EXPECT_TRUE(Has(out, "\"monthBasis\":\"lunar\"")) << out;
+            }
         } else {
             EXPECT_EQ(before.out, after.out);
         }
