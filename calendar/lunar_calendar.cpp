@@ -269,6 +269,59 @@ std::optional<LunarDate> ToLunar(GregorianDate date, MonthTable table) {
     return calendar_detail::LunarOfDay(DayNumber(date), table);
 }
 
+LunarDateLookup FromLunar(int year, int month, bool leapMonth, int day, MonthTable table) {
+    LunarDateLookup found;
+    const int index = year - kFirstLunarYear;
+    if (index < 0 || index >= static_cast<int>(kLunarYears.size())) {
+        found.fault = LunarDateLookup::Fault::OutOfRange;
+        return found;
+    }
+    const lunar_tables::LunarYear& entry = kLunarYears[static_cast<std::size_t>(index)];
+    found.leapMonth = entry.leapMonth;
+    if (month < 1 || month > 12 || (leapMonth && entry.leapMonth != month)) {
+        found.fault = LunarDateLookup::Fault::NoSuchMonth;
+        return found;
+    }
+    // The month's place in the year: a leap month follows the month it repeats.
+    const int place = month - 1 +
+                      (entry.leapMonth != 0 &&
+                               (month > entry.leapMonth || (leapMonth && month == entry.leapMonth))
+                           ? 1
+                           : 0);
+    std::int32_t start = entry.firstDay;
+    for (int m = 0; m < place; ++m) {
+        start += (entry.longMonths >> m & 1) != 0 ? 30 : 29;
+    }
+    found.monthLength = (entry.longMonths >> place & 1) != 0 ? 30 : 29;
+    // The day a lunar date falls on under `table`: where the older table starts a month a day
+    // apart from the new moon's, the same date is a day off, and the month may be a day longer.
+    const auto dayOf = [&](int d) -> std::optional<std::int32_t> {
+        const LunarDate wanted{year, month, leapMonth, d};
+        for (const std::int32_t near : {start + d - 1, start + d - 2, start + d}) {
+            if (calendar_detail::LunarOfDay(near, table) == wanted) {
+                return near;
+            }
+        }
+        return std::nullopt;
+    };
+    if (table == MonthTable::Older) {
+        found.monthLength = dayOf(30) ? 30 : 29;
+    }
+    const std::optional<std::int32_t> dayNumber =
+        day >= 1 && day <= found.monthLength ? dayOf(day) : std::nullopt;
+    if (!dayNumber) {
+        found.fault = LunarDateLookup::Fault::NoSuchDay;
+        return found;
+    }
+    const GregorianDate date = DateOfDayNumber(*dayNumber);
+    if (!InCalendarRange(date)) {
+        found.fault = LunarDateLookup::Fault::OutOfRange;
+        return found;
+    }
+    found.date = date;
+    return found;
+}
+
 bool IsDisputedDay(GregorianDate date) {
     return InCalendarRange(date) && OlderTableDifference(DayNumber(date)).has_value();
 }

@@ -66,6 +66,31 @@ bool IsValidTime(TimeOfDay time);
 /// lunar day does not move on at 23:00.
 std::optional<LunarDate> ToLunar(GregorianDate date, MonthTable table = MonthTable::NewMoon);
 
+/// What a lunar date comes to in the Gregorian calendar.
+struct LunarDateLookup {
+    enum class Fault {
+        None,
+        OutOfRange,   ///< the lunar year lies outside the tables, or the day outside the range
+        NoSuchMonth,  ///< the month is not 1..12, or a leap month the year does not have
+        NoSuchDay,    ///< the day is not within the month's length
+    };
+    Fault fault = Fault::None;
+    std::optional<GregorianDate> date;  ///< the day, when the lunar date exists in the range
+    /// The days of the month asked for (29 or 30), when the year has that month.
+    int monthLength = 0;
+    /// The month the year's leap month repeats, 0 when it has none; known whenever the year
+    /// lies in the tables.
+    int leapMonth = 0;
+};
+
+/// The Gregorian day of a lunar date by `table`: `year` the lunar year (named by the
+/// Gregorian year it starts in), `month` 1..12 with `leapMonth` for the leap month that repeats
+/// it, `day` 1..30. The inverse of ToLunar on every day of the range; a date that does not
+/// exist (a leap month the year lacks, 三十 of a month of 29 days) or that falls outside the
+/// range gives no date and says why.
+LunarDateLookup FromLunar(int year, int month, bool leapMonth, int day,
+                          MonthTable table = MonthTable::NewMoon);
+
 /// True on the days where the two published month tables give different lunar dates.
 bool IsDisputedDay(GregorianDate date);
 

@@ -2,9 +2,11 @@
 
 #include <ctime>
 
+#include "calendar/lunar_text.h"
 #include "calendar/moment_text.h"
 #include "cast/cast_methods.h"
 #include "casting/cast_moment.h"
+#include "casting/houtian.h"
 #include "characters/characters_warnings.h"
 #include "reading/cast_steps.h"
 #include "reading/moment_report.h"
@@ -14,8 +16,9 @@ namespace meihua {
 namespace {
 
 // The request's inputs as the rules read them: views into `request`, valid while it lives.
-CastInputs InputsOf(const CastRequest& request) {
-    const MomentInput& moment = *request.moment;
+CastInputs InputsOf(const CastRequest& request, const CastOutcome& outcome) {
+    static const MomentInput kNoMoment{};
+    const MomentInput& moment = request.moment ? *request.moment : kNoMoment;
     const auto number = [&request](std::size_t i) {
         return i < request.numbers.size() ? std::string_view(request.numbers[i])
                                           : std::string_view();
@@ -30,7 +33,90 @@ CastInputs InputsOf(const CastRequest& request) {
             .secondLengthText = request.secondLength,
             .upperText = number(0),
             .lowerText = number(1),
-            .movingText = number(2)};
+            .movingText = number(2),
+            .added = outcome.added,
+            .imageTrigram = ImageTrigram(request.image).value_or(0),
+            .directionTrigram = DirectionTrigram(request.direction).value_or(0),
+            .lunar = request.lunar};
+}
+
+// The whole numbers a user adds are small; a longer one counts by its remainder by 24, as
+// every rule reads it, so that no sum can overflow.
+int AddedNumberOf(std::string_view text) {
+    const TextNumber n = TextToInteger(text);
+    return n.value && *n.value > -1'000'000'000 && *n.value < 1'000'000'000
+               ? static_cast<int>(*n.value)
+               : n.residue24;
+}
+
+// "2024年没有闰五月（该年闰六月）", "2024年腊月只有 29 天".
+std::string LunarRefusal(const LunarCastInput& lunar, const LunarDateLookup& lookup) {
+    const std::string year = lunar.year ? std::to_string(*lunar.year) + "年" : std::string();
+    switch (lookup.fault) {
+        case LunarDateLookup::Fault::NoSuchMonth:
+            return year + "没有" + LunarMonthText(lunar.month, lunar.leapMonth) +
+                   (lookup.leapMonth != 0
+                        ? "（该年闰" + LunarMonthText(lookup.leapMonth, false) + "）"
+                        : std::string("（该年无闰月）"));
+        case LunarDateLookup::Fault::NoSuchDay:
+            return year + LunarMonthText(lunar.month, lunar.leapMonth) + "只有 " +
+                   std::to_string(lookup.monthLength) + " 天，没有" + LunarDayText(lunar.day);
+        case LunarDateLookup::Fault::OutOfRange:
+        case LunarDateLookup::Fault::None:
+            break;
+    }
+    return "农历" + year + LunarMonthText(lunar.month, lunar.leapMonth) + LunarDayText(lunar.day) +
+           "不在历表范围之内（" + std::to_string(kFirstCalendarDate.year) + "—" +
+           std::to_string(kLastCalendarDate.year) + "年）";
+}
+
+// Settles what the request's method needs before it is counted: a lunar cast's moment, the
+// trigrams of a houtian cast, the number added to a time cast. False, with the refusal set,
+// when the request names nothing that can be cast.
+bool Prepare(CastOutcome& o) {
+    CastRequest& r = o.request;
+    if (r.method != CastMethod::Time && r.method != CastMethod::Lunar) {
+        r.add.clear();  // only the time rule has a base sum to add to
+        r.addStrokes.clear();
+    }
+    o.added = AddedNumberOf(r.add);
+    if (!r.addStrokes.empty()) {
+        o.addedStrokes = CountStrokes(r.addStrokes);
+        o.added += o.addedStrokes->total;
+    }
+    if (r.method == CastMethod::Houtian) {
+        if (!ImageTrigram(r.image)) {
+            o.refusal = "“" + r.image + "”不是卦名，也不是所列之象";
+        } else if (!DirectionTrigram(r.direction)) {
+            o.refusal = "“" + r.direction + "”不是八方之一，也不是卦名";
+        }
+        return o.refusal.empty();
+    }
+    if (r.method != CastMethod::Lunar) {
+        return true;
+    }
+    const bool complete =
+        r.lunar && (r.lunar->year || (r.lunar->yearBranch >= 1 && r.lunar->yearBranch <= 12)) &&
+        r.lunar->month >= 1 && r.lunar->month <= 12 && r.lunar->day >= 1 && r.lunar->day <= 30 &&
+        (r.lunar->clock ? IsValidTime(*r.lunar->clock)
+                        : r.lunar->hourBranch >= 1 && r.lunar->hourBranch <= 12);
+    if (!complete) {
+        o.refusal = "农历日期不全：须有年（或年支）、月、日、时";
+        return false;
+    }
+    if (!r.lunar->year) {
+        // Only the year's branch: there is no moment, and 月令 can come only from the month.
+        r.moment.reset();
+        r.reading.monthBasis = MonthBasis::Lunar;
+        return true;
+    }
+    const LunarMoment found = LunarCastMoment(*r.lunar, r.conventions.monthTable);
+    if (!found.moment) {
+        o.refusal = LunarRefusal(*r.lunar, found.lookup);
+        return false;
+    }
+    r.moment = MomentInputOf(*found.moment);
+    return true;
 }
 
 // With a longitude and no offset given, the system zone's offset at the moment, fixed in
@@ -38,7 +124,7 @@ CastInputs InputsOf(const CastRequest& request) {
 // seconds (a zone's local mean time before its standard time) is left to the system zone.
 void FixUtcOffset(CastRequest& request) {
     CalendarConventions& conventions = request.conventions;
-    if (!conventions.longitude || conventions.utcOffsetMinutes) {
+    if (!request.moment || !conventions.longitude || conventions.utcOffsetMinutes) {
         return;
     }
     const MomentInput& m = *request.moment;
@@ -52,6 +138,16 @@ void FixUtcOffset(CastRequest& request) {
     }
 }
 
+// The steps of a time rule, after the line that says where an added number of strokes came
+// from.
+std::vector<std::string> WithAdded(const CastOutcome& o, std::vector<std::string> steps) {
+    if (o.addedStrokes && !steps.empty()) {
+        steps.insert(steps.begin(),
+                     AddedNumberStep(o.request.add, o.addedStrokes->characters, o.added));
+    }
+    return steps;
+}
+
 std::vector<std::string> StepsOf(const CastOutcome& o) {
     const CastRequest& r = o.request;
     const CastComputation& c = o.computation;
@@ -60,8 +156,28 @@ std::vector<std::string> StepsOf(const CastOutcome& o) {
             if (!c.facts) {
                 return {};
             }
-            return TimeCastSteps(c.yearNumber, c.facts->lunar.month, c.facts->lunar.day,
-                                 c.hourNumber);
+            return WithAdded(o, TimeCastSteps(c.yearNumber, c.facts->lunar.month,
+                                              c.facts->lunar.day, c.hourNumber, o.added));
+        case CastMethod::Lunar: {
+            if (!r.lunar) {
+                return {};
+            }
+            std::string date = "农历 " + LunarCastText(*r.lunar);
+            if (c.facts) {
+                date += " → 公历 " + MomentText(c.facts->entered);
+            }
+            const int month = c.facts ? c.facts->lunar.month : r.lunar->month;
+            const int day = c.facts ? c.facts->lunar.day : r.lunar->day;
+            std::vector<std::string> steps = {date};
+            for (std::string& step :
+                 WithAdded(o, TimeCastSteps(c.yearNumber, month, day, c.hourNumber, o.added))) {
+                steps.push_back(std::move(step));
+            }
+            return steps;
+        }
+        case CastMethod::Houtian:
+            return HoutianCastSteps(r.image, ImageTrigram(r.image).value_or(0), r.direction,
+                                    DirectionTrigram(r.direction).value_or(0), c.hourNumber);
         case CastMethod::Count:
             return CountCastSteps(r.count, c.hourNumber);
         case CastMethod::Length:
@@ -70,8 +186,16 @@ std::vector<std::string> StepsOf(const CastOutcome& o) {
             return r.numbers.size() == 3
                        ? NumbersCastSteps(r.numbers[0], r.numbers[1], r.numbers[2])
                        : std::vector<std::string>();
-        case CastMethod::Characters:
-            return o.characters ? CharactersCastSteps(*o.characters) : std::vector<std::string>();
+        case CastMethod::Characters: {
+            if (!o.characters) {
+                return {};
+            }
+            std::vector<std::string> steps = CharactersCastSteps(*o.characters);
+            for (std::string& note : CharactersNotes(*o.characters, r.characters.revisions)) {
+                steps.push_back(std::move(note));
+            }
+            return steps;
+        }
     }
     return {};
 }
@@ -99,10 +223,13 @@ void ChartAndRead(CastOutcome& o) {
     o.chart = DeriveHexagrams(n.upper, n.lower, n.movingLine);
     o.reading.reset();
     o.mutualUsed = o.chart.mutual;
-    if (!o.computation.facts) {
-        return;
+    const std::optional<LunarCastInput>& lunar = o.request.lunar;
+    int month = 0;
+    if (o.computation.facts) {
+        month = MonthCommandBranch(*o.computation.facts, o.request.reading.monthBasis);
+    } else if (o.request.method == CastMethod::Lunar && lunar && !lunar->year) {
+        month = LunarMonthBranch(lunar->month);  // the basis is the lunar month's here
     }
-    const int month = MonthCommandBranch(*o.computation.facts, o.request.reading.monthBasis);
     if (month < 1 || month > 12) {
         return;
     }
@@ -147,8 +274,11 @@ CastOutcome RunCast(const CastRequest& request, const CastTime& now) {
     if (o.request.method != CastMethod::Characters) {
         o.request.characters = {};  // only a characters cast counts by them
     }
+    if (!Prepare(o)) {
+        return o;
+    }
     FixUtcOffset(o.request);
-    const CastInputs inputs = InputsOf(o.request);
+    const CastInputs inputs = InputsOf(o.request, o);
     o.computation = ComputeCastNumbers(inputs, o.request.conventions);
     if (o.request.method == CastMethod::Characters) {
         o.characters =

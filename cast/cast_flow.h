@@ -15,6 +15,7 @@
 #include "casting/cast_numbers.h"
 #include "casting/cast_warnings.h"
 #include "casting/casting_rules.h"
+#include "casting/lunar_cast.h"
 #include "characters/characters_cast.h"
 #include "engine/cast_result.h"
 #include "reading/reading.h"
@@ -55,7 +56,8 @@ MomentInput MomentInputOf(CalendarMoment moment);
 /// Everything a cast is made from, as the user gave it.
 struct CastRequest {
     CastMethod method = CastMethod::Time;
-    /// The moment the user set; nothing for "now", the moment the cast is made.
+    /// The moment the user set; nothing for "now", the moment the cast is made. A lunar cast
+    /// takes its moment from its date instead.
     std::optional<MomentInput> moment;
 
     std::string count;                 ///< count: the count as typed
@@ -64,6 +66,11 @@ struct CastRequest {
     std::string secondLength;          ///<
     std::string unit;                  ///< length: the unit's name ("丈"), shown only
     std::vector<std::string> numbers;  ///< numbers: upper, lower and moving line as typed
+    std::string image;      ///< houtian: the image, a trigram's name or an image word ("老人")
+    std::string direction;  ///< houtian: where it came from, "东南", "SE" or a trigram's name
+    std::optional<LunarCastInput> lunar;  ///< lunar: the date as written
+    std::string add;         ///< time, lunar: 起卦加数 as typed, a whole number; empty for none
+    std::string addStrokes;  ///< time, lunar: a text whose characters' strokes are added too
 
     CalendarConventions conventions;  ///< how the moment is read
     ReadingOptions reading;           ///< how the chart is read
@@ -84,10 +91,18 @@ struct CastOutcome {
     CastComputation computation;
     /// characters: what each character counted, or why the rule refused the text.
     std::optional<CharactersCast> characters;
+    /// time, lunar: the number added to the base sum (起卦加数), and what the characters of
+    /// request.addStrokes counted when there were any.
+    int added = 0;
+    std::optional<StrokeCount> addedStrokes;
 
-    /// False only for a characters cast the rule refused (characters->error says why): the
-    /// members below are then empty.
+    /// False for a characters cast the rule refused (characters->error says why) and for a
+    /// cast in `refusal`: the members below are then empty.
     bool charted = false;
+    /// Why a houtian or lunar cast could not be made, one Chinese sentence: an image or a
+    /// direction that names no trigram, a lunar date that does not exist or lies outside the
+    /// calendar. Empty for every cast that was made.
+    std::string refusal;
     CastResult chart;
     /// The mutual hexagram that was judged: the chart's own, or under 乾坤无互 for 乾为天 and
     /// 坤为地 the changed hexagram's.
@@ -103,7 +118,10 @@ struct CastOutcome {
 /// Casts `request` at `now`: resolves the moment, counts by the method's rule, derives the
 /// five hexagrams, reads them in the month of 月令 and finds the warnings the method gets.
 /// Never throws for what a user can type: a moment the calendar cannot read counts its
-/// branches as 0 and gives no reading and no warnings.
+/// branches as 0 and gives no reading and no warnings. A lunar cast with a year is cast at
+/// the moment of its date, exactly as the time method would be; one with only the year's
+/// branch has no moment (request.moment is left empty): it is read in 月令 of its lunar
+/// month (request.reading.monthBasis becomes lunar) and gets no warnings.
 CastOutcome RunCast(const CastRequest& request, const CastTime& now);
 
 /// The same outcome with its three numbers replaced by `numbers` (each in range), the chart,

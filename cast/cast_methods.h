@@ -13,24 +13,28 @@ namespace meihua {
 
 /// What a method makes of the moment of a cast.
 enum class MomentUse {
-    Counted,     ///< its branches enter the numbers (time, count; characters with the hour)
+    Counted,     ///< its branches enter the numbers (time, count, houtian, lunar; characters
+                 ///< with the hour)
     ReadingOnly  ///< the numbers come from elsewhere; the moment gives 月令 and the warnings
 };
 
 struct CastMethodInfo {
     CastMethod method;
-    std::string_view key;   ///< in JSON and the journal: "time", "count", ... never translated
-    std::string_view name;  ///< the name a user reads: 时间, 物数, 汉字, 长度, 数字
+    std::string_view key;  ///< in JSON and the journal: "time", "count", ... never translated
+    std::string_view name;  ///< the name a user reads: 时间, 物数, 汉字, 长度, 数字, 后天, 农历
     MomentUse moment;
 };
 
-/// Every method, in the order the window offers them.
-inline constexpr std::array<CastMethodInfo, 5> kCastMethods{{
+/// Every method: the window's main form offers the first four, its dialog of other ways the
+/// last two. Only 后天 is a 后天 cast; every other one is 先天.
+inline constexpr std::array<CastMethodInfo, 7> kCastMethods{{
     {CastMethod::Time, "time", "时间", MomentUse::Counted},
     {CastMethod::Count, "count", "物数", MomentUse::Counted},
     {CastMethod::Characters, "characters", "汉字", MomentUse::Counted},
     {CastMethod::Length, "length", "长度", MomentUse::ReadingOnly},
     {CastMethod::Numbers, "numbers", "数字", MomentUse::ReadingOnly},
+    {CastMethod::Houtian, "houtian", "后天", MomentUse::Counted},
+    {CastMethod::Lunar, "lunar", "农历", MomentUse::Counted},
 }};
 
 /// The entry of `method` in kCastMethods.

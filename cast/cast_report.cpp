@@ -1,5 +1,6 @@
 #include "cast/cast_report.h"
 
+#include "calendar/lunar_text.h"
 #include "engine/hexagram_name.h"
 #include "reading/moment_report.h"
 #include "reading/report.h"
@@ -36,6 +37,12 @@ std::string CastReportText(const CastOutcome& o) {
     ReportFacts facts;
     if (o.computation.facts) {
         facts.moment = MomentReport(*o.computation.facts, o.request.reading.monthBasis);
+    } else if (o.request.method == CastMethod::Lunar && o.request.lunar) {
+        // A date with only its year's branch: no Gregorian day, no pillars, 月令 by the month.
+        const LunarCastInput& lunar = *o.request.lunar;
+        facts.moment.lunar = LunarCastText(lunar) + "（只有年支，无公历日期与四柱）";
+        facts.moment.monthTerm =
+            "农历" + LunarMonthText(lunar.month, lunar.leapMonth) + "（只有年支，月令取农历月）";
     }
     facts.castSteps = o.steps;
     facts.chart = o.chart;

@@ -20,10 +20,27 @@ CastComputation ComputeCastNumbers(const CastInputs& in, const CalendarConventio
             // The date box holds only dates the calendar covers; anything else counts 0.
             const std::optional<LunarDate> lunar =
                 result.facts ? result.facts->lunar : ToLunar(in.date, conventions.monthTable);
-            result.numbers = TimeCastNumbers(result.yearNumber, result.hourNumber,
-                                             lunar ? lunar->month : 0, lunar ? lunar->day : 0);
+            result.numbers =
+                TimeCastNumbers(result.yearNumber, result.hourNumber, lunar ? lunar->month : 0,
+                                lunar ? lunar->day : 0, in.added);
             break;
         }
+        case CastMethod::Lunar:
+            if (result.facts) {
+                result.numbers =
+                    TimeCastNumbers(result.yearNumber, result.hourNumber, result.facts->lunar.month,
+                                    result.facts->lunar.day, in.added);
+            } else if (in.lunar && !in.lunar->year) {
+                result.yearNumber = in.lunar->yearBranch;
+                result.hourNumber = LunarHourBranch(*in.lunar);
+                result.numbers = TimeCastNumbers(result.yearNumber, result.hourNumber,
+                                                 in.lunar->month, in.lunar->day, in.added);
+            }
+            break;
+        case CastMethod::Houtian:
+            result.numbers =
+                HoutianCastNumbers(in.imageTrigram, in.directionTrigram, result.hourNumber);
+            break;
         case CastMethod::Count:
             result.numbers = CountCastNumbers(in.countText, result.hourNumber);
             break;

@@ -7,6 +7,7 @@
 #include "calendar/lunar_calendar.h"
 #include "calendar/moment_facts.h"
 #include "casting/casting_rules.h"
+#include "casting/lunar_cast.h"
 
 namespace meihua {
 
@@ -24,6 +25,12 @@ struct CastInputs {
     std::string_view upperText{};  ///< three numbers given outright
     std::string_view lowerText{};
     std::string_view movingText{};
+    int added = 0;             ///< time, lunar: 起卦加数, added to the base sum
+    int imageTrigram = 0;      ///< houtian: the image's trigram, 1..8
+    int directionTrigram = 0;  ///< houtian: the direction's trigram, 1..8
+    /// lunar: the date as written. With a year, `date` and the time texts hold its moment and
+    /// the rule is the time rule's; with only the year's branch the date's own numbers count.
+    std::optional<LunarCastInput> lunar{};
 };
 
 /// The numbers a cast arrives at before the hexagrams are derived.
@@ -44,7 +51,10 @@ struct CastComputation {
 /// conventions out of bounds) both branch numbers are 0 and the time rule takes the lunar
 /// date of the date box. The characters method has no rule: its numbers stay 0 and become 8,
 /// 8 and 6. Three numbers given outright are taken as they are; the moment's branches are
-/// read for the reading only.
+/// read for the reading only. Houtian counts the image, the direction and the moment's hour.
+/// Lunar counts as the time rule at the moment; without a readable moment, from a lunar date
+/// with only its year's branch: that branch, the month, the day and the date's own hour, and
+/// the branch numbers are those (there are no facts).
 CastComputation ComputeCastNumbers(const CastInputs& inputs,
                                    const CalendarConventions& conventions = {});
 

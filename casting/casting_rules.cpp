@@ -9,12 +9,22 @@ int NonNegativeMod(int x, int k) { return ((x % k) + k) % k; }
 
 }  // namespace
 
-CastNumbers TimeCastNumbers(int yearNumber, int hourNumber, int lunarMonth, int lunarDay) {
-    // Each operand is at most 30, so these sums cannot overflow.
+CastNumbers TimeCastNumbers(int yearNumber, int hourNumber, int lunarMonth, int lunarDay,
+                            int added) {
+    // Each operand is reduced below 24 first, so these sums cannot overflow.
     const int s = NonNegativeMod(yearNumber, 24) + NonNegativeMod(lunarMonth, 24) +
-                  NonNegativeMod(lunarDay, 24);
+                  NonNegativeMod(lunarDay, 24) + NonNegativeMod(added, 24);
     const int withHour = s + NonNegativeMod(hourNumber, 24);
     return {.upper = s % 8, .lower = withHour % 8, .movingLine = withHour % 6};
+}
+
+CastNumbers HoutianCastNumbers(int imageTrigram, int directionTrigram, int hourNumber) {
+    // The moving line sums the numbers themselves: 坤 counts 8 there, not its remainder 0.
+    const int upper = NonNegativeMod(imageTrigram, 24);
+    const int lower = NonNegativeMod(directionTrigram, 24);
+    return {.upper = upper % 8,
+            .lower = lower % 8,
+            .movingLine = (upper + lower + NonNegativeMod(hourNumber, 24)) % 6};
 }
 
 CastNumbers CountCastNumbers(std::string_view countText, int hourNumber) {

@@ -7,8 +7,9 @@
 
 namespace meihua {
 
-/// How a chart is cast. cast/cast_methods.h names each one.
-enum class CastMethod { Time, Count, Characters, Length, Numbers };
+/// How a chart is cast. cast/cast_methods.h names each one. Houtian is 后天 casting from an
+/// image and the direction it came from; Lunar the time rule on a lunar date as written.
+enum class CastMethod { Time, Count, Characters, Length, Numbers, Houtian, Lunar };
 
 /// The three numbers a casting rule produces: remainders by 8 (trigrams) and by 6 (moving
 /// line). A remainder of 0 stays 0 until NormaliseCastNumbers.
@@ -20,9 +21,16 @@ struct CastNumbers {
     friend bool operator==(const CastNumbers&, const CastNumbers&) = default;
 };
 
-/// Time rule. S = yearNumber + lunarMonth + lunarDay; upper = S mod 8,
-/// lower = (S + hourNumber) mod 8, movingLine = (S + hourNumber) mod 6.
-CastNumbers TimeCastNumbers(int yearNumber, int hourNumber, int lunarMonth, int lunarDay);
+/// Time rule. S = yearNumber + lunarMonth + lunarDay + added; upper = S mod 8,
+/// lower = (S + hourNumber) mod 8, movingLine = (S + hourNumber) mod 6. `added` is 起卦加数
+/// (a surname's strokes, say), any whole number: only its remainder by 24 counts.
+CastNumbers TimeCastNumbers(int yearNumber, int hourNumber, int lunarMonth, int lunarDay,
+                            int added = 0);
+
+/// 后天 rule: the image's trigram is the upper, the direction's the lower, both by their
+/// 先天 numbers (乾 1 .. 坤 8); movingLine = (upper + lower + hourNumber) mod 6. The hour
+/// always counts here.
+CastNumbers HoutianCastNumbers(int imageTrigram, int directionTrigram, int hourNumber);
 
 /// Count rule for the typed count n: upper = n mod 8, lower = hourNumber mod 8,
 /// movingLine = (n + hourNumber) mod 6. Remainders are never negative: a count of -3 casts

@@ -233,4 +233,66 @@ CharactersCast CharactersCastNumbers(std::string_view text, int hourNumber,
     return cast;
 }
 
+StrokeCount CountStrokes(std::string_view text, StrokeBasis basis) {
+    StrokeCount count;
+    const std::vector<Han> found = ReadHan(text, count.ignored, count.hanCount);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const Han& h = found[i];
+        char32_t form = h.cp;
+        if (basis == StrokeBasis::Traditional) {
+            const std::vector<char32_t> forms = TraditionalForms(h.cp);
+            form = forms.empty() ? h.cp : forms.front();
+            if (forms.size() > 1) {
+                Ambiguity a{.index = static_cast<int>(i),
+                            .kind = AmbiguityKind::TraditionalForm,
+                            .choices = {}};
+                for (const char32_t f : forms) {
+                    a.choices.push_back(Utf8(f));
+                }
+                count.ambiguities.push_back(std::move(a));
+            }
+        }
+        const HanFacts facts = form == h.cp ? h.facts : LookUpHan(form).value_or(h.facts);
+        count.characters.push_back({.character = Utf8(h.cp),
+                                    .form = Utf8(form),
+                                    .strokes = facts.strokes,
+                                    .tone = h.facts.tone,
+                                    .corrected = false});
+        count.total += facts.strokes;
+    }
+    return count;
+}
+
+std::vector<CountRevision> CountRevisions(const CharactersCast& before,
+                                          const CharactersCast& after) {
+    std::vector<CountRevision> revisions;
+    if (before.error != CharactersError::None || after.error != CharactersError::None ||
+        before.characters.size() != after.characters.size() || before.rule != after.rule) {
+        return revisions;
+    }
+    const bool tones = after.rule == CharactersRule::Tones;
+    // "發12", or "平1" under the tones rule.
+    const auto counted = [tones](const CountedCharacter& c) {
+        return tones ? std::string(ToneClassName(c.tone)) + std::to_string(c.tone)
+                     : c.form + std::to_string(c.strokes);
+    };
+    for (std::size_t i = 0; i < after.characters.size(); ++i) {
+        const CountedCharacter& was = before.characters[i];
+        const CountedCharacter& is = after.characters[i];
+        if (was.character != is.character) {
+            return {};
+        }
+        if (counted(was) != counted(is)) {
+            revisions.push_back({static_cast<int>(i), is.character, counted(was), counted(is)});
+        }
+    }
+    if (before.split && after.split && before.split != after.split) {
+        const auto split = [](const SplitCounts& s) {
+            return "左" + std::to_string(s.left) + " 右" + std::to_string(s.right);
+        };
+        revisions.push_back({-1, {}, split(*before.split), split(*after.split)});
+    }
+    return revisions;
+}
+
 }  // namespace meihua

@@ -52,12 +52,26 @@ struct SplitCounts {
     friend bool operator==(const SplitCounts&, const SplitCounts&) = default;
 };
 
+/// A count the user changed after the chart was drawn (校正字数): what it was and what it
+/// became, as the steps write a count ("發12", "平1", "左6 右6").
+struct CountRevision {
+    int index = -1;         ///< the counted character, 0 first; -1 for the split of one
+    std::string character;  ///< the character as written; empty for the split
+    std::string from;
+    std::string to;
+
+    friend bool operator==(const CountRevision&, const CountRevision&) = default;
+};
+
 struct CharactersOptions {
     StrokeBasis strokeBasis = StrokeBasis::Traditional;
     bool fourByStrokes = false;  ///< four characters counted by strokes instead of tones
     bool addHour = false;        ///< the hour's branch number joins the moving-line sum
     std::vector<CharacterCorrection> corrections;
     std::optional<SplitCounts> split;  ///< for a text of one character: its two parts' counts
+    /// What the user changed after seeing the chart, oldest first; the counting does not
+    /// read it, the report and the journal say it.
+    std::vector<CountRevision> revisions;
 };
 
 /// What one counted Han character gave.
@@ -125,5 +139,27 @@ struct CharactersCast {
 /// and unknown gives ValueUnknown. Never throws on any text or option.
 CharactersCast CharactersCastNumbers(std::string_view text, int hourNumber,
                                      const CharactersOptions& options = {});
+
+/// The strokes of a text's Han characters, each counted as the strokes rule counts it.
+struct StrokeCount {
+    std::vector<CountedCharacter> characters;  ///< in text order, at most kMaxCastCharacters
+    std::vector<Ambiguity> ambiguities;        ///< the characters with several traditional forms
+    std::string ignored;                       ///< the non-Han text left out, as for a cast
+    int hanCount = 0;                          ///< the Han characters in the text
+    int total = 0;                             ///< the strokes of `characters`, added up
+};
+
+/// Counts the strokes of each Han character of `text` under `basis`, without corrections:
+/// under the traditional basis the first traditional form counts, and a character with
+/// several is named among the ambiguities. What is not Han is left out as a cast leaves it
+/// out. For 起卦加数, where a surname's strokes join a time cast.
+StrokeCount CountStrokes(std::string_view text, StrokeBasis basis = StrokeBasis::Traditional);
+
+/// What differs between two casts of the same text, as revisions from `before` to `after`:
+/// each character whose counted form or count changed (its strokes, or its tone under the
+/// tones rule), then the split of one character. Empty when either cast failed or they
+/// counted different texts.
+std::vector<CountRevision> CountRevisions(const CharactersCast& before,
+                                          const CharactersCast& after);
 
 }  // namespace meihua

@@ -7,10 +7,13 @@
 #include "calendar/lunar_text.h"
 #include "calendar/moment_text.h"
 #include "cast/cast_methods.h"
+#include "casting/houtian.h"
+#include "casting/lunar_cast.h"
 #include "cli/cast_options.h"
 #include "cli/chart_output.h"
 #include "cli/journal_commands.h"
 #include "cli/reading_output.h"
+#include "engine/trigram.h"
 #include "journal/cast_case.h"
 
 namespace meihua::cli {
@@ -52,6 +55,140 @@ int Print(const CommandLine& line, const CastRequest& request, const CastTime& n
     return PrintCast(line, RunCast(request, now), showMoment);
 }
 
+std::string StepsText(const CastOutcome& outcome) {
+    std::string text;
+    for (const std::string& step : outcome.steps) {
+        text += step + "\n";
+    }
+    return text;
+}
+
+// "乾 兑 离 震 巽 坎 艮 坤"
+std::string TrigramNames() {
+    std::string names;
+    for (int n = 1; n <= kTrigramCount; ++n) {
+        names += (n == 1 ? "" : " ") + std::string(TrigramName(n));
+    }
+    return names;
+}
+
+// --add N must be a whole number (a sign allowed, at most nine digits); --add-strokes TEXT
+// must hold 1 to 100 Han characters.
+void SetAdded(const CommandLine& line, CastRequest& request) {
+    if (!line.add.empty()) {
+        const std::size_t start = line.add[0] == '+' || line.add[0] == '-' ? 1 : 0;
+        const std::string digits = line.add.substr(start);
+        if (digits.empty() || digits.size() > 9 ||
+            digits.find_first_not_of("0123456789") != std::string::npos) {
+            throw UsageError{"--add \"" + line.add + "\" is not a whole number"};
+        }
+        request.add = line.add;
+    }
+    if (!line.addStrokes.empty()) {
+        const StrokeCount count = CountStrokes(line.addStrokes);
+        if (count.hanCount == 0 || count.hanCount > kMaxCastCharacters) {
+            throw UsageError{"--add-strokes \"" + line.addStrokes + "\" must hold 1 to " +
+                             std::to_string(kMaxCastCharacters) + " Han characters"};
+        }
+        request.addStrokes = line.addStrokes;
+    }
+}
+
+// What was added, for the JSON: "added" and, with --add-strokes, what each character counted.
+Json AddedJson(const CastOutcome& outcome) {
+    Json own = Json::object();
+    if (outcome.request.add.empty() && !outcome.addedStrokes) {
+        return own;
+    }
+    own["added"] = outcome.added;
+    if (outcome.addedStrokes) {
+        Json& list = own["addedCharacters"] = Json::array();
+        for (const CountedCharacter& c : outcome.addedStrokes->characters) {
+            list.push_back({{"char", c.character}, {"form", c.form}, {"strokes", c.strokes}});
+        }
+    }
+    return own;
+}
+
+// The lunar date as given and the branch its year had: {"year" (when given), "yearBranch",
+// "month", "leapMonth", "day", "hour"}, with the branch numbers of a date without a moment.
+Json LunarJson(const CastOutcome& outcome) {
+    const LunarCastInput& lunar = *outcome.request.lunar;
+    Json out;
+    if (lunar.year) {
+        out["year"] = *lunar.year;
+    }
+    out["yearBranch"] = lunar.year ? YearStemBranch(*lunar.year).substr(3)
+                                   : std::string(BranchText(lunar.yearBranch));
+    out["month"] = lunar.month;
+    out["leapMonth"] = lunar.leapMonth;
+    out["day"] = lunar.day;
+    out["hour"] =
+        lunar.clock ? ShortTimeText(*lunar.clock) : std::string(BranchText(lunar.hourBranch));
+    if (!outcome.computation.facts) {
+        out["yearNumber"] = outcome.computation.yearNumber;
+        out["hourNumber"] = outcome.computation.hourNumber;
+    }
+    return out;
+}
+
+// Why a lunar date cannot be cast, in the command line's words.
+std::string LunarDateProblem(const LunarCastInput& lunar, const LunarDateLookup& lookup) {
+    const std::string month =
+        (lunar.leapMonth ? "leap month " : "month ") + std::to_string(lunar.month);
+    const std::string year = "lunar year " + std::to_string(*lunar.year);
+    switch (lookup.fault) {
+        case LunarDateLookup::Fault::NoSuchMonth:
+            return year + " has no " + month +
+                   (lookup.leapMonth != 0
+                        ? " (its leap month repeats month " + std::to_string(lookup.leapMonth) + ")"
+                        : std::string(" (it has no leap month)"));
+        case LunarDateLookup::Fault::NoSuchDay:
+            return year + " " + month + " has " + std::to_string(lookup.monthLength) +
+                   " days, so there is no day " + std::to_string(lunar.day);
+        case LunarDateLookup::Fault::OutOfRange:
+        case LunarDateLookup::Fault::None:
+            break;
+    }
+    return year + " " + month + " day " + std::to_string(lunar.day) +
+           " lies outside the calendar's range, " + CalendarRangeText();
+}
+
+// The lunar date of the command's arguments: YEAR MONTH DAY HOUR, or one TEXT. Throws
+// UsageError naming the part that cannot be read, as typed (the whole text for one TEXT).
+LunarCastInput LunarInputOf(const CommandLine& line) {
+    const std::vector<std::string>& parts = line.operands;
+    if (parts.size() != 1 && parts.size() != 4) {
+        throw UsageError{
+            "lunar takes YEAR MONTH DAY HOUR, or the date as one TEXT (辰年十二月十七日申时)"};
+    }
+    const LunarInputParse parsed = parts.size() == 1
+                                       ? ParseLunarCastText(parts[0])
+                                       : ParseLunarCast(parts[0], parts[1], parts[2], parts[3]);
+    const auto given = [&parts](std::size_t part) {
+        return "\"" + parts[parts.size() == 1 ? 0 : part] + "\"";
+    };
+    switch (parsed.fault) {
+        case LunarInputFault::None:
+            break;
+        case LunarInputFault::Shape:
+            throw UsageError{given(0) +
+                             " is no lunar date: write it as 辰年十二月十七日申时, or give YEAR "
+                             "MONTH DAY HOUR"};
+        case LunarInputFault::Year:
+            throw UsageError{given(0) +
+                             ": the YEAR is a lunar year (2024) or a year branch (辰, 辰年)"};
+        case LunarInputFault::Month:
+            throw UsageError{given(1) +
+                             ": the MONTH is 1..12 (正月 .. 腊月), or 闰N for a leap month"};
+        case LunarInputFault::Day:
+            throw UsageError{given(2) + ": the DAY is 1..30 (初一 .. 三十)"};
+        case LunarInputFault::Hour:
+            throw UsageError{given(3) + ": the HOUR is a branch (申, 申时) or a clock time HH:MM"};
+    }
+    return *parsed.input;
+}
+
 }  // namespace
 
 CastRequest RequestOf(const CommandLine& line, const std::vector<std::string>& moment,
@@ -67,21 +204,27 @@ CastRequest RequestOf(const CommandLine& line, const std::vector<std::string>& m
 
 int PrintCast(const CommandLine& line, const CastOutcome& outcome, bool showMoment, const Json& own,
               const std::string& ownText) {
-    // The command line judged the moment before the cast, so the facts are there.
-    const Moment moment = MomentOf(*outcome.computation.facts);
+    // The command line judged the moment before the cast, so the facts are there; only a
+    // lunar date with just its year's branch has none.
+    const std::optional<Moment> moment = outcome.computation.facts
+                                             ? std::optional(MomentOf(*outcome.computation.facts))
+                                             : std::nullopt;
     const Reading& reading = *outcome.reading;
+    const bool shown = showMoment && moment.has_value();
     Json json = ChartJson(CastMethodOf(outcome.request.method).key, outcome.chart,
-                          showMoment ? &moment : nullptr);
+                          shown ? &*moment : nullptr);
     json["warnings"] = WarningsJson(outcome.warnings);
     json["reading"] = ReadingJson(reading);
     for (const auto& [key, value] : own.items()) {
         json[key] = value;
     }
-    std::string text = showMoment ? MomentLine(moment) : std::string();
-    text.append(ownText)
-        .append(ChartText(outcome.chart))
-        .append("\n")
-        .append(ReadingLines(reading, moment.facts, outcome.warnings));
+    std::string text = shown ? MomentLine(*moment) : std::string();
+    text.append(ownText).append(ChartText(outcome.chart)).append("\n");
+    if (moment) {
+        text.append(ReadingLines(reading, moment->facts, outcome.warnings));
+    } else {
+        text.append(ReadingLines(reading, *outcome.request.lunar));
+    }
     return EmitCast(line, std::move(json), text, outcome);
 }
 
@@ -115,7 +258,12 @@ int TimeCommand(const CommandLine& line) {
     }
     CastRequest request = RequestOf(line, line.at.empty() ? line.operands : line.at, now);
     request.method = CastMethod::Time;
-    return Print(line, request, now, true);
+    SetAdded(line, request);
+    if (request.add.empty() && request.addStrokes.empty()) {
+        return Print(line, request, now, true);
+    }
+    const CastOutcome outcome = RunCast(request, now);
+    return PrintCast(line, outcome, true, AddedJson(outcome), StepsText(outcome));
 }
 
 int CountCommand(const CommandLine& line) {
@@ -138,6 +286,60 @@ int CountCommand(const CommandLine& line) {
     request.method = CastMethod::Count;
     request.count = text;
     return Print(line, request, now, true);
+}
+
+int HoutianCommand(const CommandLine& line) {
+    const CastTime now = ClockNow();
+    JudgeOptions(line);
+    RequireOperands(line, 2);
+    const std::optional<int> image = ImageTrigram(line.operands[0]);
+    if (!image) {
+        std::string words;
+        for (const ImageWord& word : kImageWords) {
+            words += " " + std::string(word.word);
+        }
+        throw UsageError{"no trigram stands for the image \"" + line.operands[0] +
+                         "\": give a trigram (" + TrigramNames() + ") or one of" + words};
+    }
+    const std::optional<int> direction = DirectionTrigram(line.operands[1]);
+    if (!direction) {
+        throw UsageError{"\"" + line.operands[1] +
+                         "\" is no direction: give 南 北 东 西 东南 西南 东北 西北, S N E W SE SW "
+                         "NE NW, or a trigram"};
+    }
+    CastRequest request = RequestOf(line, GivenMoment(line), now);
+    request.method = CastMethod::Houtian;
+    request.image = line.operands[0];
+    request.direction = line.operands[1];
+    const CastOutcome outcome = RunCast(request, now);
+    const Json own = {{"image", TrigramName(*image)}, {"direction", TrigramName(*direction)}};
+    return PrintCast(line, outcome, true, own, StepsText(outcome));
+}
+
+int LunarCommand(const CommandLine& line) {
+    const CastTime now = ClockNow();
+    JudgeOptions(line);
+    CastRequest request;
+    request.method = CastMethod::Lunar;
+    request.lunar = LunarInputOf(line);
+    request.conventions = ConventionsOf(line);
+    request.reading = ReadingOptionsOf(line);
+    request.reason = line.reason.value_or("");
+    SetAdded(line, request);
+    if (request.lunar->year) {
+        const LunarMoment found = LunarCastMoment(*request.lunar, request.conventions.monthTable);
+        if (!found.moment) {
+            throw MomentError{LunarDateProblem(*request.lunar, found.lookup)};
+        }
+        MomentAt(found.moment->date, found.moment->time, request.conventions);  // in range
+    }
+    const CastOutcome outcome = RunCast(request, now);
+    Json own = {{"lunar", LunarJson(outcome)}};
+    const Json added = AddedJson(outcome);
+    for (const auto& [key, value] : added.items()) {
+        own[key] = value;
+    }
+    return PrintCast(line, outcome, true, own, StepsText(outcome));
 }
 
 }  // namespace meihua::cli

@@ -19,6 +19,8 @@ int NumbersCommand(const CommandLine& line);  ///< numbers UPPER LOWER MOVING
 int LengthCommand(const CommandLine& line);   ///< length FIRST SECOND
 int TimeCommand(const CommandLine& line);     ///< time [DATE [TIME]]
 int CountCommand(const CommandLine& line);    ///< count TEXT [--at DATE [TIME]]
+int HoutianCommand(const CommandLine& line);  ///< houtian IMAGE DIRECTION [--at DATE [TIME]]
+int LunarCommand(const CommandLine& line);    ///< lunar YEAR MONTH DAY HOUR, or lunar TEXT
 
 /// A cast request with what the command line gave for every method: the moment (judged
 /// strictly: a date or time that cannot be used throws MomentError; nothing typed is now by
@@ -29,9 +31,10 @@ CastRequest RequestOf(const CommandLine& line, const std::vector<std::string>& m
 
 /// Prints a charted `outcome` with its reading, recording it first with --save (see
 /// EmitCast), and returns the exit status. JSON: ChartJson (the moment's members when
-/// `showMoment`), then "warnings" and "reading", then the members of `own` in their order.
-/// Text: the moment's line when it is shown, `ownText`, the chart, a blank line and the
-/// reading's lines.
+/// `showMoment` and the cast has a moment), then "warnings" and "reading", then the members
+/// of `own` in their order. Text: the moment's line when it is shown, `ownText`, the chart, a
+/// blank line and the reading's lines. A lunar cast with only its year's branch has no
+/// moment: 月令 is its lunar month's.
 int PrintCast(const CommandLine& line, const CastOutcome& outcome, bool showMoment,
               const Json& own = Json::object(), const std::string& ownText = {});
 

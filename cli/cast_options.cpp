@@ -80,6 +80,12 @@ void AddReadingOptions(CLI::App& command, CommandLine& line) {
     command.add_flag("--qian-kun-mutual", line.qianKunMutual, "乾坤无互，互其变卦");
 }
 
+void AddAddedOptions(CLI::App& command, CommandLine& line) {
+    command.add_option("--add", line.add, "a whole number added to the base sum")->check(kNotEmpty);
+    command.add_option("--add-strokes", line.addStrokes, "the strokes of TEXT added to it")
+        ->check(kNotEmpty);
+}
+
 CalendarConventions ConventionsOf(const CommandLine& line) {
     CalendarConventions conventions;
     if (line.lateZi == "next-day") {

@@ -18,6 +18,10 @@ struct CommandLine {
     std::string lateZi, longitude, utcOffset, monthBasis;
     bool qianKunMutual = false;  ///< --qian-kun-mutual
 
+    // time, lunar: 起卦加数
+    std::string add;         ///< --add N as typed, empty when not given
+    std::string addStrokes;  ///< --add-strokes TEXT as typed, empty when not given
+
     // characters
     bool strokesAsWritten = false;    ///< --strokes-as-written
     bool fourByStrokes = false;       ///< --four-by-strokes

@@ -40,6 +40,8 @@ Commands:
   time [DATE [TIME]]           the moment: S = year branch + lunar month + lunar day;
                                upper = S mod 8, lower = (S + hour branch) mod 8,
                                moving line = (S + hour branch) mod 6
+      --add N                  起卦加数: N joins S (time and lunar)
+      --add-strokes TEXT       the strokes of TEXT's characters join S (a surname)
   count TEXT [--at DATE [TIME]]
                                a count of objects or sounds n, at the hour of the
                                moment: upper = n mod 8, lower = hour branch mod 8,
@@ -56,6 +58,15 @@ Commands:
                                4 to 10 characters (repeatable)
       --count CHAR=FORM        the traditional form of CHAR whose strokes count
       --split LEFT,RIGHT       the strokes of the two parts of one character
+  houtian IMAGE DIRECTION [--at DATE [TIME]]
+                               后天: the image met gives the upper trigram (a trigram
+                               or 老人, 少女, 牛 ...), where it came from the lower
+                               (东南 or SE ...); moving line = (upper + lower + hour
+                               branch) mod 6
+  lunar YEAR MONTH DAY HOUR    the time rule on a lunar date as old cases write it:
+                               YEAR a lunar year or a year branch (辰), MONTH 1..12
+                               or 闰N, DAY 1..30, HOUR a branch (申) or HH:MM
+  lunar TEXT                   the same from one text: 辰年十二月十七日申时
   calendar [DATE [TIME]]       the calendar facts of a moment: lunar date, year and
                                hour branches, four pillars, 旬空, the solar term and
                                the next one
@@ -203,10 +214,14 @@ const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{
         {"numbers", "cast from three whole numbers", NumbersCommand, kCast, true},
         {"length", "cast from two lengths", LengthCommand, kCast, true},
-        {"time", "cast from the moment", TimeCommand, kCast, true},
+        {"time", "cast from the moment", TimeCommand, kCast, true, AddAddedOptions},
         {"count", "cast from a count at the hour of a moment", CountCommand, kCast, true},
         {"characters", "cast from Han characters", CharactersCommand, kCast, true,
          AddCharactersOptions},
+        {"houtian", "cast from an image and the direction it came from (后天)", HoutianCommand,
+         kCast, true},
+        {"lunar", "cast from a lunar date, or a year branch and a lunar date", LunarCommand,
+         kConventions | kReading, true, AddAddedOptions},
         {"calendar", "the calendar facts of a moment, or of each line of stdin", CalendarCommand,
          kConventions},
         {"journal", "the kept cases", JournalCommand, kJournalFile, false, AddJournalActions},
@@ -227,6 +242,13 @@ struct HelpPage {
     std::string_view own = {};
     bool readsNumbers = false;  ///< adds the paragraph on how numbers are read
 };
+
+constexpr std::string_view kAddedOptionsHelp =
+    R"(  --add N      起卦加数: the whole number N joins the base sum S
+  --add-strokes TEXT
+               the strokes of TEXT's Han characters (a surname, say), counted as
+               characters counts them, join S as well
+)";
 
 const std::vector<HelpPage>& HelpPages() {
     static const std::vector<HelpPage> pages{
@@ -263,7 +285,8 @@ output puts the lunar date above the chart.
 Arguments:
   DATE [TIME]  the moment, now without them; --at DATE [TIME] may give it instead
 )",
-         .example = "time 1989-01-24 15:30   (戊辰年 腊月十七 申时: 泽火革, line 1 moving)"},
+         .example = "time 1989-01-24 15:30   (戊辰年 腊月十七 申时: 泽火革, line 1 moving)",
+         .own = kAddedOptionsHelp},
         {.name = "count",
          .synopsis = "TEXT [--at DATE [TIME]]",
          .text = R"(Casts from a count of objects or sounds n, at the hour of the moment (--at, or
@@ -301,6 +324,48 @@ Arguments:
   --split LEFT,RIGHT
                the strokes of the two parts of one character
 )"},
+        {.name = "houtian",
+         .synopsis = "IMAGE DIRECTION [--at DATE [TIME]]",
+         .text = R"(Casts after the 后天 way (端法), from what is met: the image gives the upper
+trigram, the direction it came from or stands in, seen from you, the lower one, both by
+their Former Heaven numbers (乾 1 兑 2 离 3 震 4 巽 5 坎 6 艮 7 坤 8); moving line =
+(upper + lower + hour branch) mod 6, the hour being that of the moment (--at, or now).
+The output says how the numbers came; the JSON adds "image" and "direction", the
+trigram each stood for.
+
+Arguments:
+  IMAGE        a trigram (乾 兑 离 震 巽 坎 艮 坤) or an image of one:
+                 乾 老人 老翁 父 马     兑 少女 羊       离 中女 雉
+                 震 长男 龙             巽 长女 鸡       坎 中男 猪 豕
+                 艮 少男 少年 狗 犬     坤 老妇 母 牛
+  DIRECTION    南 北 东 西 东南 西南 东北 西北 (or S N E W SE SW NE NW), or the
+               trigram standing there: 离 S, 坎 N, 震 E, 兑 W, 巽 SE, 坤 SW, 艮 NE, 乾 NW
+)",
+         .example =
+             "houtian 老人 东南 --at 2026-12-12 06:30   (老人有忧色: 天风姤, line 4 moving)"},
+        {.name = "lunar",
+         .synopsis = "YEAR MONTH DAY HOUR | TEXT",
+         .text =
+             R"(Casts by the time rule from a lunar date as old cases write it: S = year branch +
+lunar month + lunar day; upper = S mod 8, lower = (S + hour branch) mod 8, moving line =
+(S + hour branch) mod 6. With a lunar year the day is found in the calendar and the cast
+is the time cast of that moment, pillars, reading and warnings alike; a double hour is
+taken at its middle (申 at 16:00). With a year branch alone there is no moment: 月令 comes
+from the lunar month, and there are no pillars and no warnings. A date that does not
+exist is refused, naming the month's length or the year's leap month.
+
+Arguments:
+  YEAR         a lunar year (2024, named by the Gregorian year it starts in) or a year
+               branch (辰, 辰年; 甲辰 also, the stem playing no part)
+  MONTH        1..12 (正月 .. 冬月 腊月 also), 闰N for a leap month (counted as the
+               month it repeats)
+  DAY          1..30 (初一 .. 三十 also)
+  HOUR         a branch (申, 申时) or a clock time HH:MM
+  TEXT         the date in one text, 年 and 月 written: 辰年十二月十七日申时,
+               2024年腊月十七 16:00
+)",
+         .example = "lunar 辰年十二月十七日申时   (观梅占: 泽火革, line 1 moving)",
+         .own = kAddedOptionsHelp},
         {.name = "calendar",
          .synopsis = "[DATE [TIME] | -]",
          .text = R"(Prints the calendar facts of a moment: lunar date, year and hour branches, four
@@ -390,9 +455,9 @@ Arguments:
         {.name = "selfcheck",
          .synopsis = "",
          .text =
-             R"(Re-casts the classical cases (观梅占 and 今日动静如何) from the book's numbers, reads
-them, and compares every fact with the book; each is marked ✓ or ✗, and the exit
-status is 1 on any ✗.
+             R"(Re-casts the classical cases (观梅占, 今日动静如何 and the 后天 case 老人有忧色) from
+the book's numbers, reads them, and compares every fact with the book; each is marked ✓
+or ✗, and the exit status is 1 on any ✗.
 )"},
         {.name = "help",
          .synopsis = "[COMMAND [ACTION]]",
@@ -564,6 +629,7 @@ std::string ValueOf(const std::string& option) {
         {"--limit", "a number N"},
         {"--format", "jsonl or csv"},
         {"--outcome-at", "WHEN"},
+        {"--add", "a whole number N"},
     };
     for (const auto& [name, value] : kValues) {
         if (option == name) {

@@ -1,12 +1,11 @@
 #include "cli/reading_output.h"
 
-#include "journal/cast_case.h"
-
 #include "calendar/branches.h"
 #include "calendar/lunar_text.h"
 #include "calendar/solar_terms.h"
 #include "engine/hexagram_name.h"
 #include "engine/trigram.h"
+#include "journal/cast_case.h"
 #include "reading/report.h"
 
 namespace meihua::cli {
@@ -38,6 +37,20 @@ std::string MonthText(const Reading& reading, const MomentFacts& facts) {
     }
     const std::optional<SolarTerm> term = SectionalTermAt(facts.used);
     return term ? text + std::string(term->name) + " " + MomentText(term->moment) + " 起" : text;
+}
+
+// The reading's lines under the 月令 line `month`.
+std::string Lines(const Reading& reading, const std::string& month,
+                  const std::vector<CastWarning>& warnings) {
+    std::string text = Labelled("月令", month);
+    if (reading.mutualOfChanged) {
+        text += Labelled("乾坤无互", "互其变卦：取 " + HexagramName(reading.mutual));
+    }
+    text += ReadingText(reading);
+    for (const CastWarning& w : warnings) {
+        text += Labelled("提示", w.message);
+    }
+    return text;
 }
 
 }  // namespace
@@ -78,15 +91,15 @@ Json ReadingJson(const Reading& r) {
 
 std::string ReadingLines(const Reading& reading, const MomentFacts& facts,
                          const std::vector<CastWarning>& warnings) {
-    std::string text = Labelled("月令", MonthText(reading, facts));
-    if (reading.mutualOfChanged) {
-        text += Labelled("乾坤无互", "互其变卦：取 " + HexagramName(reading.mutual));
-    }
-    text += ReadingText(reading);
-    for (const CastWarning& w : warnings) {
-        text += Labelled("提示", w.message);
-    }
-    return text;
+    return Lines(reading, MonthText(reading, facts), warnings);
+}
+
+std::string ReadingLines(const Reading& reading, const LunarCastInput& lunar) {
+    return Lines(reading,
+                 std::string(BranchText(reading.monthBranch)) + " (" +
+                     std::string(ElementName(BranchElement(reading.monthBranch))) + ")  以农历" +
+                     LunarMonthText(lunar.month, lunar.leapMonth) + "（只有年支）",
+                 {});
 }
 
 }  // namespace meihua::cli

@@ -5,6 +5,7 @@
 
 #include "calendar/moment_facts.h"
 #include "casting/cast_warnings.h"
+#include "casting/lunar_cast.h"
 #include "cli/json_output.h"
 #include "reading/reading.h"
 
@@ -31,5 +32,9 @@ Json ReadingJson(const Reading& reading);
 /// 乾坤无互) and one 提示 line per warning. Ends with a newline.
 std::string ReadingLines(const Reading& reading, const MomentFacts& facts,
                          const std::vector<CastWarning>& warnings);
+
+/// The same for a chart read without a moment, from a lunar date with only its year's branch:
+/// 月令 is that of its lunar month, and there are no warnings.
+std::string ReadingLines(const Reading& reading, const LunarCastInput& lunar);
 
 }  // namespace meihua::cli

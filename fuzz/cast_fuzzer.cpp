@@ -192,6 +192,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             upper = a % 8, lower = b % 8, moving = (a + b) % 6;
             break;
         }
+        case CastMethod::Houtian:  // never chosen here: the bytes pick the first four
+        case CastMethod::Lunar:
+            break;
         case CastMethod::Numbers: {
             upper = fuzz::Residue24(fuzz::ReadTyped(in.upperText)) % 8;
             lower = fuzz::Residue24(fuzz::ReadTyped(in.lowerText)) % 8;

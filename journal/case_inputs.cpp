@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "calendar/branches.h"
 #include "calendar/moment_text.h"
 
 namespace meihua {
@@ -76,6 +77,44 @@ CharacterCorrection CorrectionOf(const Json& one) {
     return c;
 }
 
+Json LunarJson(const LunarCastInput& lunar) {
+    Json j = Json::object();
+    if (lunar.year) {
+        j["year"] = *lunar.year;
+    } else {
+        j["yearBranch"] = BranchText(lunar.yearBranch);
+    }
+    j["month"] = lunar.month;
+    if (lunar.leapMonth) {
+        j["leapMonth"] = true;
+    }
+    j["day"] = lunar.day;
+    if (lunar.clock) {
+        j["time"] = TimeText(*lunar.clock);
+    } else {
+        j["hour"] = BranchText(lunar.hourBranch);
+    }
+    return j;
+}
+
+std::optional<LunarCastInput> LunarOf(const Json& j) {
+    if (!j.is_object()) {
+        return std::nullopt;
+    }
+    LunarCastInput lunar;
+    lunar.year = Int(j, "year");
+    lunar.yearBranch = lunar.year ? 0 : BranchOrdinal(Text(j, "yearBranch"));
+    lunar.month = Int(j, "month").value_or(0);
+    lunar.leapMonth = Flag(j, "leapMonth");
+    lunar.day = Int(j, "day").value_or(0);
+    if (const std::optional<TimeOfDay> clock = ReadTimeText(Text(j, "time"))) {
+        lunar.clock = *clock;
+    } else {
+        lunar.hourBranch = BranchOrdinal(Text(j, "hour"));
+    }
+    return lunar;
+}
+
 }  // namespace
 
 void SetCaseMoment(CaseInputs& inputs, CalendarMoment moment) {
@@ -94,6 +133,7 @@ void SetCaseCounted(CaseInputs& inputs, const CharactersCast& cast) {
 CharactersOptions CaseCharactersOptions(const CaseInputs& inputs, CharactersOptions options) {
     options.corrections = inputs.corrections;
     options.split = inputs.split;
+    options.revisions = inputs.revisions;
     return options;
 }
 
@@ -129,12 +169,26 @@ Json CaseInputsToJson(const CaseInputs& in) {
     if (in.split) {
         j["split"] = {in.split->left, in.split->right};
     }
+    if (!in.revisions.empty()) {
+        Json& revisions = j["revisions"] = Json::array();
+        for (const CountRevision& r : in.revisions) {
+            revisions.push_back(
+                {{"index", r.index}, {"char", r.character}, {"from", r.from}, {"to", r.to}});
+        }
+    }
     PutText(j, "firstLength", in.firstLength);
     PutText(j, "unit", in.unit);
     PutText(j, "secondLength", in.secondLength);
     if (!in.numbers.empty()) {
         j["numbers"] = in.numbers;
     }
+    PutText(j, "image", in.image);
+    PutText(j, "direction", in.direction);
+    if (in.lunar) {
+        j["lunar"] = LunarJson(*in.lunar);
+    }
+    PutText(j, "add", in.add);
+    PutText(j, "addStrokes", in.addStrokes);
     return j;
 }
 
@@ -168,12 +222,25 @@ CaseInputs CaseInputsFromJson(const Json& j) {
     if (split.size() == 2 && IntOf(&split[0]) && IntOf(&split[1])) {
         in.split = SplitCounts{.left = *IntOf(&split[0]), .right = *IntOf(&split[1])};
     }
+    for (const Json& one : Array(j, "revisions")) {
+        in.revisions.push_back({.index = Int(one, "index").value_or(-1),
+                                .character = Text(one, "char"),
+                                .from = Text(one, "from"),
+                                .to = Text(one, "to")});
+    }
     in.firstLength = Text(j, "firstLength");
     in.unit = Text(j, "unit");
     in.secondLength = Text(j, "secondLength");
     for (const Json& one : Array(j, "numbers")) {
         in.numbers.push_back(one.is_string() ? one.get<std::string>() : std::string());
     }
+    in.image = Text(j, "image");
+    in.direction = Text(j, "direction");
+    if (const Json* lunar = Member(j, "lunar")) {
+        in.lunar = LunarOf(*lunar);
+    }
+    in.add = Text(j, "add");
+    in.addStrokes = Text(j, "addStrokes");
     return in;
 }
 

@@ -24,6 +24,17 @@ CaseInputs InputsOf(const CastOutcome& o) {
     }
     switch (r.method) {
         case CastMethod::Time:
+            in.add = r.add;
+            in.addStrokes = r.addStrokes;
+            break;
+        case CastMethod::Lunar:
+            in.lunar = r.lunar;
+            in.add = r.add;
+            in.addStrokes = r.addStrokes;
+            break;
+        case CastMethod::Houtian:
+            in.image = r.image;
+            in.direction = r.direction;
             break;
         case CastMethod::Count:
             in.count = r.count;
@@ -32,6 +43,7 @@ CaseInputs InputsOf(const CastOutcome& o) {
             in.text = r.text;
             in.corrections = r.characters.corrections;
             in.split = r.characters.split;
+            in.revisions = r.characters.revisions;
             if (o.characters && o.characters->error == CharactersError::None) {
                 SetCaseCounted(in, *o.characters);
             }
@@ -77,6 +89,8 @@ JournalCase CaseOfOutcome(const CastOutcome& o) {
     if (r.moment) {
         c.momentUsed = DateText(r.moment->date) + " " + r.moment->hour + ":" + r.moment->minute +
                        ":" + r.moment->second;
+    } else if (r.method == CastMethod::Lunar && r.lunar) {
+        c.momentUsed = "农历 " + LunarCastText(*r.lunar);  // a date with only its year's branch
     }
     c.method = CastMethodOf(r.method).key;
     c.inputs = CaseInputsToJson(InputsOf(o)).dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -119,6 +133,11 @@ KeptRequest RequestOfCase(const JournalCase& kept) {
     r.secondLength = in.secondLength;
     r.unit = in.unit;
     r.numbers = in.numbers;
+    r.image = in.image;
+    r.direction = in.direction;
+    r.lunar = in.lunar;
+    r.add = in.add;
+    r.addStrokes = in.addStrokes;
     r.conventions = conventions.calendar;
     r.reading = conventions.reading;
     if (r.method == CastMethod::Characters) {

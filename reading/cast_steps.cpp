@@ -103,19 +103,50 @@ std::string MovingLineStep(int movingLine) {
     return std::string(kPlaces[static_cast<std::size_t>(movingLine - 1)]) + "爻动";
 }
 
-std::vector<std::string> TimeCastSteps(int yearBranch, int lunarMonth, int lunarDay,
-                                       int hourBranch) {
+std::vector<std::string> TimeCastSteps(int yearBranch, int lunarMonth, int lunarDay, int hourBranch,
+                                       int added) {
     if (!IsBranch(yearBranch) || !IsBranch(hourBranch) || lunarMonth < 1 || lunarMonth > 12 ||
         lunarDay < 1 || lunarDay > 30) {
         return {};
     }
-    const int s = yearBranch + lunarMonth + lunarDay;
-    const int withHour = s + hourBranch;
+    const std::int64_t s = std::int64_t{yearBranch} + lunarMonth + lunarDay + added;
+    const std::int64_t withHour = s + hourBranch;
     return {"年支 " + Branch(yearBranch) + " + 月 " + std::to_string(lunarMonth) + " + 日 " +
-                std::to_string(lunarDay) + " = " + std::to_string(s) + " → " +
-                TrigramDivision(s, "上"),
+                std::to_string(lunarDay) + (added != 0 ? " + 加数 " + Addend(added) : "") + " = " +
+                std::to_string(s) + " → " + TrigramDivision(s, "上"),
             std::to_string(s) + " + 时支 " + Branch(hourBranch) + " = " + std::to_string(withHour) +
                 " → " + TrigramDivision(withHour, "下") + "；" + LineDivision(withHour)};
+}
+
+std::string AddedNumberStep(std::string_view addText, const std::vector<CountedCharacter>& strokes,
+                            int total) {
+    if (strokes.empty()) {
+        return {};
+    }
+    std::string text = "加数 ";
+    if (!addText.empty()) {
+        text += OperandOf(addText).shown + " + ";
+    }
+    text += "笔画";
+    for (const CountedCharacter& c : strokes) {
+        text += " " + CountOf(c, CharactersRule::Strokes);
+    }
+    return text + " = " + std::to_string(total);
+}
+
+std::vector<std::string> HoutianCastSteps(std::string_view image, int imageTrigram,
+                                          std::string_view direction, int directionTrigram,
+                                          int hourBranch) {
+    if (!IsTrigramNumber(imageTrigram) || !IsTrigramNumber(directionTrigram) ||
+        !IsBranch(hourBranch)) {
+        return {};
+    }
+    const auto trigram = [](int n) { return std::string(TrigramName(n)) + std::to_string(n); };
+    const int sum = imageTrigram + directionTrigram + hourBranch;
+    return {"后天 象 " + std::string(image) + " → " + trigram(imageTrigram) + " (上)",
+            "方位 " + std::string(direction) + " → " + trigram(directionTrigram) + " (下)",
+            std::to_string(imageTrigram) + " + " + std::to_string(directionTrigram) + " + 时支 " +
+                Branch(hourBranch) + " = " + std::to_string(sum) + " → " + LineDivision(sum)};
 }
 
 std::vector<std::string> CountCastSteps(std::string_view countText, int hourBranch) {
@@ -146,6 +177,24 @@ std::vector<std::string> NumbersCastSteps(std::string_view upperText, std::strin
     return {"上数 " + u.shown + " → " + TrigramDivision(u.value, "上"),
             "下数 " + l.shown + " → " + TrigramDivision(l.value, "下"),
             "动数 " + m.shown + " → " + LineDivision(m.value)};
+}
+
+std::vector<std::string> CharactersNotes(const CharactersCast& cast,
+                                         const std::vector<CountRevision>& revisions) {
+    std::vector<std::string> notes;
+    if (!cast.ignored.empty()) {
+        notes.push_back("略去 " + cast.ignored);
+    }
+    if (!revisions.empty()) {
+        std::string text = "校正字数 ";
+        for (std::size_t i = 0; i < revisions.size(); ++i) {
+            const CountRevision& r = revisions[i];
+            text += (i == 0 ? "" : "；") + (r.index < 0 ? std::string("拆字") : r.character) + " " +
+                    r.from + "→" + r.to;
+        }
+        notes.push_back(std::move(text));
+    }
+    return notes;
 }
 
 std::vector<std::string> CharactersCastSteps(const CharactersCast& cast) {

@@ -15,10 +15,24 @@ namespace meihua {
 // remainder by 24, which gives the same remainders by 8 and by 6.
 
 /// Time method: "年支 辰5 + 月 12 + 日 17 = 34 → 34 ÷ 8 余 2 兑 (上)" and
-/// "34 + 时支 申9 = 43 → 43 ÷ 8 余 3 离 (下)；43 ÷ 6 余 1 → 初爻动". No lines when a
+/// "34 + 时支 申9 = 43 → 43 ÷ 8 余 3 离 (下)；43 ÷ 6 余 1 → 初爻动". A number added (起卦加数)
+/// joins the first sum: "年支 辰5 + 月 12 + 日 17 + 加数 4 = 38 → …". No lines when a
 /// branch lies outside 1..12, the month outside 1..12 or the day outside 1..30.
-std::vector<std::string> TimeCastSteps(int yearBranch, int lunarMonth, int lunarDay,
-                                       int hourBranch);
+std::vector<std::string> TimeCastSteps(int yearBranch, int lunarMonth, int lunarDay, int hourBranch,
+                                       int added = 0);
+
+/// Where the number added to a time cast came from when a text's strokes are part of it:
+/// "加数 笔画 王4 李7 = 11", or with a number typed as well "加数 3 + 笔画 王4 = 7"; a
+/// character counted by another form shows it, "发(發)12". Empty when no strokes were added.
+std::string AddedNumberStep(std::string_view addText, const std::vector<CountedCharacter>& strokes,
+                            int total);
+
+/// 后天 method: "后天 象 老人 → 乾1 (上)", "方位 东南 → 巽5 (下)" and
+/// "1 + 5 + 时支 卯4 = 10 → 10 ÷ 6 余 4 → 四爻动". No lines when a trigram lies outside 1..8 or
+/// the hour's branch outside 1..12.
+std::vector<std::string> HoutianCastSteps(std::string_view image, int imageTrigram,
+                                          std::string_view direction, int directionTrigram,
+                                          int hourBranch);
 
 /// Count method: the count n by 8 (上), the hour branch by 8 (下), n + hour by 6. No lines
 /// when the hour branch lies outside 1..12.
@@ -37,6 +51,12 @@ std::vector<std::string> NumbersCastSteps(std::string_view upperText, std::strin
 /// hour's branch among its addends when it was added ("动 8 + 5 + 时支 申9 = 22 → …"). No
 /// lines for a cast that failed.
 std::vector<std::string> CharactersCastSteps(const CharactersCast& cast);
+
+/// What a characters cast's steps add after its sums: "略去 ，？" naming what was left out,
+/// and "校正字数 发 發12→髮15；拆字 左6 右6→左7 右8" naming what the user changed after the
+/// chart was drawn. No lines when neither applies.
+std::vector<std::string> CharactersNotes(const CharactersCast& cast,
+                                         const std::vector<CountRevision>& revisions);
 
 /// "初爻动", "二爻动" … "上爻动" for line 1..6; an empty text for any other number.
 std::string MovingLineStep(int movingLine);

@@ -6,7 +6,7 @@
 
 namespace meihua {
 
-const std::array<ClassicalCase, 2> ClassicalCaseTable{{
+const std::array<ClassicalCase, 3> ClassicalCaseTable{{
     {.name = "观梅占",
      .source = "辰年十二月十七日申时：年支 辰5 + 月 12 + 日 17，加时支 申9",
      .method = CastMethod::Time,
@@ -49,6 +49,28 @@ const std::array<ClassicalCase, 2> ClassicalCaseTable{{
      .yongState = "",
      .tiParty = 0,
      .yongParty = 4},
+    // 后天: an old man walking towards the south-east with a worried face, at the hour 卯.
+    {.name = "老人有忧色",
+     .source = "后天：老人 乾1 为上卦，巽方 巽5 为下卦，加卯时 4 定动爻",
+     .method = CastMethod::Houtian,
+     .inputs = {1, 5, 4, 0},
+     .upper = 1,
+     .lower = 5,
+     .movingLine = 4,
+     .monthBranch = 0,
+     .main = "天风姤",
+     .changed = "巽为风",
+     .mutual = "乾为天",
+     .ti = {"巽", "木", ""},
+     .yong = {"乾", "金", "用克体"},
+     .mutualTi = {"乾", "金", "用克体"},
+     .mutualYong = {"乾", "金", "用克体"},
+     .changedYong = {"巽", "木", "比和"},
+     .tiPosition = "下",
+     .tiState = "",
+     .yongState = "",
+     .tiParty = 1,
+     .yongParty = 3},
 }};
 
 namespace {
@@ -87,6 +109,8 @@ std::vector<CaseCheck> RunClassicalCase(const ClassicalCase& c) {
         numbers = TimeCastNumbers(c.inputs[0], c.inputs[3], c.inputs[1], c.inputs[2]);
     } else if (c.method == CastMethod::Length) {
         numbers = LengthCastNumbers(std::to_string(c.inputs[0]), std::to_string(c.inputs[1]));
+    } else if (c.method == CastMethod::Houtian) {
+        numbers = HoutianCastNumbers(c.inputs[0], c.inputs[1], c.inputs[2]);
     } else {
         Add(rows, "数", Numbers(c.upper, c.lower, c.movingLine), "（无此起卦法）");
         return rows;

@@ -23,7 +23,8 @@ struct ClassicalCase {
     std::string_view source;  ///< how the book came to its numbers, for a reader
     /// The rule the book cast with: Time takes inputs {year branch, lunar month, lunar day,
     /// hour branch}; Length takes the two sums the book formed {upper sum, lower sum}, which
-    /// are cast exactly like two lengths (their sum by 6 gives the moving line).
+    /// are cast exactly like two lengths (their sum by 6 gives the moving line); Houtian takes
+    /// {the image's trigram, the direction's trigram, hour branch}.
     CastMethod method = CastMethod::Time;
     std::array<int, 4> inputs{};
     int upper = 0;  ///< the numbers the book arrives at, normalised
@@ -37,8 +38,8 @@ struct ClassicalCase {
     int tiParty = 0, yongParty = 0;
 };
 
-/// The cases: 观梅占 and 今日动静如何.
-extern const std::array<ClassicalCase, 2> ClassicalCaseTable;
+/// The cases: 观梅占, 今日动静如何 and 老人有忧色.
+extern const std::array<ClassicalCase, 3> ClassicalCaseTable;
 
 /// One comparison of a case: what was checked, what the book says, what the program got.
 struct CaseCheck {
@@ -52,7 +53,7 @@ struct CaseCheck {
 /// (with the default options) and compares each fact with the book, one row per fact, in
 /// the order 数, 本卦, 变卦, 互卦, 体, 用, 体互, 用互, 变用, 体 旺衰, 用 旺衰, 体党 用党. The
 /// 旺衰 rows are left out when the case names no month. Never throws for a case whose
-/// method is Time or Length; any other method gives one failed row.
+/// method is Time, Length or Houtian; any other method gives one failed row.
 std::vector<CaseCheck> RunClassicalCase(const ClassicalCase& c);
 
 }  // namespace meihua

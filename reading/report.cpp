@@ -82,6 +82,9 @@ std::string Phrase(Role role, const TrigramReading& t) {
 }
 
 std::string MomentLine(const ReportMoment& m) {
+    if (m.gregorian.empty()) {
+        return "农历 " + m.lunar;  // a date written without a Gregorian day
+    }
     std::string text = "公历 " + m.gregorian;
     if (!m.solarTime.empty()) {
         text += " [" + m.solarTime + "]";
@@ -128,7 +131,7 @@ std::string BuildReport(const ReportFacts& facts) {
     const ReportMoment& m = facts.moment;
     Lines out;
 
-    if (!m.gregorian.empty()) {
+    if (!m.gregorian.empty() || !m.lunar.empty()) {
         out.Add("起卦时间", MomentLine(m));
     }
 

@@ -11,7 +11,7 @@ namespace meihua {
 /// The moment's facts as ready texts, filled by the caller from its calendar; an empty text
 /// leaves its part out.
 struct ReportMoment {
-    std::string gregorian;  ///< "2025-01-16 15:30"
+    std::string gregorian;  ///< "2025-01-16 15:30"; empty for a lunar date written without one
     std::string solarTime;  ///< "真太阳时 15:05, 东经 116.4°", when the solar time was used
     std::string lunar;      ///< "甲辰年 腊月 十七 申时"
     std::string pillars;    ///< "甲辰 丁丑 乙酉 甲申"
@@ -43,7 +43,8 @@ std::string ReadingText(const Reading& reading);
 /// phrase ("用克体：诸事凶"), the first line of ReadingText without its label.
 std::string ReadingSummary(const Reading& reading);
 
-/// The plain-text report in the order practitioners read: 起卦时间, 四柱 / 旬空 / 月令,
+/// The plain-text report in the order practitioners read: 起卦时间 (the lunar date alone when
+/// there is no Gregorian one), 四柱 / 旬空 / 月令,
 /// 起卦 (the steps), 本卦 / 互卦 / 变卦 / 错卦 and 综卦, 体用 (each relation with the book's
 /// phrase), 旺衰 with 体党 and 用党, 提示, 约定. Each line starts with its label padded to
 /// ten columns (a Chinese character counting two); lines with nothing to show are left out.

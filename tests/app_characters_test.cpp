@@ -11,7 +11,9 @@
 #include <QSpinBox>
 
 #include "app/forms/form_names.h"
+#include "app/windows/report_window.h"
 #include "app_test_support.h"
+#include "journal/journal.h"
 
 namespace meihua {
 namespace {
@@ -178,6 +180,62 @@ TEST(AppCharactersTest, ACorrectedCountCastsAgain) {
     QTest::keyClicks(&f.Get<QLineEdit>(form::kCountEdit), "7");
     f.Click(form::kCastButton);
     EXPECT_FALSE(correct->isEnabled());
+}
+
+// 发 has two traditional forms; the split of the one character is asked in the same dialog.
+// Choosing 髮 (15 strokes) brings its own split, so the cast moves line 3, not the line 6 of
+// 發's 12; a correction afterwards is named in the report and kept in the journal, and the
+// report names what was left out of the text.
+TEST(AppCharactersTest, TheSplitFollowsTheFormChosenAndACorrectionIsNamed) {
+    WindowFixture f;
+    EnterCharacters(f, QStringLiteral("发，"), QStringLiteral("问"));
+    int shownStrokes = 0;
+    {
+        ModalWatcher watcher([&](QDialog& d) {
+            auto* forms = d.findChild<QComboBox*>(QStringLiteral("繁体_0"));
+            auto* left = d.findChild<QSpinBox*>(QStringLiteral("左部笔画"));
+            auto* right = d.findChild<QSpinBox*>(QStringLiteral("右部笔画"));
+            auto* question = d.findChild<QLabel*>(QStringLiteral("拆字说明"));
+            ASSERT_TRUE(forms && left && right && question);
+            EXPECT_TRUE(question->text().contains(QStringLiteral("「發」（共 12 画）")));
+            EXPECT_EQ(left->value() + right->value(), 12);
+            forms->setCurrentIndex(forms->findData(QStringLiteral("髮")));
+            EXPECT_TRUE(question->text().contains(QStringLiteral("「髮」（共 15 画）")))
+                << question->text().toStdString();
+            shownStrokes = left->value() + right->value();
+            d.accept();
+        });
+        f.Click(form::kCastButton);
+        EXPECT_EQ(watcher.opened(), 1);
+    }
+    EXPECT_EQ(shownStrokes, 15);
+    ASSERT_TRUE(f.window->LastCast().has_value());
+    EXPECT_EQ(f.window->LastCast()->computation.numbers.movingLine, 3);
+    EXPECT_EQ(f.window->LastCast()->characters->characters[0].form, "髮");
+    EXPECT_TRUE(ReportText(f.window->LastCast()).contains(QStringLiteral("略去 ，")));
+
+    // 校正字数 shows the counts cast; one more stroke on the left is named as a correction.
+    QAction* correct = ChartAction(f, QStringLiteral("校正字数…"));
+    ASSERT_NE(correct, nullptr);
+    int left = 0;
+    ModalWatcher corrections([&left](QDialog& d) {
+        auto* box = d.findChild<QSpinBox*>(QStringLiteral("左部笔画"));
+        ASSERT_NE(box, nullptr);
+        left = box->value();
+        box->setValue(left + 1);
+        d.accept();
+    });
+    correct->trigger();
+    EXPECT_EQ(corrections.opened(), 1);
+    const QString report = ReportText(f.window->LastCast());
+    const QString named =
+        QStringLiteral("校正字数 拆字 左%1 右%2→左%3 右%2").arg(left).arg(15 - left).arg(left + 1);
+    EXPECT_TRUE(report.contains(named)) << report.toStdString();
+    EXPECT_EQ(f.window->LastCast()->computation.numbers.movingLine, 4);  // 16 strokes
+    ASSERT_TRUE(test::SettleJournal(*f.window));  // the journal stores on its own thread
+    const std::vector<JournalCase> kept = Journal(JournalPath()).List();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_NE(kept.front().inputs.find("\"revisions\""), std::string::npos) << kept.front().inputs;
 }
 
 }  // namespace

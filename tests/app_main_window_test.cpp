@@ -239,8 +239,9 @@ TEST(AppMainWindowTest, TheChartAreaOffersItsCommandsByMenuAndKey) {
     for (const QAction* action : area.actions()) {
         menu << action->text() + " " + action->shortcut().toString(QKeySequence::PortableText);
     }
-    EXPECT_EQ(menu, QStringList({"卦象详解 Ctrl+I", "复制报告 Ctrl+C", "保存卦图… Ctrl+S",
-                                 "起卦记录 Ctrl+H", "设置… Ctrl+,", "校正字数… "}));
+    EXPECT_EQ(menu,
+              QStringList({"卦象详解 Ctrl+I", "复制报告 Ctrl+C", "保存卦图… Ctrl+S",
+                           "起卦记录 Ctrl+H", "设置… Ctrl+,", "其他起卦… Ctrl+G", "校正字数… "}));
 }
 
 TEST(AppMainWindowTest, QtsOwnTextsAreChinese) {

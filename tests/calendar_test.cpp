@@ -143,6 +143,55 @@ TEST(LunarCalendar, EveryDayOfTheRangeMatchesTheMonthTable) {
     EXPECT_EQ(checked, (last - first).count() + 1) << "the table does not cover the range";
 }
 
+// FromLunar undoes ToLunar on every day of the range, under both month tables, and knows
+// the lengths and leap months it refuses by.
+TEST(LunarCalendar, EveryLunarDateLeadsBackToItsDay) {
+    for (const MonthTable table : {MonthTable::NewMoon, MonthTable::Older}) {
+        int mismatches = 0;
+        for (auto day = ToSysDays("1900-01-31"); day <= ToSysDays("2100-12-31");
+             day += chr::days{1}) {
+            const GregorianDate date = ToDate(day);
+            const LunarDate lunar = *ToLunar(date, table);
+            const LunarDateLookup found =
+                FromLunar(lunar.year, lunar.month, lunar.leapMonth, lunar.day, table);
+            if (found.date != date && ++mismatches <= 10) {
+                ADD_FAILURE() << ToText({date, {}}) << " under table " << static_cast<int>(table);
+            }
+        }
+    }
+    struct Row {
+        const char* what;
+        int year, month;
+        bool leap;
+        int day;
+        LunarDateLookup::Fault fault;
+        int monthLength, leapMonth;
+    };
+    const Row rows[] = {
+        {"2024 has no leap month", 2024, 5, true, 1, LunarDateLookup::Fault::NoSuchMonth, 0, 0},
+        {"2025 repeats the sixth", 2025, 5, true, 1, LunarDateLookup::Fault::NoSuchMonth, 0, 6},
+        {"2025's 闰六月 has 29 days", 2025, 6, true, 30, LunarDateLookup::Fault::NoSuchDay, 29, 6},
+        {"2024's 腊月 has 29 days", 2024, 12, false, 30, LunarDateLookup::Fault::NoSuchDay, 29, 0},
+        {"month 13", 2024, 13, false, 1, LunarDateLookup::Fault::NoSuchMonth, 0, 0},
+        {"day 0", 2024, 1, false, 0, LunarDateLookup::Fault::NoSuchDay, 29, 0},
+        {"1899 is before the tables", 1899, 12, false, 1, LunarDateLookup::Fault::OutOfRange, 0, 0},
+        // 2100's 腊月 begins on the range's last day; its second day is past it.
+        {"past the range's end", 2100, 12, false, 2, LunarDateLookup::Fault::OutOfRange, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const LunarDateLookup found = FromLunar(row.year, row.month, row.leap, row.day);
+        EXPECT_FALSE(found.date);
+        EXPECT_EQ(found.fault, row.fault);
+        if (row.fault != LunarDateLookup::Fault::OutOfRange) {
+            EXPECT_EQ(found.monthLength, row.monthLength);
+            EXPECT_EQ(found.leapMonth, row.leapMonth);
+        }
+    }
+    EXPECT_EQ(FromLunar(2024, 12, false, 17).date, (GregorianDate{2025, 1, 16}));
+    EXPECT_EQ(FromLunar(2100, 12, false, 1).date, kLastCalendarDate);
+}
+
 TEST(LunarCalendar, YearTurnsAtTheStartOfSpring) {
     const auto first = chr::sys_days{ToSysDays("1900-01-31")};
     const auto end = chr::sys_days{ToSysDays("2101-01-01")};

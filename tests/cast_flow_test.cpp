@@ -15,9 +15,11 @@
 #include "calendar/moment_text.h"
 #include "cast/cast_methods.h"
 #include "cast/cast_report.h"
+#include "casting/lunar_cast.h"
 #include "engine/hexagram_name.h"
 #include "journal/cast_case.h"
 #include "journal/journal.h"
+#include "reading/report.h"
 #include "zone_scope.h"
 
 namespace meihua {
@@ -32,10 +34,37 @@ CastTime At(CalendarMoment wallClock) {
     return {CastInstant(std::chrono::milliseconds(1'765'000'000'000)), wallClock};
 }
 
+// The lunar date of a moment as a user would write it, with the lunar year and the clock.
+std::optional<LunarCastInput> LunarOfMoment(const std::optional<MomentInput>& moment) {
+    if (!moment) {
+        return LunarCastInput{.year = std::nullopt,
+                              .yearBranch = 5,
+                              .month = 12,
+                              .leapMonth = false,
+                              .day = 17,
+                              .hourBranch = 9,
+                              .clock = std::nullopt};
+    }
+    const std::optional<LunarDate> lunar = ToLunar(moment->date);
+    return LunarCastInput{.year = lunar->year,
+                          .yearBranch = 0,
+                          .month = lunar->month,
+                          .leapMonth = lunar->leapMonth,
+                          .day = lunar->day,
+                          .hourBranch = 0,
+                          .clock = TimeOfDay{std::stoi(moment->hour), std::stoi(moment->minute),
+                                             std::stoi(moment->second)}};
+}
+
 CastRequest Request(CastMethod method, std::optional<MomentInput> moment) {
     CastRequest r;
     r.method = method;
+    r.lunar = LunarOfMoment(moment);
     r.moment = std::move(moment);
+    r.image = "老人";
+    r.direction = "东南";
+    r.add = "3";
+    r.addStrokes = "王";
     r.count = "16";
     r.text = "今日动静如何";
     r.firstLength = "3";
@@ -89,7 +118,7 @@ TEST(CastFlow, EachMethodGetsItsWarnings) {
         EXPECT_EQ(o.warnings[0].kind, "hour-edge");
         // Only a method that counts the hour names another chart there.
         const bool counted =
-            method.method == CastMethod::Time || method.method == CastMethod::Count;
+            method.moment == MomentUse::Counted && method.method != CastMethod::Characters;
         EXPECT_EQ(o.warnings[0].alternative.has_value(), counted);
         EXPECT_FALSE(o.steps.empty());
         EXPECT_TRUE(o.reading.has_value());
@@ -168,6 +197,21 @@ TEST(CastFlow, AKeptCaseCastAgainIsTheSameCase) {
                 EXPECT_EQ(keptAgain, kept);
             }
         }
+        // A lunar date with only its year's branch has no moment at all; a houtian cast
+        // spelled with a direction's letters and a traditional image word.
+        for (const bool dateless : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (dateless ? " lunar, branch only" : " houtian"));
+            CastRequest r = Request(dateless ? CastMethod::Lunar : CastMethod::Houtian,
+                                    dateless ? std::nullopt : std::optional(moments[2]));
+            r.image = "馬";
+            r.direction = "nw";
+            r.conventions = c.calendar;
+            r.reading = c.reading;
+            const CastOutcome cast = RunCast(r, At({}));
+            ASSERT_TRUE(cast.charted) << cast.refusal;
+            const JournalCase kept = journal.Add(CaseOfOutcome(cast));
+            ExpectSameOutcome(ReopenCase(*journal.Get(kept.id)), cast);
+        }
     }
     fs::remove_all(dir);
 }
@@ -184,6 +228,234 @@ TEST(CastFlow, AKeptCaseWhoseNumbersDifferShowsItsKeptChart) {
     kept.method = "tarot";
     kept.inputs = "not json";
     EXPECT_EQ(HexagramName(ReopenCase(kept).chart.main), "乾为天");
+}
+
+// The book's 后天 cases, each as it tells it: the image met, where it came from or went, and
+// the double hour. The trigrams count 乾 1 .. 坤 8, the hour 子 1 .. 亥 12.
+TEST(CastFlow, HoutianBookCases) {
+    struct Row {
+        const char* name;
+        const char* image;
+        const char* direction;
+        const char* hour;  // a clock hour inside the double hour
+        CastNumbers numbers;
+        const char* main;
+        const char* changed;
+    };
+    const Row rows[] = {
+        {"老人有忧色", "老人", "东南", "06", {1, 5, 4}, "天风姤", "巽为风"},
+        {"少年有喜色", "少年", "南", "12", {7, 3, 5}, "山火贲", "风火家人"},
+        {"牛哀鸣", "牛", "北", "12", {8, 6, 3}, "地水师", "地风升"},
+        {"鸡悲鸣", "鸡", "西", "06", {5, 2, 5}, "风泽中孚", "山泽损"},
+        // Dry wood is 离; the table offers no word for it, so the trigram is named.
+        {"枯枝坠地", "离", "W", "08", {3, 2, 4}, "火泽睽", "山泽损"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CastRequest r =
+            Request(CastMethod::Houtian, MomentInput{{2026, 12, 12}, row.hour, "30", "00"});
+        r.image = row.image;
+        r.direction = row.direction;
+        const CastOutcome o = RunCast(r, At({}));
+        ASSERT_TRUE(o.charted) << o.refusal;
+        EXPECT_EQ(o.computation.numbers, row.numbers);
+        EXPECT_EQ(HexagramName(o.chart.main), row.main);
+        EXPECT_EQ(HexagramName(o.chart.changed), row.changed);
+        // The report says how the numbers came, the image and the direction named.
+        ASSERT_EQ(o.steps.size(), 3u);
+        EXPECT_NE(o.steps[0].find(row.image), std::string::npos) << o.steps[0];
+        EXPECT_EQ(CaseOfOutcome(o).method, "houtian");
+    }
+}
+
+// Old cases written as lunar dates with only the year's branch, and the same with a number
+// added (起卦加数): the strokes of a surname, a number typed, or both.
+TEST(CastFlow, LunarDatesAndAddedNumbers) {
+    struct Row {
+        const char* what;
+        const char* date;
+        const char* add;
+        const char* addStrokes;
+        CastNumbers numbers;
+        const char* main;
+        const char* changed;
+    };
+    const Row rows[] = {
+        {"观梅占", "辰年十二月十七日申时", "", "", {2, 3, 1}, "泽火革", "泽山咸"},
+        {"牡丹占", "巳年三月十六日卯时", "", "", {1, 5, 5}, "天风姤", "火风鼎"},
+        // 5 + 12 + 17 + 4 = 38, and 38 + 9 = 47.
+        {"观梅 with 王's 4 strokes",
+         "辰年十二月十七日申时",
+         "",
+         "王",
+         {6, 7, 5},
+         "水山蹇",
+         "地山谦"},
+        {"观梅 with 4 typed", "辰年腊月十七申时", "4", "", {6, 7, 5}, "水山蹇", "地山谦"},
+        // 1 + 李 7 = 8: 42, and 51.
+        {"观梅 with 1 and 李", "辰年十二月十七日申时", "1", "李", {2, 3, 3}, "泽火革", "泽雷随"},
+        // 发 counts as its traditional 發, 12 strokes: 46, and 55.
+        {"观梅 with 发", "辰年十二月十七日申时", "", "发", {6, 7, 1}, "水山蹇", "水火既济"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CastRequest r = Request(CastMethod::Lunar, std::nullopt);
+        r.lunar = ParseLunarCastText(row.date).input;
+        ASSERT_TRUE(r.lunar);
+        r.add = row.add;
+        r.addStrokes = row.addStrokes;
+        const CastOutcome o = RunCast(r, At({{2026, 12, 12}, {10, 0, 0}}));
+        ASSERT_TRUE(o.charted) << o.refusal;
+        EXPECT_EQ(o.computation.numbers, row.numbers);
+        EXPECT_EQ(HexagramName(o.chart.main), row.main);
+        EXPECT_EQ(HexagramName(o.chart.changed), row.changed);
+        // No moment: 月令 from the lunar month, no pillars, no warnings.
+        EXPECT_FALSE(o.request.moment);
+        EXPECT_FALSE(o.computation.facts);
+        ASSERT_TRUE(o.reading);
+        EXPECT_EQ(o.reading->monthBasis, MonthBasis::Lunar);
+        EXPECT_TRUE(o.warnings.empty());
+        const std::string report = CastReportText(o);
+        EXPECT_EQ(report.find("\n四柱 "), std::string::npos) << report;
+        EXPECT_NE(report.find("只有年支"), std::string::npos) << report;
+        if (*row.addStrokes != '\0') {
+            EXPECT_NE(report.find("加数 "), std::string::npos) << report;
+        }
+    }
+    // The 观梅 month is 腊月: 月令 丑, whatever the clock says.
+    const CastOutcome plum = RunCast(Request(CastMethod::Lunar, std::nullopt), At({}));
+    EXPECT_EQ(plum.reading->monthBranch, 2);
+}
+
+// With a lunar year the date is a day of the calendar, and the cast is the time cast of that
+// moment: numbers, reading and warnings alike, on days all over the range and through leap
+// months.
+TEST(CastFlow, ALunarDateWithItsYearCastsAsTheTimeMethod) {
+    std::vector<GregorianDate> days;
+    for (int year = 1901; year <= 2099; year += 3) {
+        for (int month = 1; month <= 12; month += 2) {
+            days.push_back({year, month, 1 + (year + month) % 28});
+        }
+    }
+    // Every day of three leap months: 1900's 闰八月 at the range's start, 2020's 闰四月, 2023's
+    // 闰二月.
+    for (const auto& [year, month] : {std::pair{1900, 8}, {2020, 4}, {2023, 2}}) {
+        for (int day = 1; day <= 30; ++day) {
+            if (const LunarDateLookup found = FromLunar(year, month, true, day); found.date) {
+                days.push_back(*found.date);
+            }
+        }
+    }
+    int leap = 0;
+    int i = 0;
+    for (const GregorianDate& date : days) {
+        const std::optional<LunarDate> lunar = ToLunar(date);
+        ASSERT_TRUE(lunar);
+        leap += lunar->leapMonth ? 1 : 0;
+        const TimeOfDay clock{(i * 5) % 24, (i * 17) % 60, 0};
+        ++i;
+        SCOPED_TRACE(DateText(date) + " " + TimeText(clock));
+        CastRequest byTime = Request(CastMethod::Time, MomentInputOf({date, clock}));
+        byTime.add.clear();
+        byTime.addStrokes.clear();
+        CastRequest byLunar = byTime;
+        byLunar.method = CastMethod::Lunar;
+        byLunar.moment.reset();
+        byLunar.lunar = LunarCastInput{.year = lunar->year,
+                                       .yearBranch = 0,
+                                       .month = lunar->month,
+                                       .leapMonth = lunar->leapMonth,
+                                       .day = lunar->day,
+                                       .hourBranch = 0,
+                                       .clock = clock};
+        const CastOutcome t = RunCast(byTime, At({}));
+        const CastOutcome l = RunCast(byLunar, At({}));
+        ASSERT_TRUE(l.charted) << l.refusal;
+        EXPECT_EQ(l.request.moment, t.request.moment);
+        EXPECT_EQ(l.computation.numbers, t.computation.numbers);
+        EXPECT_EQ(l.computation.facts->pillars.day, t.computation.facts->pillars.day);
+        EXPECT_EQ(ReadingSummary(*l.reading), ReadingSummary(*t.reading));
+        EXPECT_EQ(l.warnings, t.warnings);
+    }
+    EXPECT_GE(leap, 3 * 29);  // the leap months above were reached
+}
+
+TEST(CastFlow, WhatCannotBeCastIsRefusedWithTheReason) {
+    struct Row {
+        const char* what;
+        CastMethod method;
+        const char* image;
+        const char* direction;
+        const char* lunar;
+        const char* refusal;
+    };
+    const Row rows[] = {
+        {"an unknown image word", CastMethod::Houtian, "老虎", "东南", "", "“老虎”不是卦名"},
+        {"no direction", CastMethod::Houtian, "老人", "上", "", "“上”不是八方之一"},
+        {"a leap month the year lacks", CastMethod::Lunar, "", "", "2024年闰五月初一申时",
+         "2024年没有闰五月（该年无闰月）"},
+        {"a leap month of another month", CastMethod::Lunar, "", "", "2025年闰五月初一申时",
+         "2025年没有闰五月（该年闰六月）"},
+        {"the thirtieth of a short month", CastMethod::Lunar, "", "", "2024年腊月三十申时",
+         "2024年腊月只有 29 天，没有三十"},
+        {"before the calendar", CastMethod::Lunar, "", "", "1899年腊月初一申时",
+         "不在历表范围之内"},
+        // 2100's 腊月初一 is the range's last day, 2100-12-31.
+        {"after it", CastMethod::Lunar, "", "", "2100年腊月初二申时", "不在历表范围之内"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CastRequest r = Request(row.method, MomentInput{{2026, 12, 12}, "12", "00", "00"});
+        r.image = row.image;
+        r.direction = row.direction;
+        if (*row.lunar != '\0') {
+            r.lunar = ParseLunarCastText(row.lunar).input;
+            ASSERT_TRUE(r.lunar);
+        }
+        const CastOutcome o = RunCast(r, At({}));
+        EXPECT_FALSE(o.charted);
+        EXPECT_NE(o.refusal.find(row.refusal), std::string::npos) << o.refusal;
+        EXPECT_EQ(CastReportText(o), "");
+    }
+}
+
+// A characters cast's report names what was left out, and what the user changed after the
+// chart was drawn (校正字数), and a kept case says so again when it is reopened.
+TEST(CastFlow, TheCharactersReportNamesWhatWasLeftOutAndWhatWasCorrected) {
+    CastRequest r = Request(CastMethod::Characters, MomentInput{{2026, 12, 12}, "10", "00", "00"});
+    r.text = "发，？";
+    r.characters.split = SplitCounts{6, 6};
+    const CastOutcome first = RunCast(r, At({}));
+    ASSERT_TRUE(first.charted);
+    EXPECT_NE(CastReportText(first).find("略去 ，？"), std::string::npos) << CastReportText(first);
+
+    // 发 counted as 髮 (15 strokes) and split 7 | 8 instead.
+    CastRequest corrected = first.request;
+    corrected.characters.corrections.push_back({.character = "",
+                                                .index = 0,
+                                                .strokes = std::nullopt,
+                                                .tone = std::nullopt,
+                                                .count = std::nullopt,
+                                                .form = "髮"});
+    corrected.characters.split = SplitCounts{7, 8};
+    const CharactersCast recounted = CharactersCastNumbers(corrected.text, 0, corrected.characters);
+    corrected.characters.revisions = CountRevisions(*first.characters, recounted);
+    EXPECT_EQ(
+        corrected.characters.revisions,
+        (std::vector<CountRevision>{{0, "发", "發12", "髮15"}, {-1, "", "左6 右6", "左7 右8"}}));
+    const CastOutcome second = RunCast(corrected, At({}));
+    EXPECT_EQ(second.computation.numbers.movingLine, 3);  // 15 strokes
+    const std::string report = CastReportText(second);
+    EXPECT_NE(report.find("校正字数 发 發12→髮15；拆字 左6 右6→左7 右8"), std::string::npos)
+        << report;
+    const JournalCase kept = CaseOfOutcome(second);
+    EXPECT_NE(kept.inputs.find("\"revisions\":[{\"index\":0,\"char\":\"发\",\"from\":\"發12\""),
+              std::string::npos)
+        << kept.inputs;
+    ExpectSameOutcome(ReopenCase(kept), second);
+    // Nothing changed, nothing to say; casts of different texts are not compared.
+    EXPECT_TRUE(CountRevisions(*first.characters, *first.characters).empty());
+    EXPECT_TRUE(CountRevisions(*first.characters, CharactersCastNumbers("今", 0, {})).empty());
 }
 
 }  // namespace

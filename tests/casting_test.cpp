@@ -7,6 +7,8 @@
 #include "casting/cast_numbers.h"
 #include "casting/cast_warnings.h"
 #include "casting/casting_rules.h"
+#include "casting/houtian.h"
+#include "casting/lunar_cast.h"
 #include "casting/text_to_integer.h"
 
 namespace meihua {
@@ -121,6 +123,121 @@ TEST(CastingRules, TimeRule) {
         {"观梅", TimeCastNumbers(5, 9, 12, 17), {2, 3, 1}},
         {"no calendar facts", TimeCastNumbers(0, 0, 3, 12), {7, 7, 3}},
     });
+}
+
+TEST(CastingRules, AddedNumberJoinsTheTimeRulesBaseSum) {
+    ExpectRules({
+        // 观梅 with a surname of 4 strokes: 38, and 47 with the hour.
+        {"观梅 plus 4", TimeCastNumbers(5, 9, 12, 17, 4), {6, 7, 5}},
+        {"plus 24 changes nothing", TimeCastNumbers(5, 9, 12, 17, 24), {2, 3, 1}},
+        {"minus 1 is plus 23", TimeCastNumbers(5, 9, 12, 17, -1), {1, 2, 0}},
+    });
+}
+
+TEST(CastingRules, HoutianRule) {
+    ExpectRules({
+        // 老人 乾 from the south-east 巽 at 卯: 1 + 5 + 4 = 10, the fourth line.
+        {"老人有忧色", HoutianCastNumbers(1, 5, 4), {1, 5, 4}},
+        // 坤 counts 8 in the moving sum though its remainder is 0: 8 + 8 + 2 = 18.
+        {"坤 over 坤 at 丑", HoutianCastNumbers(8, 8, 2), {0, 0, 0}},
+        {"坤 over 乾 at 子", HoutianCastNumbers(8, 1, 1), {0, 1, 4}},
+    });
+}
+
+TEST(Houtian, ImagesAndDirectionsNameTheirTrigrams) {
+    struct Row {
+        const char* text;
+        std::optional<int> image;
+        std::optional<int> direction;
+    };
+    const Row rows[] = {
+        {"乾", 1, 1},     {"兌", 2, 2},     {"離", 3, 3},    {"老人", 1, {}},  {" 老翁 ", 1, {}},
+        {"少女", 2, {}},  {"雉", 3, {}},    {"龙", 4, {}},   {"龍", 4, {}},    {"長女", 5, {}},
+        {"豕", 6, {}},    {"犬", 7, {}},    {"少年", 7, {}}, {"牛", 8, {}},    {"老婦", 8, {}},
+        {"南", {}, 3},    {"北", {}, 6},    {"东南", {}, 5}, {"東南", {}, 5},  {"SE", {}, 5},
+        {"sw", {}, 8},    {"Nw", {}, 1},    {"E", {}, 4},    {"老虎", {}, {}}, {"", {}, {}},
+        {"东东", {}, {}}, {"乾乾", {}, {}}, {"S E", {}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(ImageTrigram(row.text), row.image);
+        EXPECT_EQ(DirectionTrigram(row.text), row.direction);
+    }
+    for (const ImageWord& word : kImageWords) {
+        EXPECT_EQ(ImageTrigram(word.word), word.trigram) << word.word;
+    }
+    // The compass turns clockwise through the 后天 order, each trigram once.
+    for (int trigram = 1; trigram <= 8; ++trigram) {
+        ASSERT_TRUE(DirectionOfTrigram(trigram));
+        EXPECT_EQ(DirectionTrigram(DirectionOfTrigram(trigram)->name), trigram);
+    }
+}
+
+TEST(LunarCastInput, ReadsDatesAsOldCasesWriteThem) {
+    const auto branchOnly = [](int year, int month, bool leap, int day, int hour) {
+        return LunarCastInput{.year = std::nullopt,
+                              .yearBranch = year,
+                              .month = month,
+                              .leapMonth = leap,
+                              .day = day,
+                              .hourBranch = hour,
+                              .clock = std::nullopt};
+    };
+    const auto withYear = [](int year, int month, bool leap, int day,
+                             std::optional<TimeOfDay> clock, int hour = 0) {
+        return LunarCastInput{.year = year,
+                              .yearBranch = 0,
+                              .month = month,
+                              .leapMonth = leap,
+                              .day = day,
+                              .hourBranch = hour,
+                              .clock = clock};
+    };
+    struct Row {
+        const char* text;
+        std::optional<LunarCastInput> expected;
+        LunarInputFault fault;
+    };
+    const Row rows[] = {
+        {"辰年十二月十七日申时", branchOnly(5, 12, false, 17, 9), LunarInputFault::None},
+        {"辰年腊月十七申时", branchOnly(5, 12, false, 17, 9), LunarInputFault::None},
+        {"甲辰年 冬月 初一 子", branchOnly(5, 11, false, 1, 1), LunarInputFault::None},
+        {"巳年正月廿九日甲午时", branchOnly(6, 1, false, 29, 7), LunarInputFault::None},
+        {"2024年闰四月三十 16:00", withYear(2024, 4, true, 30, TimeOfDay{16, 0, 0}),
+         LunarInputFault::None},
+        {"二〇二四年十二月十七日申时", withYear(2024, 12, false, 17, std::nullopt, 9),
+         LunarInputFault::None},
+        {"２０２４年１２月１７日１６：３０", withYear(2024, 12, false, 17, TimeOfDay{16, 30, 0}),
+         LunarInputFault::None},
+        {"辰年十三月十七日申时", std::nullopt, LunarInputFault::Month},
+        {"辰年十二月三十一日申时", std::nullopt, LunarInputFault::Day},
+        {"辰年十二月初十一申时", std::nullopt, LunarInputFault::Day},
+        {"辰年十二月十七日", std::nullopt, LunarInputFault::Hour},
+        {"辰年十二月十七日25:00", std::nullopt, LunarInputFault::Hour},
+        {"龙年十二月十七日申时", std::nullopt, LunarInputFault::Year},
+        {"十二月十七日申时", std::nullopt, LunarInputFault::Shape},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        const LunarInputParse parsed = ParseLunarCastText(row.text);
+        EXPECT_EQ(parsed.input, row.expected);
+        EXPECT_EQ(parsed.fault, row.fault);
+    }
+    // The four parts apart, as the command line takes them.
+    EXPECT_EQ(ParseLunarCast("辰", "12", "17", "申").input, branchOnly(5, 12, false, 17, 9));
+    EXPECT_EQ(ParseLunarCast("2025", "闰6", "1", "06:30").input,
+              withYear(2025, 6, true, 1, TimeOfDay{6, 30, 0}));
+    EXPECT_EQ(ParseLunarCast("2024", "0", "1", "申").fault, LunarInputFault::Month);
+    EXPECT_EQ(ParseLunarCast("2024", "1", "1", "申时时").fault, LunarInputFault::Hour);
+    EXPECT_EQ(LunarCastText(branchOnly(5, 12, false, 17, 9)), "辰年 腊月十七 申时");
+    EXPECT_EQ(LunarCastText(withYear(2024, 4, true, 5, TimeOfDay{16, 0, 0})),
+              "2024年 闰四月初五 16:00");
+    // A double hour is cast at its middle, an hour from either edge.
+    EXPECT_EQ(LunarCastMoment(withYear(2024, 12, false, 17, std::nullopt, 9)).moment,
+              (CalendarMoment{{2025, 1, 16}, {16, 0, 0}}));
+    EXPECT_EQ(LunarCastMoment(withYear(2024, 12, false, 17, std::nullopt, 1)).moment,
+              (CalendarMoment{{2025, 1, 16}, {0, 0, 0}}));
+    EXPECT_FALSE(LunarCastMoment(branchOnly(5, 12, false, 17, 9)).moment);
 }
 
 TEST(CastingRules, CountRule) {

@@ -525,10 +525,12 @@ TEST(MeihuaCastSelfcheck, AgreesWithTheBookOnEveryFact) {
     EXPECT_TRUE(Has(r.out, "观梅占")) << r.out;
     EXPECT_TRUE(Has(r.out, "  ✓ 本卦    泽火革\n")) << r.out;
     EXPECT_TRUE(Has(r.out, "今日动静如何")) << r.out;
+    EXPECT_TRUE(Has(r.out, "老人有忧色")) << r.out;
+    EXPECT_TRUE(Has(r.out, "  ✓ 变卦    巽为风\n")) << r.out;
     const Outcome json = RunCast({"--json", "selfcheck"});
     EXPECT_EQ(json.status, 0);
     const std::vector<std::string> lines = Lines(json.out);
-    ASSERT_EQ(lines.size(), 2u) << json.out;
+    ASSERT_EQ(lines.size(), 3u) << json.out;
     EXPECT_EQ(lines[0].find("{\"case\":\"观梅占\",\"source\":"), 0u) << lines[0];
     for (const std::string& line : lines) {
         EXPECT_TRUE(Has(line, "\",\"ok\":true,\"checks\":[{\"what\":")) << line;

@@ -68,6 +68,9 @@ TEST(MeihuaCastUsage, OptionsBeforeTheCommandActAsAfterIt) {
          {"characters", "天地人和", "--four-by-strokes", "--count", "天=5", "--add-hour", "--at",
           "2026-12-11", "15:30"}},
         {"--split", {"--split", "1,1", "characters", "一"}, {"characters", "一", "--split", "1,1"}},
+        {"the added number",
+         {"--add-strokes", "王", "--add", "-1", "lunar", "辰年十二月十七日申时"},
+         {"lunar", "辰年十二月十七日申时", "--add-strokes", "王", "--add", "-1"}},
         {"-- still ends the options",
          {"--at", "2026-12-10", "13:00", "--json", "count", "--", "--5"},
          {"--json", "count", "0", "--at", "2026-12-10", "13:00"}},
@@ -83,8 +86,12 @@ TEST(MeihuaCastUsage, OptionsBeforeTheCommandActAsAfterIt) {
         const Outcome after = RunCast(row.after);
         EXPECT_EQ(after.status, 0) << after.err;
         if (std::string(row.what) == "an option with =") {
-            // "time" takes the clock's time of day with a date alone: compare the date.
-            EXPECT_EQ(before.out.substr(0, 50), after.out.substr(0, 50));
+            // "time" takes the clock's time of day with a date alone, which may tick between
+            // the two runs: compare the date, and the 月令 of the lunar month.
+            for (const std::string& out : {before.out, after.out}) {
+                EXPECT_TRUE(Has(out, "\"date\":\"2026-12-11\",\"time\":")) << out;
+                EXPECT_TRUE(Has(out, "\"monthBasis\":\"lunar\"")) << out;
+            }
         } else {
             EXPECT_EQ(before.out, after.out);
         }
@@ -182,9 +189,10 @@ TEST(MeihuaCastUsage, EachCommandHasItsOwnPageListingTheOptionsItTakes) {
 
     const std::string journal = JournalEnvironment();
     const std::vector<std::string> pages = {
-        "numbers",        "length",       "time",           "count",        "characters",
-        "calendar",       "journal",      "journal list",   "journal show", "journal export",
-        "journal import", "journal note", "journal delete", "selfcheck",    "help",
+        "numbers",      "length",         "time",           "count",        "characters",
+        "houtian",      "lunar",          "calendar",       "journal",      "journal list",
+        "journal show", "journal export", "journal import", "journal note", "journal delete",
+        "selfcheck",    "help",
     };
     for (const std::string& name : pages) {
         SCOPED_TRACE(name);

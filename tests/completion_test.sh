@@ -27,12 +27,12 @@ expect() {
     fi
 }
 
-expect "numbers length time count characters calendar journal selfcheck help" ""
+expect "numbers length time count characters houtian lunar calendar journal selfcheck help" ""
 expect "count characters calendar" c
 expect "count characters calendar" --json c
 expect "--json" --js
 expect "--late-zi --longitude" --l  # options may stand before the command
-expect "numbers length time count characters calendar journal selfcheck help" --at 2026-12-11 15:30 ""
+expect "numbers length time count characters houtian lunar calendar journal selfcheck help" --at 2026-12-11 15:30 ""
 expect "--json --help --version --journal --save --reason --at --late-zi --longitude --utc-offset --month-basis --qian-kun-mutual --" count 7 -
 expect "--json --help --version --journal --save --reason --at --late-zi --longitude --utc-offset --month-basis --qian-kun-mutual --" length 3 -
 expect "--late-zi --longitude" calendar --l
@@ -49,7 +49,7 @@ expect "jsonl csv" journal export --format ""
 expect "$(date +%F)" count 7 --at ""
 expect "" length -- -
 expect "" numbers 6 4 ""
-expect "numbers length time count characters calendar journal selfcheck" help ""
+expect "numbers length time count characters houtian lunar calendar journal selfcheck" help ""
 expect "count characters calendar" help c
 expect "count characters calendar" --json help c
 expect "list show export import note delete backup check" help journal ""
@@ -57,5 +57,16 @@ expect "note" help journal n
 expect "" help numbers ""
 expect "--json --help --version --journal --" help -
 
+expect "--add --add-strokes" time --add
+expect "--add --add-strokes" lunar 辰 12 17 申 --ad
+expect "" count 7 --ad
+expect "--late-zi --longitude" lunar --l
+expect "" lunar --at  # lunar takes no --at: its date is its moment
+expect "东 东南 东北" houtian 老人 东
+expect "老人 老翁 老妇" houtian 老
+expect "老人 老翁 老妇" houtian --at 2026-12-12 06:30 老
+expect "南 北 东 西 东南 西南 东北 西北" houtian --at 2026-12-12 老人 ""
+expect "" houtian 老人 东南 ""
+expect "" time --add-strokes ""
 [ "$failures" -eq 0 ] && echo "completion offers the commands and options"
 exit "$failures"

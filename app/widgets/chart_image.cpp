@@ -20,7 +20,12 @@ const QColor kBackground(255, 255, 255);
 QString MomentLine(const CastOutcome& outcome) {
     const std::optional<MomentFacts>& facts = outcome.computation.facts;
     if (!facts) {
-        return {};
+        // A lunar date with only its year's branch has no moment, only its date.
+        return outcome.request.method == CastMethod::Lunar && outcome.request.lunar &&
+                       !outcome.request.lunar->year
+                   ? QString::fromStdString("起卦时间：农历 " +
+                                            LunarCastText(*outcome.request.lunar))
+                   : QString();
     }
     const ReportMoment m = MomentReport(*facts, outcome.request.reading.monthBasis);
     std::string text = "起卦时间：公历 " + m.gregorian;

@@ -40,6 +40,26 @@ int StrokesOf(const std::string& form) {
     return facts ? facts->strokes : 0;
 }
 
+// The split of `form` (one character) as the rule counts it written so, or its strokes
+// halved where the rule does not know it.
+SplitCounts SplitOfForm(const std::string& form) {
+    CharactersOptions asWritten;
+    asWritten.strokeBasis = StrokeBasis::AsWritten;
+    const CharactersCast cast = CharactersCastNumbers(form, 0, asWritten);
+    if (cast.split) {
+        return *cast.split;
+    }
+    const int total = std::max(2, StrokesOf(form));
+    return {.left = total / 2, .right = total - total / 2};
+}
+
+// 「髮」（共 15 画）左右两部分的笔画：
+QString SplitQuestion(const std::string& form) {
+    return QStringLiteral("「%1」（共 %2 画）左右两部分的笔画：")
+        .arg(Text(form))
+        .arg(StrokesOf(form));
+}
+
 QString FormChoice(const std::string& form) {
     return QStringLiteral("%1（%2 画）").arg(Text(form)).arg(StrokesOf(form));
 }
@@ -111,18 +131,35 @@ bool AskAmbiguities(QWidget* parent, const CharactersCast& cast, CharactersOptio
                              q.choice);
                 break;
             case AmbiguityKind::Split: {
-                const int total = std::max(2, c.strokes);
-                q.left = StrokesBox(&dialog, total / 2, QStringLiteral("左部笔画"));
-                q.right = StrokesBox(&dialog, total - total / 2, QStringLiteral("右部笔画"));
+                const SplitCounts split = SplitOfForm(c.form);
+                q.left = StrokesBox(&dialog, split.left, QStringLiteral("左部笔画"));
+                q.right = StrokesBox(&dialog, split.right, QStringLiteral("右部笔画"));
                 auto* row = new QHBoxLayout;
                 row->addWidget(new QLabel(QStringLiteral("左（上卦）")));
                 row->addWidget(q.left);
                 row->addWidget(new QLabel(QStringLiteral("右（下卦）")));
                 row->addWidget(q.right);
-                form->addRow(QStringLiteral("「%1」（共 %2 画）左右两部分的笔画：")
-                                 .arg(Text(c.form))
-                                 .arg(c.strokes),
-                             row);
+                auto* label = new QLabel(SplitQuestion(c.form));
+                label->setObjectName(QStringLiteral("拆字说明"));
+                form->addRow(label, row);
+                // The split is that of the form counted: a form chosen in this same round
+                // brings its own strokes and parts.
+                for (const Question& asked : questions) {
+                    if (asked.ambiguity.kind != AmbiguityKind::TraditionalForm ||
+                        asked.ambiguity.index != a.index) {
+                        continue;
+                    }
+                    QComboBox* forms = asked.choice;
+                    QObject::connect(forms, &QComboBox::currentIndexChanged, label,
+                                     [forms, label, left = q.left, right = q.right] {
+                                         const std::string chosen =
+                                             forms->currentData().toString().toStdString();
+                                         const SplitCounts split = SplitOfForm(chosen);
+                                         label->setText(SplitQuestion(chosen));
+                                         left->setValue(split.left);
+                                         right->setValue(split.right);
+                                     });
+                }
                 break;
             }
         }
@@ -304,6 +341,14 @@ std::optional<CharactersOptions> AskCharacterCorrections(QWidget* parent,
         row->addWidget(new QLabel(QStringLiteral("右部（下卦）")));
         row->addWidget(right);
         layout->addLayout(row);
+        if (QComboBox* list = forms.front()) {
+            // Another form of the one character brings its own parts.
+            QObject::connect(list, &QComboBox::currentIndexChanged, left, [list, left, right] {
+                const SplitCounts split = SplitOfForm(list->currentData().toString().toStdString());
+                left->setValue(split.left);
+                right->setValue(split.right);
+            });
+        }
     }
     layout->addWidget(new QLabel(QStringLiteral("上卦数 %1，下卦数 %2，动爻数 %3")
                                      .arg(cast.upperSum)
@@ -347,7 +392,16 @@ std::optional<CharactersOptions> AskCharacterCorrections(QWidget* parent,
         options.split = SplitCounts{.left = left->value(), .right = right->value()};
         changed = true;
     }
-    return changed ? std::optional(options) : std::nullopt;
+    if (!changed) {
+        return std::nullopt;
+    }
+    // What the user changed, kept with the case so that its report says so.
+    const CharactersCast recounted =
+        CharactersCastNumbers(outcome.request.text, outcome.computation.hourNumber, options);
+    for (CountRevision& revision : CountRevisions(cast, recounted)) {
+        options.revisions.push_back(std::move(revision));
+    }
+    return options;
 }
 
 }  // namespace meihua

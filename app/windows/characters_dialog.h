@@ -24,16 +24,19 @@ QString CharactersErrorText(const CharactersCast& cast);
 
 /// Casts `request` by characters at `now`. Where the rule cannot decide (several
 /// traditional forms, an unknown split or tone) it asks the user in one modal dialog over
-/// `parent` and casts again with the answers, kept as the request's corrections. Nothing when
-/// the user cancels the question, or after a warning box when the text has no Han character
-/// or more than the rule takes.
+/// `parent`, the split of one character following the form chosen in it, and casts again
+/// with the answers, kept as the request's corrections. Nothing when the user cancels the
+/// question, or after a warning box when the text has no Han character or more than the rule
+/// takes.
 std::optional<CastOutcome> CastByCharacters(QWidget* parent, CastRequest request,
                                             const CastTime& now);
 
 /// The correction dialog (校正字数): what each character of `outcome` counted, each count
-/// editable, and for one character its two parts. The options to cast again with (the
-/// request's options with the user's changes appended as corrections by position), or nothing
-/// when the user cancels or changes nothing. `outcome` must hold a characters cast.
+/// editable, and for one character its two parts (another form chosen brings its own). The
+/// options to cast again with (the request's options with the user's changes appended as
+/// corrections by position, and what they change appended to its revisions, which the report
+/// and the journal show), or nothing when the user cancels or changes nothing. `outcome` must
+/// hold a characters cast.
 std::optional<CharactersOptions> AskCharacterCorrections(QWidget* parent,
                                                          const CastOutcome& outcome);
 

@@ -26,6 +26,7 @@
 #include "app/windows/about_window.h"
 #include "app/windows/characters_dialog.h"
 #include "app/windows/journal_window.h"
+#include "app/windows/other_cast_dialog.h"
 #include "app/windows/report_window.h"
 #include "app/windows/settings_window.h"
 #include "calendar/moment_text.h"
@@ -201,12 +202,13 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::InstallChartActions() {
-    const std::array<ChartCommand, 5> commands = {{
+    const std::array<ChartCommand, 6> commands = {{
         {u"卦象详解", Qt::CTRL | Qt::Key_I, &MainWindow::OpenReportWindow},
         {u"复制报告", Qt::CTRL | Qt::Key_C, &MainWindow::CopyReport},
         {u"保存卦图…", Qt::CTRL | Qt::Key_S, &MainWindow::SaveChartImage},
         {u"起卦记录", Qt::CTRL | Qt::Key_H, &MainWindow::OpenJournalWindow},
         {u"设置…", Qt::CTRL | Qt::Key_Comma, &MainWindow::OpenSettingsWindow},
+        {u"其他起卦…", Qt::CTRL | Qt::Key_G, &MainWindow::OpenOtherCastDialog},
     }};
     QWidget& area = m_form.Get<QWidget>(form::kChartArea);
     area.setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -392,6 +394,32 @@ void MainWindow::OpenSettingsWindow() {
     m_settingsWindow->Open(CastSettings());
 }
 
+void MainWindow::OpenOtherCastDialog() {
+    if (m_otherCastDialog == nullptr) {
+        // Built the first time it opens. A cast from it takes the moment, the reason and the
+        // settings of the main form, as any cast does.
+        m_otherCastDialog = new OtherCastDialog(this, [this](const OtherCastChoice& choice) {
+            const CastTime now = CastTimeOf(m_hooks.now());
+            if (!ConfirmEmptyReason()) {
+                return;
+            }
+            const AppSettings settings = CastSettings();
+            CastRequest request = RequestFromForm(settings);
+            ApplyOtherCast(choice, request);
+            CastOutcome outcome = RunCast(request, now);
+            if (!outcome.charted) {
+                QMessageBox::warning(m_otherCastDialog, QStringLiteral("其他起卦"),
+                                     QString::fromStdString(outcome.refusal));
+                return;
+            }
+            ShowNewCast(std::move(outcome), settings);
+        });
+    }
+    m_otherCastDialog->show();
+    m_otherCastDialog->raise();
+    m_otherCastDialog->activateWindow();
+}
+
 void MainWindow::OnMainWindowCreated() {
     SetTimeInputsToNow();
     m_form.Get<QLineEdit>(form::kSubUnitBox).setText(kSubUnits[0].toString());
@@ -483,14 +511,19 @@ void MainWindow::ShowOldCaseSign(const CastOutcome& outcome) {
         m_oldCaseSign =
             MakeSign(this, QStringLiteral("旧"), QStringLiteral("旧案标记"), kOldCaseSignPlace, 14);
     }
-    const MomentInput& m = *outcome.request.moment;
+    // A lunar date with only its year's branch has no moment: the case names its date.
+    const QString when =
+        outcome.request.moment
+            ? QString::fromStdString(
+                  DateText(outcome.request.moment->date) + " " + outcome.request.moment->hour +
+                  ":" + outcome.request.moment->minute + ":" + outcome.request.moment->second)
+            : QString::fromStdString(
+                  "农历 " + LunarCastText(outcome.request.lunar.value_or(LunarCastInput{})));
     QString sentence =
-        QStringLiteral("显示的是起卦记录中的旧案：%1 %2:%3:%4 %5起卦")
-            .arg(QString::fromStdString(DateText(m.date)), QString::fromStdString(m.hour),
-                 QString::fromStdString(m.minute), QString::fromStdString(m.second),
-                 QString::fromUtf8(
-                     CastMethodOf(outcome.request.method).name.data(),
-                     static_cast<qsizetype>(CastMethodOf(outcome.request.method).name.size())));
+        QStringLiteral("显示的是起卦记录中的旧案：%1 %2起卦")
+            .arg(when, QString::fromUtf8(CastMethodOf(outcome.request.method).name.data(),
+                                         static_cast<qsizetype>(
+                                             CastMethodOf(outcome.request.method).name.size())));
     if (!outcome.request.reason.empty()) {
         sentence += QStringLiteral("，问“%1”").arg(QString::fromStdString(outcome.request.reason));
     }
@@ -656,7 +689,7 @@ void MainWindow::ShowNewCast(CastOutcome outcome, const AppSettings& settings) {
     // The program's trigram table is refilled by every cast, as it always was.
     const CastNumbers& numbers = outcome.computation.numbers;
     DeriveHexagrams(m_table, numbers.upper, numbers.lower, numbers.movingLine);
-    if (!m_momentSetByUser) {
+    if (!m_momentSetByUser && outcome.request.moment) {
         ShowMomentInInputs(*outcome.request.moment);  // the moment the cast was read at
     }
     HideOldCaseSign();

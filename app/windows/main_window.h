@@ -23,6 +23,7 @@ namespace meihua {
 class CnCalendar;
 class DrawPanel;
 class JournalWindow;
+class OtherCastDialog;
 class ReportWindow;
 class SettingsWindow;
 
@@ -95,6 +96,7 @@ private:
     void SaveChartImage();
     void OpenJournalWindow();
     void OpenSettingsWindow();
+    void OpenOtherCastDialog();
     void ShowWarningSign();
     void OnMainWindowCreated();
     void SetTimeInputsToNow();
@@ -138,6 +140,7 @@ private:
     QToolButton* m_unrecordedButton = nullptr;
     ReportWindow* m_reportWindow = nullptr;
     SettingsWindow* m_settingsWindow = nullptr;
+    OtherCastDialog* m_otherCastDialog = nullptr;
 };
 
 }  // namespace meihua
