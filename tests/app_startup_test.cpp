@@ -52,14 +52,16 @@ struct RunResult {
     std::string output;
 };
 
-// Runs the built program with nothing of this environment but PATH and `display`.
-RunResult RunWithoutOurEnvironment(const std::string& display) {
+// Runs the built program with nothing of this environment but PATH and `display`, and
+// `arguments`.
+RunResult RunWithoutOurEnvironment(const std::string& display, const std::string& arguments = {}) {
     const char* program = std::getenv("MEIHUA_APP");
     if (program == nullptr) {
         ADD_FAILURE() << "MEIHUA_APP names no program";
         return {};
     }
-    const std::string command = "env -i PATH=/usr/bin:/bin " + display + " '" + program + "' 2>&1";
+    const std::string command =
+        "env -i PATH=/usr/bin:/bin " + display + " '" + program + "' " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     RunResult result;
     std::array<char, 512> buffer{};
@@ -83,6 +85,21 @@ TEST(AppStartupTest, WithoutADisplayItSaysSoAndFails) {
         EXPECT_TRUE(run.output.starts_with("meihua: ")) << run.output;
         EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << "one line: " << run.output;
     }
+}
+
+// --help and --version answer on stdout and end, with no display and no window.
+TEST(AppStartupTest, HelpAndVersionNeedNoDisplay) {
+    const RunResult help = RunWithoutOurEnvironment("", "--help");
+    ASSERT_TRUE(WIFEXITED(help.status)) << help.output;
+    EXPECT_EQ(WEXITSTATUS(help.status), 0) << help.output;
+    EXPECT_TRUE(help.output.starts_with("Usage: meihua")) << help.output;
+    EXPECT_EQ(RunWithoutOurEnvironment("", "-h").output, help.output);
+    const RunResult version = RunWithoutOurEnvironment("", "--version");
+    EXPECT_EQ(WEXITSTATUS(version.status), 0) << version.output;
+    EXPECT_TRUE(version.output.starts_with("meihua 0.") && version.output.ends_with("\n"))
+        << version.output;
+    // Written to a full disk, they fail.
+    EXPECT_NE(WEXITSTATUS(RunWithoutOurEnvironment("", "--help >/dev/full").status), 0);
 }
 
 }  // namespace
