@@ -95,21 +95,41 @@ ImportSummary Journal::ImportJsonLines(std::istream& in, const fs::path& sourceN
     std::vector<JournalCase> cases;
     std::string text;
     int line = 0;
-    // Lines are read into a buffer of a bounded size, so that an endless source (/dev/zero)
+    // Lines are read a piece at a time up to a bound, so that an endless source (/dev/zero)
     // or a line no case comes near is refused instead of filling the memory.
-    std::vector<char> buffer(kMaxImportLineBytes + 1);
+    std::string piece(std::size_t{64} << 10, '\0');
     while (true) {
-        in.getline(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        const std::size_t got = static_cast<std::size_t>(in.gcount());
-        if (in.fail() && !in.eof() && got + 1 == buffer.size()) {
+        text.clear();
+        bool any = false;  // something of a line was read, its end or a character
+        while (true) {
+            in.getline(piece.data(), static_cast<std::streamsize>(piece.size()));
+            const std::size_t got = static_cast<std::size_t>(in.gcount());
+            if (in.fail() && !in.eof() && got > 0) {
+                // The piece filled before the line's end: the line goes on.
+                text.append(piece.data(), got);
+                in.clear();
+                any = true;
+                if (text.size() > kMaxImportLineBytes) {
+                    throw bad(line + 1, "一行超过 " +
+                                            std::to_string(kMaxImportLineBytes / (1 << 20)) +
+                                            " MiB，不是导出的记录");
+                }
+                continue;
+            }
+            // gcount counts the line end it took; a last line without one ends at the input's
+            // end.
+            const bool ended = !in.eof() && !in.fail();
+            text.append(piece.data(), ended ? got - 1 : got);
+            any = any || got > 0;
+            break;
+        }
+        if (!any) {
+            break;
+        }
+        if (text.size() > kMaxImportLineBytes) {
             throw bad(line + 1, "一行超过 " + std::to_string(kMaxImportLineBytes / (1 << 20)) +
                                     " MiB，不是导出的记录");
         }
-        if (got == 0 && (in.eof() || in.fail())) {
-            break;
-        }
-        // gcount counts the line end it took; a last line without one ends at the input's end.
-        text.assign(buffer.data(), in.eof() ? got : got - 1);
         ++line;
         if (line == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) {
             text.erase(0, 3);
