@@ -1,8 +1,9 @@
 #include "cli/moment_args.h"
 
 #include <CLI/CLI.hpp>
-#include <ctime>
 #include <optional>
+
+#include "cast/cast_flow.h"
 
 namespace meihua::cli {
 
@@ -43,12 +44,9 @@ TimeOfDay ParseTime(std::string_view text) {
 bool LooksLikeTime(std::string_view text) { return text.find(':') != std::string_view::npos; }
 
 void Now(GregorianDate& date, TimeOfDay& time) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    date = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-    // A leap second (60) reads as 59, the last second the time lists offer.
-    time = {local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec};
+    const CalendarMoment now = ClockNow().wallClock;  // the cast flow's clock
+    date = now.date;
+    time = now.time;
 }
 
 std::string MomentEnteredText(const Moment& m) {
@@ -98,8 +96,8 @@ Moment MomentFrom(const std::vector<std::string>& dateAndTime,
 }
 
 Moment MomentOf(const MomentFacts& facts) {
-    return {facts.entered.date, facts.entered.time, facts.lunar, facts.yearNumber,
-            facts.hourNumber, facts};
+    return {facts.entered.date, facts.entered.time, facts.lunar,
+            facts.yearNumber,   facts.hourNumber,   facts};
 }
 
 CLI::Option* AddAtOption(CLI::App& command, std::vector<std::string>& at) {

@@ -29,15 +29,6 @@ ordered_json Json(const std::vector<std::string>& args) {
     return ordered_json::parse(r.out, nullptr, false);
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 TEST(MeihuaCastOtherWays, HoutianCastsTheOldManWithAWorriedFace) {
     const ordered_json j = Json({"houtian", "老人", "东南", "--at", "2026-12-12", "06:30"});
     EXPECT_EQ(j["method"], "houtian");

@@ -37,6 +37,16 @@ inline std::string ReadFile(const std::string& path) {
 
 // Runs meihua-cast with `args`, feeding `input` on stdin; `environment` holds NAME=value
 // words set for this run only.
+/// The lines of `text`, without their ends.
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 inline Outcome RunCast(const std::vector<std::string>& args, const std::string& input = "",
                        const std::vector<std::string>& environment = {}) {
     const char* binary = std::getenv("MEIHUA_CAST");

@@ -170,15 +170,6 @@ TEST(MeihuaCast, HelpAndVersion) {
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 TEST(MeihuaCastMoment, CalendarGivesTheFactsOfAMoment) {
     const Outcome r = RunCast({"--json", "calendar", "2026-12-10", "09:05:07"});
     EXPECT_EQ(r.status, 0);
