@@ -52,13 +52,24 @@ clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(RELEASE_BUILD)
 
 .PHONY: package lintian
-# A Debian package of the build, in $(BUILD): meihua_<version>_<arch>.deb
-package: deps build
-	cd $(BUILD) && cpack -G DEB
+# The Debian packages meihua-cast and meihua, built as Debian builds them (dpkg-buildpackage,
+# the rules in debian/) from a copy of the sources in $(PACKAGE_BUILD), where the .deb files,
+# the .changes and the build log end up. DEB_BUILD_OPTIONS=nocheck skips the tests.
+PACKAGE_BUILD ?= $(BUILD)/package
 
-# The package checked as Debian checks packages: no error and no warning.
+package: deps
+	rm -rf $(PACKAGE_BUILD)
+	mkdir -p $(PACKAGE_BUILD)/meihua
+	{ git ls-files -z --cached --others --exclude-standard 2>/dev/null || \
+	  find . -path './build*' -prune -o -path ./.git -prune -o -type f -print0; } | \
+	    tar --null -T - -cf - | tar -C $(PACKAGE_BUILD)/meihua -xf -
+	cd $(PACKAGE_BUILD)/meihua && dpkg-buildpackage -us -uc -b -j$(JOBS) > ../build.log 2>&1 || \
+	    { tail -n 60 ../build.log; exit 1; }
+	ls $(PACKAGE_BUILD)/*.deb
+
+# The packages checked as Debian checks them: no error and no warning.
 lintian: package
-	lintian --fail-on error,warning $(BUILD)/meihua_*.deb
+	lintian -EvI --pedantic --fail-on error,warning $(PACKAGE_BUILD)/*.changes
 
 # Fuzzing with libFuzzer in a clang build of its own: each target runs FUZZ_SECONDS over a
 # copy of its corpus in fuzz/corpus, so the corpus kept here never changes.

@@ -67,6 +67,7 @@ const CLI::Validator kNotEmpty(
 
 void AddConventionOptions(CLI::App& command, CommandLine& line) {
     command.add_option("--late-zi", line.lateZi, "23:00-23:59: same-day or next-day")
+        ->type_name("same-day|next-day")
         ->check(kNotEmpty);
     command.add_option("--longitude", line.longitude, "read the moment as true solar time there")
         ->check(kNotEmpty);
@@ -76,6 +77,7 @@ void AddConventionOptions(CLI::App& command, CommandLine& line) {
 
 void AddReadingOptions(CLI::App& command, CommandLine& line) {
     command.add_option("--month-basis", line.monthBasis, "月令 by solar-term or lunar month")
+        ->type_name("solar-term|lunar")
         ->check(kNotEmpty);
     command.add_flag("--qian-kun-mutual", line.qianKunMutual, "乾坤无互，互其变卦");
 }

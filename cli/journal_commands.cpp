@@ -295,7 +295,7 @@ int Check(const CommandLine& line) {
 void AddJournalOptions(CLI::App& app, CommandLine& line) {
     app.add_flag("--save", line.save, "record the cast in the journal");
     app.add_option("--reason", line.reason, "the question asked, kept with --save");
-    app.add_option("--journal", line.journal, "the journal file to use");
+    app.add_option("--journal", line.journal, "the journal file to use")->type_name("PATH");
 }
 
 void AddJournalActions(CLI::App& journal, CommandLine& line) {
@@ -310,7 +310,8 @@ void AddJournalActions(CLI::App& journal, CommandLine& line) {
     list->add_option("--limit", line.limit, "at most N cases");
     action("show", "one case with its notes");
     action("export", "every case as JSON Lines or CSV, to FILE or stdout")
-        ->add_option("--format", line.format, "jsonl (the default) or csv");
+        ->add_option("--format", line.format, "jsonl (the default) or csv")
+        ->type_name("jsonl|csv");
     action("import", "the cases of a JSON Lines file");
     CLI::App* note = action("note", "sets the notes of a case");
     note->add_option("--signs", line.signs, "外应: the signs observed");

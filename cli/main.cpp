@@ -17,6 +17,7 @@
 #include "cli/cast_options.h"
 #include "cli/characters_command.h"
 #include "cli/command_line.h"
+#include "cli/completion.h"
 #include "cli/journal_commands.h"
 #include "cli/moment_args.h"
 #include "cli/output_check.h"
@@ -683,11 +684,8 @@ std::string ExtrasProblem(const CLI::App& app, const std::vector<std::string>& e
                          : given + " does not take " + OptionName(word);
 }
 
-// Parses the command line and runs its command. `helpFor` names the command as soon as it is
-// known, for the pointer to its page that a usage error ends with.
-int Run(int argc, char** argv, std::string& helpFor) {
-    CommandLine line;
-    CLI::App app("meihua-cast", "meihua-cast");
+// Declares the program's options, its commands and theirs on `app`, filling `line`.
+void Declare(CLI::App& app, CommandLine& line) {
     app.set_help_flag("-h,--help", "this text");
     app.set_version_flag("--version", "meihua-cast " MEIHUA_VERSION, "the program's version");
     app.add_flag("--json", line.json, "one JSON object per chart on one line");
@@ -714,6 +712,32 @@ int Run(int argc, char** argv, std::string& helpFor) {
             command.declare(*sub, line);
         }
     }
+}
+
+// meihua-cast __complete CURRENT [WORD...], for the shells' completion scripts.
+int CompleteCommand(int argc, char** argv) {
+    CommandLine line;
+    CLI::App app("meihua-cast", "meihua-cast");
+    Declare(app, line);
+    const std::string current = argc > 2 ? argv[2] : "";
+    const std::vector<std::string> before(argv + std::min(argc, 3), argv + argc);
+    const auto casts = [](std::string_view name) {
+        const Command* command = FindCommand(name);
+        return command != nullptr && command->casts;
+    };
+    std::cout << CompletionText(Complete(app, casts, before, current));
+    return 0;
+}
+
+// Parses the command line and runs its command. `helpFor` names the command as soon as it is
+// known, for the pointer to its page that a usage error ends with.
+int Run(int argc, char** argv, std::string& helpFor) {
+    if (argc > 1 && argv[1] == kCompleteCommand) {
+        return CompleteCommand(argc, argv);
+    }
+    CommandLine line;
+    CLI::App app("meihua-cast", "meihua-cast");
+    Declare(app, line);
 
     std::vector<std::string> words(argv + 1, argv + argc);
     std::vector<std::string> afterDashes = SplitAtDoubleDash(words);

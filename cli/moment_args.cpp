@@ -102,6 +102,7 @@ Moment MomentOf(const MomentFacts& facts) {
 
 CLI::Option* AddAtOption(CLI::App& command, std::vector<std::string>& at) {
     return command.add_option("--at", at, "the moment, DATE [TIME]")
+        ->type_name("DATE [TIME]")
         ->expected(1, 2)
         ->allow_extra_args(false);
 }

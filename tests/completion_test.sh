@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# Sources the bash completion of meihua-cast and asks it what a user's Tab would offer.
+# Sources the bash completion of meihua-cast and asks it, with the real program answering, what
+# a user's Tab would offer.
+# completion_test.sh SCRIPT PROGRAM
 set -uo pipefail
 source "$1"
+program=$2
 
 failures=0
 complete -p meihua-cast | grep -q -- "-F _meihua_cast" || {
     echo "FAIL: sourcing does not register the completion of meihua-cast"
     failures=$((failures + 1))
 }
-# complete WORD... : the completions offered for the last word of "meihua-cast WORD...".
+# complete WORD... : the completions offered for the last word of "meihua-cast WORD...", the
+# words split as bash splits them ("--format=c" is "--format" "=" "c").
 complete_words() {
-    COMP_WORDS=(meihua-cast "$@")
-    COMP_CWORD=$(($# ))
+    COMP_WORDS=("$program" "$@")
+    COMP_CWORD=$#
     COMPREPLY=()
     _meihua_cast
     echo "${COMPREPLY[*]}"
@@ -27,46 +31,55 @@ expect() {
     fi
 }
 
-expect "numbers length time count characters houtian lunar calendar journal selfcheck help" ""
+commands="numbers length time count characters houtian lunar calendar journal selfcheck help"
+cast="--json --save --reason --journal --at --late-zi --longitude --utc-offset --month-basis --qian-kun-mutual"
+expect "$commands" ""
 expect "count characters calendar" c
 expect "count characters calendar" --json c
 expect "--json" --js
 expect "--late-zi --longitude" --l  # options may stand before the command
-expect "numbers length time count characters houtian lunar calendar journal selfcheck help" --at 2026-12-11 15:30 ""
-expect "--json --help --version --journal --save --reason --at --late-zi --longitude --utc-offset --month-basis --qian-kun-mutual --" count 7 -
-expect "--json --help --version --journal --save --reason --at --late-zi --longitude --utc-offset --month-basis --qian-kun-mutual --" length 3 -
+expect "$commands" --at 2026-12-11 15:30 ""
+expect "-h --help --version $cast --" count 7 -
+expect "--help" count 7 --h
+expect "-h" length 3 -h
 expect "--late-zi --longitude" calendar --l
-expect "--json --help --version --journal --" selfcheck -
+expect "-h --help --version --json --journal --" selfcheck -
 expect "next-day" time --late-zi n
 expect "solar-term lunar" numbers 1 2 3 --month-basis ""
 expect "" calendar --longitude ""
 expect "--search" journal list --s  # no --save: the journal casts nothing
 expect "--save --strokes-as-written --split" characters 天 --s
-expect "--late-zi --longitude" characters 天 --l
 expect "list show export import note delete backup check" journal ""
 expect "--outcome --outcome-at" journal note id --ou
 expect "jsonl csv" journal export --format ""
+# --opt=value as well as --opt value
+expect "csv" journal export --format = c
+expect "jsonl csv" journal export --format = ""
+expect "same-day next-day" time --late-zi = ""
 expect "$(date +%F)" count 7 --at ""
 expect "" length -- -
 expect "" numbers 6 4 ""
-expect "numbers length time count characters houtian lunar calendar journal selfcheck" help ""
-expect "count characters calendar" help c
-expect "count characters calendar" --json help c
-expect "list show export import note delete backup check" help journal ""
+# a --reason text that names a command is the reason, not the command
+expect "$commands" --reason numbers ""
+expect "--add --add-strokes" --reason time time --ad
+expect "${commands% help}" help ""
 expect "note" help journal n
 expect "" help numbers ""
-expect "--json --help --version --journal --" help -
-
-expect "--add --add-strokes" time --add
 expect "--add --add-strokes" lunar 辰 12 17 申 --ad
 expect "" count 7 --ad
-expect "--late-zi --longitude" lunar --l
 expect "" lunar --at  # lunar takes no --at: its date is its moment
-expect "东 东南 东北" houtian 老人 东
+expect "东北 东 东南" houtian 老人 东
 expect "老人 老翁 老妇" houtian 老
 expect "老人 老翁 老妇" houtian --at 2026-12-12 06:30 老
-expect "南 北 东 西 东南 西南 东北 西北" houtian --at 2026-12-12 老人 ""
+expect "北 东北 东 东南 南 西南 西 西北" houtian --at 2026-12-12 老人 ""
 expect "" houtian 老人 东南 ""
-expect "" time --add-strokes ""
+
+# Where a file is wanted, the files are offered.
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+touch "$dir/cases.jsonl"
+expect "$dir/cases.jsonl" journal import "$dir/ca"
+expect "$dir/cases.jsonl" --journal = "$dir/c"
+
 [ "$failures" -eq 0 ] && echo "completion offers the commands and options"
 exit "$failures"

@@ -2,6 +2,7 @@
 # Installs the build into a temporary prefix and checks the tree a desktop user gets.
 set -euo pipefail
 build=$1
+source_dir=$2
 app_id=io.github.meihua.Meihua
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
@@ -19,6 +20,8 @@ for file in \
     share/man/man1/meihua.1.gz \
     share/man/man1/meihua-cast.1.gz \
     share/bash-completion/completions/meihua-cast \
+    share/zsh/vendor-completions/_meihua-cast \
+    share/fish/vendor_completions.d/meihua-cast.fish \
     share/doc/meihua/changelog.gz \
     share/doc/meihua/copyright; do
     [ -s "$prefix/$file" ] || fail "$file is missing"
@@ -49,7 +52,7 @@ else
     echo "desktop-file-validate is not installed: skipped"
 fi
 if command -v appstreamcli > /dev/null; then
-    appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" > /dev/null ||
+    appstreamcli validate --pedantic --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" > /dev/null ||
         fail "appstreamcli validate"
 else
     echo "appstreamcli is not installed: skipped"
@@ -63,8 +66,16 @@ if command -v man > /dev/null; then
     done
 fi
 
-version=$("$prefix/bin/meihua-cast" --version) || fail "the installed meihua-cast --version failed"
-[[ "$version" == "meihua-cast "* ]] || fail "meihua-cast --version printed \"$version\""
+# One version everywhere: the newest entry of the changelog.
+version=$(sed -n '1s/^meihua (\([^)]*\)).*/\1/p' "$source_dir/debian/changelog")
+[ "$("$prefix/bin/meihua-cast" --version)" = "meihua-cast $version" ] ||
+    fail "meihua-cast --version does not say $version"
+grep -q "<release version=\"$version\" date=\"[0-9-]*\"/>" "$prefix/share/metainfo/$app_id.metainfo.xml" ||
+    fail "the metainfo's newest release is not $version"
+for page in meihua meihua-cast; do
+    zcat "$prefix/share/man/man1/$page.1.gz" | head -n1 | grep -q "\"meihua $version\"" ||
+        fail "the man page of $page does not say $version"
+done
 
 [ "$failures" -eq 0 ] && echo "install tree complete"
 exit "$failures"
