@@ -4,6 +4,7 @@
 
 #include "casting/utf8.h"
 #include "engine/hexagram_name.h"
+#include "i18n/catalogue.h"
 
 namespace meihua::cli {
 
@@ -47,7 +48,7 @@ std::string ChartText(const CastResult& chart) {
     std::string titles, names;
     for (const ChartHexagram& panel : kChartHexagrams) {
         PadTo(titles, panel.title, kColumnWidth);
-        PadTo(names, HexagramName(chart.*panel.hexagram), kColumnWidth);
+        PadTo(names, Tr(HexagramName(chart.*panel.hexagram).c_str()), kColumnWidth);
     }
     TrimRight(titles);
     TrimRight(names);

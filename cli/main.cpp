@@ -22,6 +22,7 @@
 #include "cli/moment_args.h"
 #include "cli/output_check.h"
 #include "cli/selfcheck_command.h"
+#include "i18n/catalogue.h"
 
 namespace meihua::cli {
 namespace {
@@ -802,6 +803,8 @@ void RequireAtMostOperands(const CommandLine& line, std::size_t most) {
 }  // namespace meihua::cli
 
 int main(int argc, char** argv) {
+    // The readable output speaks the locale's language; the JSON is the same in every one.
+    meihua::UseLanguage(meihua::LanguageOfEnvironment());
     std::string helpFor;
     int status = 0;
     try {

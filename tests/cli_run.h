@@ -35,8 +35,6 @@ inline std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
-// Runs meihua-cast with `args`, feeding `input` on stdin; `environment` holds NAME=value
-// words set for this run only.
 /// The lines of `text`, without their ends.
 inline std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -47,6 +45,8 @@ inline std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// Runs meihua-cast with `args`, feeding `input` on stdin; `environment` holds NAME=value
+// words set for this run only.
 inline Outcome RunCast(const std::vector<std::string>& args, const std::string& input = "",
                        const std::vector<std::string>& environment = {}) {
     const char* binary = std::getenv("MEIHUA_CAST");
@@ -58,7 +58,8 @@ inline Outcome RunCast(const std::vector<std::string>& args, const std::string& 
     const std::string inPath = stem + ".in";
     const std::string errPath = stem + ".err";
     std::ofstream(inPath) << input;
-    std::string command = "env";
+    // The language is the source's unless a test asks for another.
+    std::string command = "env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8";
     for (const std::string& setting : environment) {
         command += ' ' + Quote(setting);
     }

@@ -1,0 +1,55 @@
+// The language the program speaks, as the environment asks for it.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "i18n/language.h"
+
+namespace meihua {
+namespace {
+
+struct EnvironmentCase {
+    std::map<std::string, std::string> variables;
+    Language expected;
+};
+
+TEST(LanguageTest, TheEnvironmentChoosesAsGettextDoes) {
+    const EnvironmentCase cases[] = {
+        {{}, Language::Simplified},
+        {{{"LANG", "zh_CN.UTF-8"}}, Language::Simplified},
+        {{{"LANG", "zh_TW.UTF-8"}}, Language::Traditional},
+        {{{"LANG", "zh_HK.UTF-8"}}, Language::Traditional},
+        {{{"LANG", "en_US.UTF-8"}}, Language::English},
+        {{{"LANG", "en_GB"}}, Language::English},
+        {{{"LANG", "fr_FR.UTF-8"}}, Language::Simplified},  // not spoken: the source's
+        // LC_ALL before LC_MESSAGES before LANG; an empty one does not count.
+        {{{"LANG", "en_US.UTF-8"}, {"LC_MESSAGES", "zh_TW.UTF-8"}}, Language::Traditional},
+        {{{"LC_MESSAGES", "zh_TW.UTF-8"}, {"LC_ALL", "en_US.UTF-8"}}, Language::English},
+        {{{"LC_ALL", ""}, {"LANG", "zh_TW.UTF-8"}}, Language::Traditional},
+        // LANGUAGE's list first, its first spoken entry winning ...
+        {{{"LANG", "zh_CN.UTF-8"}, {"LANGUAGE", "fr:en_US:zh_TW"}}, Language::English},
+        {{{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "zh-Hant"}}, Language::Traditional},
+        {{{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "de:fr"}}, Language::English},
+        // ... but not under the C locale itself, while C.UTF-8 keeps it.
+        {{{"LANG", "C"}, {"LANGUAGE", "en"}}, Language::Simplified},
+        {{{"LC_ALL", "POSIX"}, {"LANGUAGE", "en"}}, Language::Simplified},
+        {{{"LANG", "C.UTF-8"}, {"LANGUAGE", "zh_TW"}}, Language::Traditional},
+    };
+    for (const EnvironmentCase& c : cases) {
+        std::string shown;
+        for (const auto& [name, value] : c.variables) {
+            shown += name + "=" + value + " ";
+        }
+        SCOPED_TRACE(shown);
+        const Language got = LanguageOfEnvironment([&](const char* name) -> const char* {
+            const auto found = c.variables.find(name);
+            return found == c.variables.end() ? nullptr : found->second.c_str();
+        });
+        EXPECT_EQ(LanguageCode(got), LanguageCode(c.expected));
+    }
+}
+
+}  // namespace
+}  // namespace meihua
