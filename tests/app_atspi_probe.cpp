@@ -22,6 +22,7 @@
 namespace {
 
 int g_worst = 0;
+QString g_python;
 QString g_walker;
 
 // Runs the walker over the windows named, keeping the event loop going so that the program
@@ -33,7 +34,7 @@ void Walk(const QStringList& windows) {
     QObject::connect(&walker, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&walker, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
     walker.start(
-        QStringLiteral("python3"),
+        g_python,
         QStringList{g_walker, QString::number(QCoreApplication::applicationPid())} + windows);
     QTimer::singleShot(120000, &loop, &QEventLoop::quit);
     loop.exec();
@@ -71,11 +72,12 @@ void WalkModal(QAction* action, const QStringList& windows) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: app_atspi_probe ATSPI_WALK_PY\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: app_atspi_probe PYTHON ATSPI_WALK_PY\n");
         return 3;
     }
-    g_walker = QString::fromLocal8Bit(argv[1]);
+    g_python = QString::fromLocal8Bit(argv[1]);
+    g_walker = QString::fromLocal8Bit(argv[2]);
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());

@@ -8,11 +8,19 @@ probe=$1
 walker=$2
 
 missing=()
-for tool in dbus-run-session xvfb-run python3; do
+for tool in dbus-run-session xvfb-run; do
     command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
 [ -x /usr/libexec/at-spi-bus-launcher ] || missing+=(at-spi2-core)
-python3 -c 'import pyatspi' >/dev/null 2>&1 || missing+=(python3-pyatspi)
+# Debian's Python, where python3-pyatspi is installed, before any other on the PATH.
+python=
+for candidate in /usr/bin/python3 "$(command -v python3)"; do
+    if [ -x "$candidate" ] && "$candidate" -c 'import pyatspi' >/dev/null 2>&1; then
+        python=$candidate
+        break
+    fi
+done
+[ -n "$python" ] || missing+=(python3-pyatspi)
 if [ ${#missing[@]} -gt 0 ]; then
     echo "SKIPPED: the accessibility test needs ${missing[*]}; scripts/install-deps installs them"
     exit 77
@@ -22,4 +30,4 @@ export QT_QPA_PLATFORM=xcb
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 export LANG=C.UTF-8
 unset WAYLAND_DISPLAY
-exec dbus-run-session -- xvfb-run -a -s "-screen 0 1600x1200x24" "$probe" "$walker"
+exec dbus-run-session -- xvfb-run -a -s "-screen 0 1600x1200x24" "$probe" "$python" "$walker"
