@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -165,6 +166,50 @@ qreal DrawChart(QPainter& painter, const CastResult& chart) {
     return namesTop + 44;
 }
 
+// The columns a monospaced terminal gives one character, as the report counts them: one for
+// ASCII, two for anything else.
+int Columns(char32_t c) { return c < 0x80 ? 1 : 2; }
+
+int Columns(const QString& text) {
+    int columns = 0;
+    for (char32_t c : text.toUcs4()) {
+        columns += Columns(c);
+    }
+    return columns;
+}
+
+// A column's width: half a Chinese character, and never narrower than an ASCII one.
+qreal CellWidth(const QFont& font) {
+    const QFontMetricsF metrics(font);
+    return std::max(metrics.horizontalAdvance(QStringLiteral("中")) / 2,
+                    metrics.horizontalAdvance(QStringLiteral("0")));
+}
+
+// A stretch of a line without spaces, and the column it starts at.
+struct Run {
+    int column = 0;
+    QString text;
+};
+
+std::vector<Run> Runs(const QString& line) {
+    std::vector<Run> runs;
+    int column = 0;
+    bool inRun = false;
+    for (char32_t c : line.toUcs4()) {
+        if (c == U' ') {
+            inRun = false;
+        } else {
+            if (!inRun) {
+                runs.push_back({column, {}});
+                inRun = true;
+            }
+            runs.back().text += QString::fromUcs4(&c, 1);
+        }
+        column += Columns(c);
+    }
+    return runs;
+}
+
 }  // namespace
 
 QFont PaperReportFont() {
@@ -189,12 +234,25 @@ bool PaintChartPaper(QPagedPaintDevice& device, const CastOutcome& outcome) {
 
     qreal y = DrawChart(painter, outcome.ShownChart()) + kGapUnderChart;
 
-    const QFont font = PaperReportFont();
+    const QStringList lines = ReportText(outcome).split(u'\n');
+    int widest = 0;
+    for (const QString& line : lines) {
+        widest = std::max(widest, Columns(line));
+    }
+    // The report lines up its columns counting a Chinese character as two ASCII ones; the
+    // face need not draw them so, so each run of text starts at its own column. The size
+    // is the default, or smaller where the widest line would not fit the width.
+    QFont font = PaperReportFont();
+    qreal cell = CellWidth(font);
+    if (widest > 0 && widest * cell > kPageUnits) {
+        font.setPixelSize(
+            std::max(6, static_cast<int>(font.pixelSize() * kPageUnits / (widest * cell))));
+        cell = CellWidth(font);
+    }
     const QFontMetricsF metrics(font);
     const qreal lineHeight = metrics.lineSpacing();
     painter.setFont(font);
     painter.setPen(kInk);
-    const QStringList lines = ReportText(outcome).split(u'\n');
     for (const QString& line : lines) {
         if (y + lineHeight > pageHeight) {
             if (!device.newPage()) {
@@ -202,8 +260,8 @@ bool PaintChartPaper(QPagedPaintDevice& device, const CastOutcome& outcome) {
             }
             y = 0;
         }
-        if (!line.isEmpty()) {
-            painter.drawText(QPointF(0, y + metrics.ascent()), line);
+        for (const Run& run : Runs(line)) {
+            painter.drawText(QPointF(run.column * cell, y + metrics.ascent()), run.text);
         }
         y += lineHeight;
     }
