@@ -190,7 +190,7 @@ TEST(AppAccessTest, AKeyboardAloneCastsFromTheReasonBoxAndFromTheCastButton) {
     test::SettleJournal(*f.window);
 }
 
-// Tab goes through the form row by row, left to right, and Shift+Tab back the same way.
+// Tab goes through the form row by row, left to right, framing each control it stops at.
 TEST(AppAccessTest, TabFollowsTheFormsRowsLeftToRight) {
     WindowFixture f;
     for (QStringView radio :
@@ -203,6 +203,11 @@ TEST(AppAccessTest, TabFollowsTheFormsRowsLeftToRight) {
             if (QApplication::focusWidget() == stops.front()) {
                 break;
             }
+            // Every stop is framed, whatever kind of control it is.
+            const FocusMark* mark = qApp->findChild<FocusMark*>();
+            ASSERT_NE(mark->marked(), nullptr);
+            EXPECT_TRUE(mark->marked() == QApplication::focusWidget() ||
+                        mark->marked()->isAncestorOf(QApplication::focusWidget()));
             // The date box takes Tab from its year to its month and day first.
             if (QApplication::focusWidget() != stops.back()) {
                 stops << QApplication::focusWidget();
