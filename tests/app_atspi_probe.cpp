@@ -99,7 +99,9 @@ int main(int argc, char** argv) {
                                    QStringLiteral("设置…"), QStringLiteral("其他起卦…")}) {
         ChartAction(window, command)->trigger();
     }
-    Walk(QStringList{window.windowTitle()} + modeless);
+    // The main panel says its hexagram, moving line, 体 and 用 over the bus too.
+    const QString mainPanel = meihua::ChartPanelNames(window.LastCast()->ShownChart())[0];
+    Walk(QStringList{QStringLiteral("--expect"), mainPanel, window.windowTitle()} + modeless);
 
     // The modal windows, one at a time: the about window, printing, and the characters'
     // correction after a cast by characters.

@@ -2,10 +2,11 @@
 """Walks the accessibility tree of one running program over AT-SPI, as a screen reader
 would, and fails on any control a user acts on that has no name.
 
-usage: atspi_walk.py PID WINDOW-TITLE...
-Each WINDOW-TITLE must be among the program's windows shown. Exit status 0 when every
-interactive control that is showing has a name, 1 otherwise, 2 when the program or a window
-is not found on the bus.
+usage: atspi_walk.py PID [--expect NAME]... WINDOW-TITLE...
+Each WINDOW-TITLE must be among the program's windows shown, and each NAME the name of some
+element of them (a chart panel's sentence, say). Exit status 0 when every interactive control
+that is showing has a name and every NAME is found, 1 otherwise, 2 when the program or a
+window is not found on the bus.
 """
 import sys
 import time
@@ -49,6 +50,7 @@ def walk(node, path, found, depth=0):
     states = node.getState()
     if not states.contains(pyatspi.STATE_SHOWING):
         return
+    found["names"].add(node.name or "")
     if is_interactive(node, states):
         found["controls"] += 1
         if not (node.name or "").strip():
@@ -62,7 +64,14 @@ def walk(node, path, found, depth=0):
 
 def main():
     pid = int(sys.argv[1])
-    wanted = sys.argv[2:]
+    expected = []
+    wanted = []
+    arguments = iter(sys.argv[2:])
+    for argument in arguments:
+        if argument == "--expect":
+            expected.append(next(arguments))
+        else:
+            wanted.append(argument)
     app = find_program(pid)
     if app is None:
         print("atspi: program %d is not on the accessibility bus" % pid)
@@ -83,14 +92,21 @@ def main():
         print("atspi: windows not found: %s (found: %s)" % (missing, sorted(windows)))
         return 2
     failed = False
+    names = set()
     for title, window in sorted(windows.items()):
-        found = {"controls": 0, "unnamed": []}
+        found = {"controls": 0, "unnamed": [], "names": names}
         walk(window, [title], found)
         print("atspi: %s: %d controls, %d without a name"
               % (title, found["controls"], len(found["unnamed"])))
         for entry in found["unnamed"]:
             print("  unnamed: " + entry)
         failed = failed or bool(found["unnamed"]) or found["controls"] == 0
+    for name in expected:
+        if name in names:
+            print("atspi: found " + name)
+        else:
+            print("atspi: nothing is named " + name)
+            failed = True
     return 1 if failed else 0
 
 
