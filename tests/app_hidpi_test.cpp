@@ -125,6 +125,19 @@ TEST(AppHiDpiTest, EverySecondaryWindowFitsTheScreenItOpensOn) {
                 EXPECT_EQ(watcher.opened(), 1) << what;
             }
         }
+        // The correction of a cast by characters, a modal window of its own.
+        f.Click(form::kCharactersRadio);
+        f.Get<QLineEdit>(form::kCharactersEdit).setText(QStringLiteral("梅花"));
+        f.Click(form::kCastButton);
+        test::ModalWatcher watcher([&](QDialog& dialog) {
+            ExpectFits(dialog, *screen, dialog.objectName().toStdString());
+        });
+        for (QAction* action : actions) {
+            if (action->text() == QStringLiteral("校正字数…")) {
+                action->trigger();
+            }
+        }
+        EXPECT_GE(watcher.opened(), 1);
         test::SettleJournal(*f.window);
     }
 }
