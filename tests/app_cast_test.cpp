@@ -286,15 +286,16 @@ TEST(AppCastTest, TheRealQuestionBoxAsksInChineseAndNoCancels) {
     }
 }
 
-TEST(AppCastTest, EnterOnTheCastButtonDoesNotCast) {
-    WindowFixture f;
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
-    Retype(f.Get<QLineEdit>(form::kReasonEdit), QStringLiteral("问事"));
-    f.Get<QPushButton>(form::kCastButton).setFocus();
-    QTest::keyClick(&f.Get<QPushButton>(form::kCastButton), Qt::Key_Return);
-    EXPECT_EQ(Names(f), QStringLiteral("本 卦 互 卦 变 卦 错 卦 综 卦"));
-    QTest::keyClick(&f.Get<QPushButton>(form::kCastButton), Qt::Key_Space);  // space presses it
-    EXPECT_NE(Names(f), QStringLiteral("本 卦 互 卦 变 卦 错 卦 综 卦"));
+TEST(AppCastTest, EnterOrSpaceOnTheCastButtonCasts) {
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        WindowFixture f;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+        Retype(f.Get<QLineEdit>(form::kReasonEdit), QStringLiteral("问事"));
+        f.Get<QPushButton>(form::kCastButton).setFocus();
+        QTest::keyClick(&f.Get<QPushButton>(form::kCastButton), key);
+        EXPECT_NE(Names(f), QStringLiteral("本 卦 互 卦 变 卦 错 卦 综 卦")) << key;
+        test::SettleJournal(*f.window);
+    }
 }
 
 }  // namespace

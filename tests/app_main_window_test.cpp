@@ -168,12 +168,14 @@ TEST(AppMainWindowTest, EscClosesTheMainWindowFromAnyControl) {
     }
 }
 
-TEST(AppMainWindowTest, EnterPressesNoButtonAndMovesNoFocus) {
+// Enter casts from the reason box and on 占测 (app_access_test.cpp); elsewhere it presses
+// nothing.
+TEST(AppMainWindowTest, EnterElsewhereThanTheReasonAndCastPressesNoButtonAndMovesNoFocus) {
     WindowFixture f;
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
     ModalWatcher watcher([](QDialog&) {});
-    for (QStringView focus : {form::kAboutButton, form::kCurrentTimeButton, form::kReasonEdit,
-                              form::kHourList, form::kTimeRadio}) {
+    for (QStringView focus :
+         {form::kAboutButton, form::kCurrentTimeButton, form::kHourList, form::kTimeRadio}) {
         SCOPED_TRACE(focus.toString().toStdString());
         f.clock = QDateTime(QDate(2024, 2, 10), QTime(18, 30, 0));
         f.Get<QWidget>(focus).setFocus();
@@ -184,6 +186,7 @@ TEST(AppMainWindowTest, EnterPressesNoButtonAndMovesNoFocus) {
         EXPECT_EQ(QApplication::focusWidget(), focused);
         EXPECT_TRUE(f.window->isVisible());
         EXPECT_EQ(f.Get<QComboBox>(form::kHourList).currentText(), QStringLiteral("09"));
+        EXPECT_FALSE(f.window->LastCast().has_value());
     }
     EXPECT_EQ(watcher.opened(), 0);
 }
@@ -239,9 +242,9 @@ TEST(AppMainWindowTest, TheChartAreaOffersItsCommandsByMenuAndKey) {
     for (const QAction* action : area.actions()) {
         menu << action->text() + " " + action->shortcut().toString(QKeySequence::PortableText);
     }
-    EXPECT_EQ(menu,
-              QStringList({"卦象详解 Ctrl+I", "复制报告 Ctrl+C", "保存卦图… Ctrl+S",
-                           "起卦记录 Ctrl+H", "设置… Ctrl+,", "其他起卦… Ctrl+G", "校正字数… "}));
+    EXPECT_EQ(menu, QStringList({"卦象详解 Ctrl+I", "复制报告 Ctrl+C", "保存卦图… Ctrl+S",
+                                 "起卦记录 Ctrl+H", "设置… Ctrl+,", "其他起卦… Ctrl+G",
+                                 "打印… Ctrl+P", "导出 PDF… Ctrl+E", "校正字数… "}));
 }
 
 TEST(AppMainWindowTest, QtsOwnTextsAreChinese) {

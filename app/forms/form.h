@@ -78,6 +78,9 @@ struct Control {
     bool checked = false;
     bool enabled = true;
     bool focus = false;  ///< takes the keyboard focus
+    /// What a screen reader calls the control when its own text does not say it: the
+    /// caption of the label beside it, or what it holds.
+    QStringView accessibleName{};
     Event event = Event::None;
 };
 

@@ -312,6 +312,13 @@ BuiltForm BuildForm(QWidget& window, const form::Form& form) {
         if (!c.focus) {
             widget->setFocusPolicy(Qt::NoFocus);
         }
+        if (!c.accessibleName.isEmpty()) {
+            widget->setAccessibleName(c.accessibleName.toString());
+            // A compound control is read through the part that takes the focus.
+            if (QWidget* proxy = widget->focusProxy()) {
+                proxy->setAccessibleName(c.accessibleName.toString());
+            }
+        }
         if (c.kind == Kind::RadioBox) {
             QButtonGroup*& group = radioGroups[parent];
             if (group == nullptr) {

@@ -52,7 +52,8 @@ constexpr Control InputLabel(QStringView name, Point pos, Size size, QStringView
             .background = kSkyBlue};
 }
 
-constexpr Control MethodRadio(QStringView name, Point pos, bool checked, bool enabled = true) {
+constexpr Control MethodRadio(QStringView name, Point pos, QStringView accessibleName,
+                              bool checked) {
     return {.kind = Kind::RadioBox,
             .name = name,
             .container = kInputsGroup,
@@ -61,13 +62,13 @@ constexpr Control MethodRadio(QStringView name, Point pos, bool checked, bool en
             .textColour = kBlack,
             .background = kSkyBlue,
             .checked = checked,
-            .enabled = enabled,
             .focus = true,
+            .accessibleName = accessibleName,
             .event = Event::Clicked};
 }
 
-constexpr Control Edit(QStringView name, Point pos, Size size, Input input, bool enabled = false,
-                       int maxLength = 0) {
+constexpr Control Edit(QStringView name, Point pos, Size size, Input input,
+                       QStringView accessibleName, bool enabled = false, int maxLength = 0) {
     return {.kind = Kind::EditBox,
             .name = name,
             .container = kInputsGroup,
@@ -78,10 +79,12 @@ constexpr Control Edit(QStringView name, Point pos, Size size, Input input, bool
             .input = input,
             .maxLength = maxLength,
             .enabled = enabled,
-            .focus = true};
+            .focus = true,
+            .accessibleName = accessibleName};
 }
 
-constexpr Control TimeList(QStringView name, int left, std::span<const QStringView> items) {
+constexpr Control TimeList(QStringView name, int left, std::span<const QStringView> items,
+                           QStringView accessibleName) {
     return {.kind = Kind::ComboBox,
             .name = name,
             .container = kInputsGroup,
@@ -92,7 +95,8 @@ constexpr Control TimeList(QStringView name, int left, std::span<const QStringVi
             .textColour = kBlue,
             .background = kComboBlue,
             .listHeight = 160,
-            .focus = true};
+            .focus = true,
+            .accessibleName = accessibleName};
 }
 
 constexpr Control Button(QStringView name, QStringView container, Point pos, Size size,
@@ -107,7 +111,7 @@ constexpr Control Button(QStringView name, QStringView container, Point pos, Siz
             .event = Event::Clicked};
 }
 
-constexpr Control Panel(QStringView name, int left, bool main) {
+constexpr Control Panel(QStringView name, int left, bool main, QStringView title) {
     return {.kind = Kind::DrawPanel,
             .name = name,
             .container = kChartArea,
@@ -117,7 +121,8 @@ constexpr Control Panel(QStringView name, int left, bool main) {
             .background = kYellow,
             .fill = kRed,
             .font = main ? Font::Panel : Font::Interface,
-            .edge = Edge::Sunken};
+            .edge = Edge::Sunken,
+            .accessibleName = title};
 }
 
 constexpr Control ChartLabel(QStringView name, Point pos, QStringView text) {
@@ -156,36 +161,37 @@ constexpr std::array kMainControls = {
 
     // First row: the time method.
     InputLabel(u"标签1", {13, -5}, {80, 24}, u"梅花起卦方式："),
-    MethodRadio(kTimeRadio, {12, 22}, true),
+    MethodRadio(kTimeRadio, {12, 22}, u"时间起卦", true),
     InputLabel(u"标签2", {33, 22}, {59, 20}, u"时间起卦："),
     Control{.kind = Kind::CnCalendar,
             .name = kDateBox,
             .container = kInputsGroup,
             .pos = {93, 22},
             .size = {220, 20},
-            .focus = true},
-    TimeList(kHourList, 320, kHours),
+            .focus = true,
+            .accessibleName = u"起卦日期"},
+    TimeList(kHourList, 320, kHours, u"时"),
     InputLabel(u"标签27", {369, 22}, {15, 20}, u"时"),
-    TimeList(kMinuteList, 388, kMinutes),
+    TimeList(kMinuteList, 388, kMinutes, u"分"),
     InputLabel(u"标签108", {437, 22}, {15, 20}, u"分"),
-    TimeList(kSecondList, 456, kMinutes),
+    TimeList(kSecondList, 456, kMinutes, u"秒"),
     InputLabel(u"标签111", {506, 22}, {15, 20}, u"秒"),
     Button(kCurrentTimeButton, kInputsGroup, {525, 17}, {100, 25}, u"当前时间"),
     Button(kAboutButton, kInputsGroup, {637, 17}, {100, 25}, u"软件说明"),
 
     // Second row: count and characters.
-    MethodRadio(kCountRadio, {12, 50}, false),
+    MethodRadio(kCountRadio, {12, 50}, u"物体数量或声音次数起卦", false),
     InputLabel(u"标签3", {33, 50}, {141, 20}, u"物体数量或声音次数起卦："),
-    Edit(kCountEdit, {177, 50}, {75, 20}, Input::DigitsAndMinus),
-    MethodRadio(kCharactersRadio, {275, 50}, false),
+    Edit(kCountEdit, {177, 50}, {75, 20}, Input::DigitsAndMinus, u"物体数量或声音次数"),
+    MethodRadio(kCharactersRadio, {275, 50}, u"汉字起卦", false),
     InputLabel(u"标签5", {299, 50}, {54, 20}, u"汉字起卦："),
-    Edit(kCharactersEdit, {361, 50}, {376, 20}, Input::AnyText),
+    Edit(kCharactersEdit, {361, 50}, {376, 20}, Input::AnyText, u"起卦汉字"),
 
     // Third row: length.
-    MethodRadio(kLengthRadio, {12, 78}, false),
+    MethodRadio(kLengthRadio, {12, 78}, u"长度起卦", false),
     InputLabel(u"标签6", {33, 78}, {54, 20}, u"长度起卦："),
     InputLabel(u"标签8", {98, 78}, {54, 20}, u"第一长度："),
-    Edit(kFirstLengthEdit, {163, 78}, {69, 20}, Input::DigitsAndMinus),
+    Edit(kFirstLengthEdit, {163, 78}, {69, 20}, Input::DigitsAndMinus, u"第一长度"),
     Control{.kind = Kind::ComboBox,
             .name = kLengthUnitList,
             .container = kInputsGroup,
@@ -198,23 +204,24 @@ constexpr std::array kMainControls = {
             .listHeight = 160,
             .enabled = false,
             .focus = true,
+            .accessibleName = u"第一长度单位",
             .event = Event::ItemChosen},
     InputLabel(u"标签9", {318, 78}, {54, 20}, u"第二长度："),
-    Edit(kSecondLengthEdit, {381, 78}, {69, 20}, Input::DigitsAndMinus, false, 1),
-    Edit(kSubUnitBox, {459, 78}, {48, 20}, Input::ReadOnly),
+    Edit(kSecondLengthEdit, {381, 78}, {69, 20}, Input::DigitsAndMinus, u"第二长度", false, 1),
+    Edit(kSubUnitBox, {459, 78}, {48, 20}, Input::ReadOnly, u"第二长度单位"),
     InputLabel(u"标签4", {524, 78}, {213, 20}, u"不动不占！无事不占！无异常现象不占！", kRed),
 
     // Fourth row: the reason and the cast button.
     InputLabel(u"标签7", {12, 106}, {61, 20}, u"占测缘由：", kYellow),
-    Edit(kReasonEdit, {76, 106}, {557, 20}, Input::AnyText, true),
+    Edit(kReasonEdit, {76, 106}, {557, 20}, Input::AnyText, u"占测缘由", true),
     Button(kCastButton, kInputsGroup, {645, 103}, {95, 25}, u"占测"),
 
     // The chart: five panels, their names, and the fixed row of titles under them.
-    Panel(kMainPanel, 6, true),
-    Panel(kMutualPanel, 155, false),
-    Panel(kChangedPanel, 304, false),
-    Panel(kOppositePanel, 453, false),
-    Panel(kReversedPanel, 603, false),
+    Panel(kMainPanel, 6, true, u"本卦"),
+    Panel(kMutualPanel, 155, false, u"互卦"),
+    Panel(kChangedPanel, 304, false, u"变卦"),
+    Panel(kOppositePanel, 453, false, u"错卦"),
+    Panel(kReversedPanel, 603, false, u"综卦"),
     ChartLabel(kMainNameLabel, {6, 160}, u"本 卦"),
     ChartLabel(kMutualNameLabel, {155, 160}, u"互 卦"),
     ChartLabel(kChangedNameLabel, {304, 160}, u"变 卦"),

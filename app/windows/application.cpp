@@ -15,6 +15,7 @@
 
 #include "app/forms/form_builder.h"
 #include "app/forms/forms.h"
+#include "app/widgets/focus_mark.h"
 #include "app/windows/main_window.h"
 #include "engine/trigram.h"
 
@@ -117,6 +118,7 @@ void SetUpApplication(QApplication& app) {
     QApplication::setStyle(new AppStyle);
     QApplication::setPalette(QApplication::style()->standardPalette());
     QApplication::setWindowIcon(WindowIcon(form::MainWindowForm().icon));
+    FocusMark::Install(app);
 }
 
 int RunApplication(char* programName) {

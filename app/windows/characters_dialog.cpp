@@ -1,6 +1,7 @@
 #include "app/windows/characters_dialog.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -15,6 +16,7 @@
 #include <array>
 #include <vector>
 
+#include "app/widgets/window_size.h"
 #include "characters/han_data.h"
 
 namespace meihua {
@@ -166,6 +168,7 @@ bool AskAmbiguities(QWidget* parent, const CharactersCast& cast, CharactersOptio
         questions.push_back(q);
     }
     form->addRow(Buttons(dialog, QStringLiteral("起卦")));
+    FitToScreen(dialog, dialog.sizeHint());
     if (dialog.exec() != QDialog::Accepted) {
         return false;
     }
@@ -276,6 +279,7 @@ std::optional<CharactersOptions> AskCharacterCorrections(QWidget* parent,
     const int n = static_cast<int>(cast.characters.size());
     auto* table = new QTableWidget(n, 3, &dialog);
     table->setObjectName(QStringLiteral("各字取数"));
+    table->setAccessibleName(QCoreApplication::translate("CharactersDialog", "各字取数"));
     table->setHorizontalHeaderLabels(
         {QStringLiteral("字"), QStringLiteral("取形"),
          rule == CharactersRule::Tones ? QStringLiteral("声调") : QStringLiteral("笔画")});
@@ -355,7 +359,7 @@ std::optional<CharactersOptions> AskCharacterCorrections(QWidget* parent,
                                      .arg(cast.lowerSum)
                                      .arg(cast.movingSum)));
     layout->addWidget(Buttons(dialog, QStringLiteral("重新起卦")));
-    dialog.resize(360, 420);
+    FitToScreen(dialog, QSize(360, 420));
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QEvent>
 #include <QFormLayout>
@@ -9,6 +10,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -21,6 +23,7 @@
 
 #include "app/case_journal.h"
 #include "app/widgets/journal_model.h"
+#include "app/widgets/window_size.h"
 #include "engine/hexagram_name.h"
 
 namespace meihua {
@@ -87,8 +90,6 @@ JournalWindow::JournalWindow(CaseJournal& journal, std::function<void(const Jour
     setObjectName(QStringLiteral("起卦记录"));
     setWindowTitle(QStringLiteral("起卦记录"));
     setAttribute(Qt::WA_DeleteOnClose, false);
-    resize(760, 560);
-
     m_hexagram->setObjectName(QStringLiteral("卦名筛选"));
     m_hexagram->setEditable(true);
     m_hexagram->setInsertPolicy(QComboBox::NoInsert);
@@ -157,6 +158,18 @@ JournalWindow::JournalWindow(CaseJournal& journal, std::function<void(const Jour
     layout->addWidget(m_table, 1);
     layout->addWidget(notesBox);
 
+    m_search->setAccessibleName(QCoreApplication::translate("JournalWindow", "搜索"));
+    m_hexagram->setAccessibleName(QCoreApplication::translate("JournalWindow", "卦名"));
+    m_hexagram->lineEdit()->setAccessibleName(m_hexagram->accessibleName());
+    m_from->setAccessibleName(QCoreApplication::translate("JournalWindow", "起始日期"));
+    m_until->setAccessibleName(QCoreApplication::translate("JournalWindow", "截止日期"));
+    m_table->setAccessibleName(QCoreApplication::translate("JournalWindow", "起卦列表"));
+    m_signs->setAccessibleName(QCoreApplication::translate("JournalWindow", "外应"));
+    m_outcome->setAccessibleName(QCoreApplication::translate("JournalWindow", "应验"));
+    m_outcomeAt->setAccessibleName(QCoreApplication::translate("JournalWindow", "应验时间"));
+    m_notes->setAccessibleName(QCoreApplication::translate("JournalWindow", "笔记"));
+    FitToScreen(*this, QSize(760, 560));
+
     m_searchDelay->setSingleShot(true);
     m_searchDelay->setInterval(kSearchDelayMs);
     connect(m_searchDelay, &QTimer::timeout, this, [this] { ApplyFilters(); });
@@ -216,6 +229,15 @@ bool JournalWindow::eventFilter(QObject* watched, QEvent* event) {
         SaveNotes();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void JournalWindow::keyPressEvent(QKeyEvent* event) {
+    // Esc closes the window, as it does a dialog; the notes being typed are stored as it hides.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void JournalWindow::hideEvent(QHideEvent* event) {

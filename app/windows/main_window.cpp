@@ -4,14 +4,18 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QToolButton>
@@ -21,8 +25,10 @@
 #include "app/forms/form_names.h"
 #include "app/forms/forms.h"
 #include "app/widgets/chart_image.h"
+#include "app/widgets/chart_paper.h"
 #include "app/widgets/cn_calendar.h"
 #include "app/widgets/draw_panel_widget.h"
+#include "app/widgets/window_size.h"
 #include "app/windows/about_window.h"
 #include "app/windows/characters_dialog.h"
 #include "app/windows/journal_window.h"
@@ -34,7 +40,9 @@
 #include "cast/cast_methods.h"
 #include "engine/cast_result.h"
 #include "engine/hexagram_name.h"
+#include "engine/trigram.h"
 #include "journal/cast_case.h"
+#include "reading/reading.h"
 #include "render/hexagram_panels.h"
 
 namespace meihua {
@@ -85,6 +93,22 @@ constexpr std::array<ChartPlace, kChartHexagrams.size()> kChartPlaces = {{
 }};
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
+
+QString Text(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString Tr(const char* text) { return QCoreApplication::translate("MainWindow", text); }
+
+// "兑金": a trigram's name and its element.
+QString TrigramWithElement(int trigram) {
+    return Text(TrigramName(trigram)) + Text(ElementName(TrigramElement(trigram)));
+}
+
+// "体 兑金" for the trigram of `hexagram` at `position`.
+QString RoleText(const char* role, const Hexagram& hexagram, Position position) {
+    return Tr("%1 %2").arg(Tr(role), TrigramWithElement(TrigramAt(hexagram, position)));
+}
 
 // A sign in a free corner below the chart area: one bold character in the yellow of 标签7.
 QLabel* MakeSign(QWidget* parent, const QString& text, const QString& name, QRect place,
@@ -141,6 +165,30 @@ constexpr std::array<QStringView, 5> kSubUnits = {u"尺", u"寸", u"分米", u"�
 
 }  // namespace
 
+std::array<QString, kChartHexagrams.size()> ChartPanelNames(const CastResult& chart) {
+    std::array<QString, kChartHexagrams.size()> names;
+    for (std::size_t i = 0; i < kChartHexagrams.size(); ++i) {
+        names[i] = Tr("%1 %2").arg(
+            Tr(kChartHexagrams[i].title.data()),
+            QString::fromStdString(HexagramName(chart.*kChartHexagrams[i].hexagram)));
+    }
+    if (chart.movingLine < 1 || chart.movingLine > 6) {
+        return names;  // no moving line, so no 体 and 用
+    }
+    // 体 is the still trigram: the upper one when the moving line is in the lower half.
+    const Position ti = chart.movingLine <= 3 ? Position::Upper : Position::Lower;
+    const Position yong = ti == Position::Upper ? Position::Lower : Position::Upper;
+    const QString sep = Tr("，");
+    names[0] +=
+        sep + Tr("%1动").arg(QString::fromStdString(MovingLineName(chart.main, chart.movingLine))) +
+        sep + RoleText(QT_TRANSLATE_NOOP("MainWindow", "体"), chart.main, ti) + sep +
+        RoleText(QT_TRANSLATE_NOOP("MainWindow", "用"), chart.main, yong);
+    names[1] += sep + RoleText(QT_TRANSLATE_NOOP("MainWindow", "体互"), chart.mutual, ti) + sep +
+                RoleText(QT_TRANSLATE_NOOP("MainWindow", "用互"), chart.mutual, yong);
+    names[2] += sep + RoleText(QT_TRANSLATE_NOOP("MainWindow", "变用"), chart.changed, yong);
+    return names;
+}
+
 CastTime CastTimeOf(const QDateTime& now) {
     const QDate d = now.date();
     const QTime t = now.time();
@@ -183,6 +231,10 @@ MainWindow::MainWindow(TrigramTable& table, MainWindowHooks hooks)
     m_form.Bind(form::kCurrentTimeButton, [this] { OnCurrentTimeClicked(); });
     m_form.Bind(form::kAboutButton, [] { OpenAboutWindow(); });
     m_form.RequireAllBound();
+    // Enter casts from the reason box and on 占测, as Space does there.
+    connect(&m_form.Get<QLineEdit>(form::kReasonEdit), &QLineEdit::returnPressed, this,
+            [this] { CastCommand(); });
+    m_form.Get<QWidget>(form::kCastButton).installEventFilter(this);
     InstallChartActions();
     WatchInputs();
     connect(&m_journal, &CaseJournal::Stored, this, [this] {
@@ -201,20 +253,45 @@ MainWindow::~MainWindow() {
     }
 }
 
+void MainWindow::reject() {
+    // Esc and closing the window end the program; casts the journal could not take yet are
+    // tried once more as it ends, and those it still cannot take are lost.
+    const int waiting = m_journal.unrecorded();
+    if (waiting > 0) {
+        const bool quit =
+            m_hooks.confirmQuit
+                ? m_hooks.confirmQuit(waiting)
+                : QMessageBox::question(
+                      this, Tr("退出"),
+                      Tr("还有 %1 条起卦尚未写入起卦记录。退出时会再试一次，仍写不进的将不再保存。"
+                         "\n确定退出吗？")
+                          .arg(waiting),
+                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+        if (!quit) {
+            return;
+        }
+    }
+    QDialog::reject();
+}
+
 void MainWindow::InstallChartActions() {
-    const std::array<ChartCommand, 6> commands = {{
+    const std::array<ChartCommand, 8> commands = {{
         {u"卦象详解", Qt::CTRL | Qt::Key_I, &MainWindow::OpenReportWindow},
         {u"复制报告", Qt::CTRL | Qt::Key_C, &MainWindow::CopyReport},
         {u"保存卦图…", Qt::CTRL | Qt::Key_S, &MainWindow::SaveChartImage},
         {u"起卦记录", Qt::CTRL | Qt::Key_H, &MainWindow::OpenJournalWindow},
         {u"设置…", Qt::CTRL | Qt::Key_Comma, &MainWindow::OpenSettingsWindow},
         {u"其他起卦…", Qt::CTRL | Qt::Key_G, &MainWindow::OpenOtherCastDialog},
+        {QT_TRANSLATE_NOOP("MainWindow", u"打印…"), Qt::CTRL | Qt::Key_P, &MainWindow::PrintChart},
+        {QT_TRANSLATE_NOOP("MainWindow", u"导出 PDF…"), Qt::CTRL | Qt::Key_E,
+         &MainWindow::ExportPdf},
     }};
     QWidget& area = m_form.Get<QWidget>(form::kChartArea);
     area.setContextMenuPolicy(Qt::ActionsContextMenu);
     area.setToolTip(kChartHint.toString());
     for (const ChartCommand& command : commands) {
         auto* action = new QAction(command.text.toString(), this);
+        action->setObjectName(command.text.toString());
         action->setShortcut(QKeySequence(command.key));
         // A focused edit box keeps Ctrl+C for its own selection.
         action->setShortcutContext(Qt::WindowShortcut);
@@ -234,6 +311,13 @@ void MainWindow::InstallChartActions() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched == &m_form.Get<QWidget>(form::kCastButton)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            CastCommand();
+            return true;
+        }
+    }
     const bool signClicked =
         watched == m_warningSign && event->type() == QEvent::MouseButtonRelease;
     if (event->type() == QEvent::MouseButtonDblClick || signClicked) {
@@ -249,6 +333,10 @@ void MainWindow::ShowCase(const CastOutcome& outcome) {
     ClearHexagramPanels(panels);
     WriteHexagramNames(shown);
     DrawHexagramPanels(panels, shown);
+    const auto names = ChartPanelNames(shown);
+    for (std::size_t i = 0; i < kChartPlaces.size(); ++i) {
+        m_form.Get<QWidget>(kChartPlaces[i].panel).setAccessibleName(names[i]);
+    }
     m_lastCast = outcome;
     m_correctCharacters->setEnabled(outcome.characters.has_value());
     AfterChartShown();
@@ -287,6 +375,8 @@ void MainWindow::ShowWarningSign() {
         m_warningSign->installEventFilter(this);
     }
     if (warned) {
+        m_warningSign->setAccessibleName(Tr("提示"));
+        m_warningSign->setAccessibleDescription(WarningsText(*m_lastCast));
         m_warningSign->setToolTip(WarningsText(*m_lastCast) +
                                   QStringLiteral("\n（点击查看卦象详解）"));
     }
@@ -345,6 +435,63 @@ void MainWindow::SaveChartImage() {
             QStringLiteral("卦图未能保存：无法写入文件“%1”。请换一个文件夹或文件名再试。")
                 .arg(QDir::toNativeSeparators(path)),
             QMessageBox::Ok, this);
+        box.exec();
+    }
+}
+
+void MainWindow::PrintChart() {
+    if (!m_lastCast) {
+        QToolTip::showText(QCursor::pos(), NoCastYetText(), this);
+        return;
+    }
+    // Printing is loaded and set up the first time it is asked for.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setDocName(Tr("梅花卦图"));
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setObjectName(QStringLiteral("打印预览"));
+    preview.setWindowTitle(Tr("打印预览"));
+    const CastOutcome outcome = *m_lastCast;
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [&outcome](QPrinter* paper) { PaintChartPaper(*paper, outcome); });
+    // Qt's preview leaves its page number and zoom boxes unnamed.
+    for (QComboBox* zoom : preview.findChildren<QComboBox*>()) {
+        zoom->setAccessibleName(Tr("缩放"));
+    }
+    for (QLineEdit* edit : preview.findChildren<QLineEdit*>()) {
+        auto* zoom = qobject_cast<QComboBox*>(edit->parentWidget());
+        edit->setAccessibleName(zoom != nullptr ? Tr("缩放") : Tr("页码"));
+    }
+    FitToScreen(preview, QSize(900, 1000));
+    preview.exec();
+}
+
+void MainWindow::ExportPdf() {
+    if (!m_lastCast) {
+        QToolTip::showText(QCursor::pos(), NoCastYetText(), this);
+        return;
+    }
+    const CastOutcome outcome = *m_lastCast;
+    QString path;
+    if (m_hooks.choosePdfPath) {
+        path = m_hooks.choosePdfPath();
+    } else {
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty() || !QDir(folder).exists()) {
+            folder = QDir::homePath();
+        }
+        path = QFileDialog::getSaveFileName(this, Tr("导出 PDF"),
+                                            QDir(folder).filePath(ChartPdfName(outcome)),
+                                            Tr("PDF 文件 (*.pdf)"));
+    }
+    if (path.isEmpty()) {
+        return;
+    }
+    if (!SaveChartPdf(outcome, path)) {
+        QMessageBox box(QMessageBox::Warning, Tr("导出 PDF"),
+                        Tr("无法写入文件“%1”。请换一个文件夹或文件名再试。")
+                            .arg(QDir::toNativeSeparators(path)),
+                        QMessageBox::Ok, this);
         box.exec();
     }
 }

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QString>
 #include <QToolButton>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -35,7 +36,16 @@ struct MainWindowHooks {
     std::function<bool()> confirmEmptyReason{};
     /// Asked where to save the chart as an image: a path, or an empty text to cancel.
     std::function<QString()> chooseImagePath{};
+    /// Asked where to export the chart as PDF: a path, or an empty text to cancel.
+    std::function<QString()> choosePdfPath{};
+    /// Asked before the window ends the program while `waiting` casts are not recorded yet:
+    /// true to end it.
+    std::function<bool(int waiting)> confirmQuit{};
 };
+
+/// What a screen reader says of each of the five panels, in the order of kChartHexagrams:
+/// "本卦 泽火革，初九动，体 兑金，用 离火"; 互卦 names 体互 and 用互, 变卦 names 变用.
+std::array<QString, kChartHexagrams.size()> ChartPanelNames(const CastResult& chart);
 
 /// The cast flow's time of a local date and time read off the window's clock.
 CastTime CastTimeOf(const QDateTime& now);
@@ -87,8 +97,13 @@ public:
     /// as the settings window last confirmed them.
     const AppSettings& CastSettings();
 
+    /// Ends the program, first asking when casts still wait to be recorded.
+    void reject() override;
+
 private:
     void InstallChartActions();
+    void PrintChart();
+    void ExportPdf();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void AfterChartShown();
     void OpenReportWindow();

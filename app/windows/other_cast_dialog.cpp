@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -17,6 +18,7 @@
 #include <QVBoxLayout>
 #include <array>
 
+#include "app/widgets/window_size.h"
 #include "calendar/branches.h"
 #include "calendar/lunar_text.h"
 #include "casting/houtian.h"
@@ -76,6 +78,7 @@ OtherCastDialog::OtherCastDialog(QWidget* parent, Cast cast)
     layout->addWidget(buttons);
     connect(m_pages, &QTabWidget::currentChanged, this, [this] { Update(); });
     Update();
+    FitToScreen(*this, sizeHint());
 }
 
 QWidget* OtherCastDialog::BuildHoutianPage() {
@@ -206,6 +209,8 @@ QWidget* OtherCastDialog::BuildAddedGroup() {
     m_addStrokes = new QLineEdit(m_added);
     m_addStrokes->setObjectName(QStringLiteral("加数汉字"));
     m_addStrokes->setPlaceholderText(QStringLiteral("如所占之人的姓氏"));
+    m_addStrokes->setAccessibleName(
+        QCoreApplication::translate("OtherCastDialog", "另加笔画的汉字"));
     m_addedStrokes = new QLabel(m_added);
     m_addedStrokes->setObjectName(QStringLiteral("加数笔画"));
     row->addWidget(m_addStrokes);

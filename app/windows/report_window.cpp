@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/widgets/window_size.h"
 #include "cast/cast_report.h"
 
 namespace meihua {
@@ -53,6 +54,7 @@ ReportWindow::ReportWindow(QWidget* parent, std::function<void()> saveImage)
     setSizeGripEnabled(true);
 
     m_text->setObjectName(QStringLiteral("报告"));
+    m_text->setAccessibleName(tr("卦象详解报告"));
     m_text->setReadOnly(true);
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text->setFont(ReportFont());
@@ -87,7 +89,7 @@ ReportWindow::ReportWindow(QWidget* parent, std::function<void()> saveImage)
     connect(saveKey, &QAction::triggered, this, [this] { m_saveImage(); });
     addActions({copyKey, saveKey});
 
-    resize(720, 420);
+    FitToScreen(*this, QSize(720, 420));
 }
 
 void ReportWindow::ShowOutcome(const std::optional<CastOutcome>& outcome) {

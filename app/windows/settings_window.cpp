@@ -15,6 +15,8 @@
 #include <array>
 #include <cmath>
 
+#include "app/widgets/window_size.h"
+
 namespace meihua {
 
 namespace {
@@ -130,6 +132,12 @@ SettingsWindow::SettingsWindow(QWidget* parent, std::function<void(const AppSett
     }
     layout->addWidget(new QLabel(QStringLiteral("改动自下一次起卦起生效。"), this));
     layout->addWidget(buttons);
+
+    m_lateZi->setAccessibleName(tr("晚子时"));
+    m_city->setAccessibleName(tr("城市"));
+    m_longitude->setAccessibleName(tr("经度"));
+    m_monthBasis->setAccessibleName(tr("月令"));
+    FitToScreen(*this, sizeHint());
 
     connect(m_trueSolarTime, &QCheckBox::toggled, this, [this] { EnableLongitude(); });
     connect(m_city, &QComboBox::activated, this, [this](int index) { OnCityChosen(index); });

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+#include "cast/cast_flow.h"
+
+class QPagedPaintDevice;
+
+namespace meihua {
+
+/// The face the report is written in on paper: a monospaced Chinese face whose character
+/// map gives each Han character one code point. In a face that also maps the Kangxi radicals
+/// (U+2F00..U+2FDF) to the glyphs of the ideographs they look like, a PDF's text takes the
+/// radical (⽔ for 水, ⽤ for 用) when it is copied or searched.
+QFont PaperReportFont();
+
+/// Paints the chart of `outcome` on `device`, page by page: the five panels as the window
+/// draws them, each hexagram's name and title under its panel, 体 and 用 marked beside the
+/// main hexagram's trigrams, then the report (ReportText) line by line over as many pages as
+/// it takes. The chart's own writing is drawn as outlines, so that the only text on the
+/// paper, the one a PDF reader copies or searches, is the report's. False when the device
+/// could not be painted on.
+bool PaintChartPaper(QPagedPaintDevice& device, const CastOutcome& outcome);
+
+/// Writes the chart of `outcome` as a PDF of A4 pages to `path`, all or nothing: a file
+/// already there stays as it was unless the whole new one could be written. False when it
+/// could not.
+bool SaveChartPdf(const CastOutcome& outcome, const QString& path);
+
+/// A file name for the PDF of `outcome`: 梅花卦图-<date>-<time>.pdf.
+QString ChartPdfName(const CastOutcome& outcome);
+
+}  // namespace meihua
