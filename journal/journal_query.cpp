@@ -24,6 +24,27 @@ struct Filter {
     std::function<void(sqlite::Statement&)> bind;
 };
 
+// The column a grouping of the statistics reads, or nullptr for no grouping.
+const char* GroupColumn(std::string_view by) {
+    const std::optional<StatsBy> grouping = StatsByFromKey(by);
+    if (!grouping) return nullptr;
+    switch (*grouping) {
+        case StatsBy::Method:
+            return "c.method";
+        case StatsBy::Relation:
+            return "c.relation";
+        case StatsBy::State:
+            return "c.state";
+        case StatsBy::Category:
+            return "c.category";
+        case StatsBy::Warning:
+            return "c.warned";
+        case StatsBy::Hexagram:
+            return "c.main_name";
+    }
+    return nullptr;
+}
+
 // `walk`: for a text found through the trigram index, whether the page is found by walking
 // the cases newest first and keeping those among the matches (good when matches are many)
 // rather than by looking up every match (good when they are few).
@@ -58,6 +79,21 @@ Filter MakeFilter(const JournalQuery& q, bool walk = false) {
                                     : " AND :hexagram IN (c.main_name, c.mutual_name, "
                                       "c.changed_name, c.opposite_name, c.reversed_name)";
     }
+    // A moment's text begins with its day, so a range of days is a range of texts; a moment
+    // without a Gregorian date (农历 …) sorts after every digit and is kept out by the
+    // first bound or, alone, by the last one.
+    if (!q.momentFrom.empty()) where += " AND c.moment_used >= :momentFrom";
+    if (!q.momentUntil.empty()) {
+        where += " AND c.moment_used < :momentUntil";
+        if (q.momentFrom.empty()) where += " AND c.moment_used >= '0'";
+    }
+    const char* groupColumn = GroupColumn(q.groupBy);
+    if (groupColumn != nullptr) {
+        where += std::string(" AND c.verdict IN ('应', '部分应', '不应') AND ") + groupColumn +
+                 " = :groupKey";
+    }
+    const bool needsCases = !q.hexagram.empty() || !q.momentFrom.empty() ||
+                            !q.momentUntil.empty() || groupColumn != nullptr;
     // The search table carries the cast time too, so a short search filters dates there.
     const char* const time = scanned ? "s.cast_at" : "c.cast_at";
     if (q.castFrom) where += std::string(" AND ") + time + " >= :from";
@@ -68,13 +104,13 @@ Filter MakeFilter(const JournalQuery& q, bool walk = false) {
         f.from = " FROM case_search s JOIN cases c ON c.seq = s.seq WHERE 1" + where;
         f.order = " ORDER BY s.cast_at DESC, s.seq DESC";
         // Counting needs the cases only for their hexagram names.
-        f.count = q.hexagram.empty() ? "SELECT count(*) FROM case_search s WHERE 1" + where
-                                     : "SELECT count(*)" + f.from;
+        f.count = !needsCases ? "SELECT count(*) FROM case_search s WHERE 1" + where
+                              : "SELECT count(*)" + f.from;
     } else {
         f.from = " FROM cases c WHERE 1" + where;
         f.order = " ORDER BY c.cast_at DESC, c.seq DESC";
         // The trigram index counts its matches by itself.
-        f.count = indexed && q.hexagram.empty() && !q.castFrom && !q.castUntil
+        f.count = indexed && !needsCases && !q.castFrom && !q.castUntil
                       ? "SELECT count(*) FROM case_text WHERE case_text MATCH :search"
                       : "SELECT count(*)" + f.from;
     }
@@ -84,6 +120,12 @@ Filter MakeFilter(const JournalQuery& q, bool walk = false) {
         s.BindNamed(":hexagram", q.hexagram);
         if (q.castFrom) s.BindNamed(":from", Millis(*q.castFrom));
         if (q.castUntil) s.BindNamed(":until", Millis(*q.castUntil));
+        if (!q.momentFrom.empty()) s.BindNamed(":momentFrom", q.momentFrom);
+        if (!q.momentUntil.empty()) s.BindNamed(":momentUntil", q.momentUntil);
+        s.BindNamed(":groupKey", q.groupBy == "warning" ? std::string(q.groupKey == kWarnedKey
+                                                                          ? "1"
+                                                                          : "0")
+                                                        : q.groupKey);
     };
     return f;
 }
@@ -154,6 +196,56 @@ std::vector<JournalCase> Journal::List(const JournalQuery& query) {
             return true;
         });
         return cases;
+    });
+}
+
+JournalStats Journal::Stats(StatsBy by) {
+    return Guarded(m_impl->file, [&] {
+        const std::string column = GroupColumn(StatsByKey(by));
+        // Read from the statistics' index alone.
+        sqlite::Statement s = m_impl->db.Prepare("SELECT " + column +
+                                                 ", c.verdict, count(*) FROM cases c "
+                                                 "INDEXED BY cases_for_stats GROUP BY 1, 2");
+        std::vector<VerdictCount> counts;
+        while (s.Step()) {
+            std::string key = s.Text(0);
+            if (by == StatsBy::Warning) {
+                key = std::string(s.Int(0) != 0 ? kWarnedKey : kClearKey);
+            }
+            counts.push_back({std::move(key), s.Text(1), s.Int(2)});
+        }
+        return GroupStats(by, counts);
+    });
+}
+
+std::vector<DayCount> Journal::CastDays(const std::string& from, const std::string& until) {
+    return Guarded(m_impl->file, [&] {
+        sqlite::Statement s = m_impl->db.Prepare(
+            "SELECT substr(moment_used, 1, 10), count(*) FROM cases "
+            "WHERE moment_used >= ?1 AND moment_used < ?2 GROUP BY 1");
+        s.Bind(1, from).Bind(2, until);
+        std::vector<DayCount> days;
+        while (s.Step()) days.push_back({s.Text(0), s.Int(1)});
+        return days;
+    });
+}
+
+HourMonthGrid Journal::HourMonthCounts() {
+    return Guarded(m_impl->file, [&] {
+        // A moment's month and hour stand at fixed places: counted by the 24 hours and 12
+        // months first, then folded into 时辰.
+        sqlite::Statement s = m_impl->db.Prepare(
+            "SELECT substr(moment_used, 1, 13), count(*) FROM cases "
+            "WHERE moment_used >= '0' AND moment_used < ':' "
+            "GROUP BY substr(moment_used, 6, 2), substr(moment_used, 12, 2)");
+        HourMonthGrid grid{};
+        while (s.Step()) {
+            if (const auto at = HourAndMonthOf(s.Text(0))) {
+                grid[static_cast<std::size_t>(at->first)][static_cast<std::size_t>(at->second)] +=
+                    s.Int(1);
+            }
+        }
+        return grid;
     });
 }
 
