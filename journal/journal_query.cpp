@@ -80,12 +80,9 @@ Filter MakeFilter(const JournalQuery& q, bool walk = false) {
                                       "c.changed_name, c.opposite_name, c.reversed_name)";
     }
     // A moment's text begins with its day, so a range of days is a range of texts; a moment
-    // without a Gregorian date (农历 …) sorts after every digit and is kept out by the
-    // first bound or, alone, by the last one.
-    if (!q.momentFrom.empty()) where += " AND c.moment_used >= :momentFrom";
-    if (!q.momentUntil.empty()) {
-        where += " AND c.moment_used < :momentUntil";
-        if (q.momentFrom.empty()) where += " AND c.moment_used >= '0'";
+    // without a Gregorian date (农历 …) sorts after every digit and is kept out.
+    if (!q.momentFrom.empty() || !q.momentUntil.empty()) {
+        where += " AND c.moment_used >= :momentFrom AND c.moment_used < :momentUntil";
     }
     const char* groupColumn = GroupColumn(q.groupBy);
     if (groupColumn != nullptr) {
@@ -120,8 +117,8 @@ Filter MakeFilter(const JournalQuery& q, bool walk = false) {
         s.BindNamed(":hexagram", q.hexagram);
         if (q.castFrom) s.BindNamed(":from", Millis(*q.castFrom));
         if (q.castUntil) s.BindNamed(":until", Millis(*q.castUntil));
-        if (!q.momentFrom.empty()) s.BindNamed(":momentFrom", q.momentFrom);
-        if (!q.momentUntil.empty()) s.BindNamed(":momentUntil", q.momentUntil);
+        s.BindNamed(":momentFrom", q.momentFrom.empty() ? std::string("0") : q.momentFrom);
+        s.BindNamed(":momentUntil", q.momentUntil.empty() ? std::string(":") : q.momentUntil);
         s.BindNamed(":groupKey", q.groupBy == "warning" ? std::string(q.groupKey == kWarnedKey
                                                                           ? "1"
                                                                           : "0")
