@@ -33,8 +33,8 @@ expect "count characters calendar" --json c
 expect "--json" --js
 expect "--late-zi --longitude" --l  # options may stand before the command
 expect "numbers length time count characters houtian lunar calendar journal selfcheck help" --at 2026-12-11 15:30 ""
-expect "--json --help --version --journal --save --reason --at --late-zi --longitude --utc-offset --month-basis --qian-kun-mutual --" count 7 -
-expect "--json --help --version --journal --save --reason --at --late-zi --longitude --utc-offset --month-basis --qian-kun-mutual --" length 3 -
+expect "--json --help --version --journal --save --reason --judgement --category --omen --at --late-zi --longitude --utc-offset --month-basis --qian-kun-mutual --" count 7 -
+expect "--json --help --version --journal --save --reason --judgement --category --omen --at --late-zi --longitude --utc-offset --month-basis --qian-kun-mutual --" length 3 -
 expect "--late-zi --longitude" calendar --l
 expect "--json --help --version --journal --" selfcheck -
 expect "next-day" time --late-zi n
@@ -43,8 +43,10 @@ expect "" calendar --longitude ""
 expect "--search" journal list --s  # no --save: the journal casts nothing
 expect "--save --strokes-as-written --split" characters 天 --s
 expect "--late-zi --longitude" characters 天 --l
-expect "list show export import note delete backup check" journal ""
+expect "list show export import note stats delete backup check" journal ""
 expect "--outcome --outcome-at" journal note id --ou
+expect "--verdict" journal note id --v
+expect "应 部分应 不应 未验 作废" journal note id --verdict ""
 expect "jsonl csv" journal export --format ""
 expect "$(date +%F)" count 7 --at ""
 expect "" length -- -
@@ -52,7 +54,7 @@ expect "" numbers 6 4 ""
 expect "numbers length time count characters houtian lunar calendar journal selfcheck" help ""
 expect "count characters calendar" help c
 expect "count characters calendar" --json help c
-expect "list show export import note delete backup check" help journal ""
+expect "list show export import note stats delete backup check" help journal ""
 expect "note" help journal n
 expect "" help numbers ""
 expect "--json --help --version --journal --" help -
