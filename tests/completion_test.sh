@@ -45,7 +45,7 @@ expect "--save --strokes-as-written --split" characters 天 --s
 expect "--late-zi --longitude" characters 天 --l
 expect "list show export import note stats delete backup check" journal ""
 expect "--outcome --outcome-at" journal note id --ou
-expect "--verdict" journal note id --v
+expect "--version --verdict" journal note id --v
 expect "应 部分应 不应 未验 作废" journal note id --verdict ""
 expect "jsonl csv" journal export --format ""
 expect "$(date +%F)" count 7 --at ""
