@@ -518,6 +518,24 @@ int EmitCast(const CommandLine& line, Json chart, const std::string& text,
              const CastOutcome& outcome) {
     std::string problem;
     std::string savedLine;
+    // The signs given with the cast, each judged against 体 as 用 is.
+    const std::vector<JournalOmen> omens = OmensOf(line);
+    if (!omens.empty()) {
+        const JournalCase charted = CaseOfOutcome(outcome);
+        Json signs = Json::array();
+        for (const JournalOmen& o : omens) {
+            const std::string relation = OmenRelation(charted, o);
+            signs.push_back({{"category", o.category},
+                             {"trigram", o.trigram},
+                             {"note", o.note},
+                             {"relation", relation.empty() ? Json() : Json(relation)}});
+            savedLine += Shown("外应      " + o.category + " " + o.trigram +
+                               (relation.empty() ? "" : "（" + relation + "）") +
+                               (o.note.empty() ? "" : "  " + OneLine(o.note))) +
+                         "\n";
+        }
+        chart["omens"] = std::move(signs);
+    }
     if (line.save) {
         try {
             Journal journal = OpenJournal(line);
@@ -527,7 +545,7 @@ int EmitCast(const CommandLine& line, Json chart, const std::string& text,
             kept.omens = OmensOf(line);
             const JournalCase c = journal.Add(kept);
             chart["saved"] = c.id;
-            savedLine = "已记录 " + c.id + "\n";
+            savedLine += "已记录 " + c.id + "\n";
         } catch (const std::exception& e) {
             problem = e.what();
         }
