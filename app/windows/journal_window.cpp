@@ -176,10 +176,13 @@ JournalWindow::JournalWindow(CaseJournal& journal, std::function<void(const Jour
     m_table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->setColumnWidth(JournalModel::TimeColumn, 130);
+    const int timeWidth = fontMetrics().horizontalAdvance(QStringLiteral("2026-12-11 15:30")) + 16;
+    m_table->setColumnWidth(JournalModel::TimeColumn, timeWidth);
+    m_table->setColumnWidth(JournalModel::MomentColumn, timeWidth);
     m_table->setColumnWidth(JournalModel::MethodColumn, 48);
-    m_table->setColumnWidth(JournalModel::ReasonColumn, 250);
+    m_table->setColumnWidth(JournalModel::ReasonColumn, 200);
     m_table->setColumnWidth(JournalModel::ChartColumn, 150);
+    m_table->setColumnWidth(JournalModel::VerdictColumn, 56);
 
     m_dateBasis->setObjectName(QStringLiteral("日期依据"));
     m_dateBasis->addItem(QStringLiteral("卦时"));
