@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 
 #include "journal/journal.h"
 #include "journal/journal_internal.h"
@@ -199,47 +200,58 @@ std::vector<JournalCase> Journal::List(const JournalQuery& query) {
 JournalStats Journal::Stats(StatsBy by) {
     return Guarded(m_impl->file, [&] {
         const std::string column = GroupColumn(StatsByKey(by));
-        // Read from the statistics' index alone.
-        sqlite::Statement s = m_impl->db.Prepare("SELECT " + column +
-                                                 ", c.verdict, count(*) FROM cases c "
-                                                 "INDEXED BY cases_for_stats GROUP BY 1, 2");
-        std::vector<VerdictCount> counts;
+        // One pass over the statistics' index, counted here: cheaper than SQLite's sort of
+        // every row for its GROUP BY. Rows come grouped by verdict, so the key runs are
+        // looked up once per change.
+        sqlite::Statement s = m_impl->db.Prepare("SELECT c.verdict, " + column +
+                                                 " FROM cases c INDEXED BY cases_for_stats");
+        std::map<std::pair<std::string, std::string>, std::int64_t> counted;
+        std::string verdict;
+        std::string key;
+        std::int64_t* run = nullptr;
         while (s.Step()) {
-            std::string key = s.Text(0);
-            if (by == StatsBy::Warning) {
-                key = std::string(s.Int(0) != 0 ? kWarnedKey : kClearKey);
+            const std::string_view v = s.TextView(0);
+            const std::string_view k = by == StatsBy::Warning
+                                           ? (s.Int(1) != 0 ? kWarnedKey : kClearKey)
+                                           : s.TextView(1);
+            if (run == nullptr || v != verdict || k != key) {
+                verdict.assign(v);
+                key.assign(k);
+                run = &counted[{key, verdict}];
             }
-            counts.push_back({std::move(key), s.Text(1), s.Int(2)});
+            ++*run;
         }
+        std::vector<VerdictCount> counts;
+        for (const auto& [at, count] : counted) counts.push_back({at.first, at.second, count});
         return GroupStats(by, counts);
     });
 }
 
 std::vector<DayCount> Journal::CastDays(const std::string& from, const std::string& until) {
     return Guarded(m_impl->file, [&] {
+        // The moment index gives the days in order: each day's casts are one run.
         sqlite::Statement s = m_impl->db.Prepare(
-            "SELECT substr(moment_used, 1, 10), count(*) FROM cases "
-            "WHERE moment_used >= ?1 AND moment_used < ?2 GROUP BY 1");
+            "SELECT moment_used FROM cases WHERE moment_used >= ?1 AND moment_used < ?2 "
+            "ORDER BY moment_used");
         s.Bind(1, from).Bind(2, until);
         std::vector<DayCount> days;
-        while (s.Step()) days.push_back({s.Text(0), s.Int(1)});
+        while (s.Step()) {
+            const std::string_view day = s.TextView(0).substr(0, 10);
+            if (days.empty() || days.back().day != day) days.push_back({std::string(day), 0});
+            ++days.back().count;
+        }
         return days;
     });
 }
 
 HourMonthGrid Journal::HourMonthCounts() {
     return Guarded(m_impl->file, [&] {
-        // A moment's month and hour stand at fixed places: counted by the 24 hours and 12
-        // months first, then folded into 时辰.
         sqlite::Statement s = m_impl->db.Prepare(
-            "SELECT substr(moment_used, 1, 13), count(*) FROM cases "
-            "WHERE moment_used >= '0' AND moment_used < ':' "
-            "GROUP BY substr(moment_used, 6, 2), substr(moment_used, 12, 2)");
+            "SELECT moment_used FROM cases WHERE moment_used >= '0' AND moment_used < ':'");
         HourMonthGrid grid{};
         while (s.Step()) {
-            if (const auto at = HourAndMonthOf(s.Text(0))) {
-                grid[static_cast<std::size_t>(at->first)][static_cast<std::size_t>(at->second)] +=
-                    s.Int(1);
+            if (const auto at = HourAndMonthOf(s.TextView(0))) {
+                ++grid[static_cast<std::size_t>(at->first)][static_cast<std::size_t>(at->second)];
             }
         }
         return grid;
