@@ -1,7 +1,10 @@
 // The window's casts in the case journal, on a real SQLite file in the run's own data folder,
 // and the journal window over it.
 #include <QAbstractItemModel>
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QFile>
@@ -597,6 +600,23 @@ TEST(AppJournalTest, VerdictsShowInTheStatisticsAndADayOrABarFiltersTheList) {
     In<QPushButton>(journal, u"起始日期不限").click();
     In<QPushButton>(journal, u"截止日期不限").click();
     EXPECT_EQ(In<QDateEdit>(journal, u"截止日期").text(), QStringLiteral("不限"));
+    // Its popup then opens at today's month, not at the "no limit" day.
+    auto& until = In<QDateEdit>(journal, u"截止日期");
+    QStyleOptionComboBox arrow;
+    arrow.initFrom(&until);
+    arrow.editable = true;
+    arrow.subControls = QStyle::SC_All;
+    QTest::mouseClick(&until, Qt::LeftButton, {},
+                      until.style()
+                          ->subControlRect(QStyle::CC_ComboBox, &arrow,
+                                           QStyle::SC_ComboBoxArrow, &until)
+                          .center());
+    QCalendarWidget* calendar = until.calendarWidget();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calendar->isVisible(); }, 2000));
+    EXPECT_EQ(calendar->yearShown(), today.year());
+    EXPECT_EQ(calendar->monthShown(), today.month());
+    QTest::keyClick(calendar, Qt::Key_Escape);
+    EXPECT_EQ(until.text(), QStringLiteral("不限"));
 }
 
 TEST(AppJournalTest, TheJudgementIsFrozenByTheVerdictAndSignsAreAListJudgedAgainstTi) {
