@@ -209,9 +209,10 @@ std::string NewCaseId();
 enum class JournalAccess {
     /// Made when absent and brought up to date; every action may be taken.
     ReadWrite,
-    /// Never made, changed or brought up to date: a journal that does not exist yet reads as
-    /// an empty one, and a read-only file, folder or medium can be read. Actions that write
-    /// throw JournalError (ReadOnly).
+    /// Never made or changed: a journal that does not exist yet reads as an empty one, and a
+    /// read-only file, folder or medium can be read. A journal of an older version is brought
+    /// up to date first where it may be written (elsewhere it is refused, ReadOnly). Actions
+    /// that write throw JournalError (ReadOnly).
     ReadOnly,
 };
 

@@ -423,6 +423,10 @@ sqlite::Database EmptyJournal(const fs::path& file) {
     });
 }
 
+// A journal of an older version, read where it may be written: it is brought up to date
+// first, as the program's first opening of it for writing would.
+struct NeedsUpgrade {};
+
 sqlite::Database OpenReadOnly(const fs::path& file, std::vector<fs::path>& tightened) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) {
@@ -469,6 +473,9 @@ sqlite::Database OpenReadOnly(const fs::path& file, std::vector<fs::path>& tight
         }
     }();
     if (version == 0) return EmptyJournal(file);
+    if (version < kJournalSchemaVersion && writable) {
+        throw NeedsUpgrade{};
+    }
     if (version < kJournalSchemaVersion) {
         throw JournalError(
             JournalError::Kind::ReadOnly, file,
@@ -502,6 +509,11 @@ sqlite::Database OpenDatabase(const fs::path& file, JournalAccess access,
         throw JournalError(JournalError::Kind::CannotCreate, file, "起卦记录的文件名不能为空。");
     }
     if (access == JournalAccess::ReadOnly) {
+        try {
+            return OpenReadOnly(file, tightened);
+        } catch (const NeedsUpgrade&) {
+            OpenDatabase(file, JournalAccess::ReadWrite, tightened);  // upgraded, then closed
+        }
         return OpenReadOnly(file, tightened);
     }
     PrepareFile(file);

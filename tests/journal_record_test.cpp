@@ -323,6 +323,8 @@ TEST_F(RecordTest, AJournalOfTheFirstFormatOpensUpgradedAndLosesNothing) {
     ASSERT_EQ(sqlite3_exec(db, kFirstSchema, nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
 
+    // Read first, as journal list does: brought up to date, nothing lost.
+    EXPECT_EQ(Journal(file, JournalAccess::ReadOnly).List().at(0).reason, "观梅");
     {
         Journal j(file);
         const JournalCase c = *j.Get("0b6c3c1e-5d2a-4f3b-9c1d-2e3f4a5b6c7d");
