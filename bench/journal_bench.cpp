@@ -15,6 +15,10 @@
 
 #include "engine/cast_result.h"
 #include "engine/hexagram_name.h"
+#include <QImage>
+#include <QPainter>
+
+#include "app/widgets/stats_views.h"
 #include "journal/journal.h"
 #include "journal/journal_json.h"
 
@@ -75,6 +79,10 @@ public:
                 c.signs = pick(kSigns);
                 c.outcome = pick(kSubjects) + pick(kMatters) + "已有结果";
             }
+            // The record that teaches: a matter, a verdict, now and then a warning.
+            c.category = std::string(kJournalCategories[random() % std::size(kJournalCategories)]);
+            c.verdict = std::string(kJournalVerdicts[random() % std::size(kJournalVerdicts)]);
+            if (random() % 7 == 0) c.warnings = R"([{"kind":"hour","message":"时辰交界"}])";
             lines << CaseToJson(c).dump() << '\n';
         }
         Journal(m_file).ImportJsonLines(lines, "bench.jsonl");
@@ -155,6 +163,47 @@ BENCHMARK(JournalSearch2Notes)->Unit(benchmark::kMillisecond);
 // and the count).
 void JournalSearch2None(benchmark::State& state) { Search(state, "离婚", false); }
 BENCHMARK(JournalSearch2None)->Unit(benchmark::kMillisecond);
+
+// The statistics of one grouping over every case, as the 统计 page asks for them.
+void JournalStatsBy(benchmark::State& state) {
+    Journal journal(Shared().file());
+    const StatsBy by = kStatsGroupings[static_cast<std::size_t>(state.range(0))];
+    std::size_t groups = 0;
+    for (auto _ : state) {
+        groups = journal.Stats(by).groups.size();
+    }
+    state.SetLabel(std::string(StatsByKey(by)));
+    Report(state, groups);
+}
+BENCHMARK(JournalStatsBy)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
+// The counts the heat map and the 时辰 × month grid show: a year's days, and every case.
+void JournalCastDaysAndHours(benchmark::State& state) {
+    Journal journal(Shared().file());
+    std::size_t days = 0;
+    for (auto _ : state) {
+        days = journal.CastDays("2025-12-01", "2026-12-01").size();
+        benchmark::DoNotOptimize(journal.HourMonthCounts());
+    }
+    Report(state, days);
+}
+BENCHMARK(JournalCastDaysAndHours)->Unit(benchmark::kMillisecond);
+
+// The heat map of a full year drawn, as the window paints it.
+void HeatMapDraw(benchmark::State& state) {
+    const std::vector<DayCount> days =
+        Journal(Shared().file()).CastDays("2025-11-20", "2026-12-01");
+    CastHeatMap map;
+    map.SetDays(days, QDate(2026, 11, 30));
+    map.resize(map.sizeHint());
+    QImage image(map.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        map.render(&painter);
+    }
+    state.counters["days"] = static_cast<double>(days.size());
+}
+BENCHMARK(HeatMapDraw)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace meihua

@@ -41,6 +41,16 @@ struct CommandLine {
     std::optional<std::string> outcome;    ///< journal note --outcome TEXT
     std::optional<std::string> outcomeAt;  ///< journal note --outcome-at WHEN
     std::optional<std::string> notes;      ///< journal note --text TEXT
+    /// --judgement TEXT, --category MATTER, --omen CATEGORY:TRIGRAM:NOTE (each as typed):
+    /// kept with --save, or set by journal note.
+    std::optional<std::string> judgement;
+    std::optional<std::string> category;
+    std::vector<std::string> omens;
+    std::optional<std::string> verdict;   ///< journal note --verdict
+    std::optional<std::string> window;    ///< journal note --window FROM..TO as typed
+    std::optional<std::string> inWindow;  ///< journal note --in-window yes|no|unknown
+    bool omenClear = false;               ///< journal note --omen-clear
+    std::string by;                       ///< journal stats --by GROUPING
 };
 
 /// A command line that cannot be run; `problem` says why, in one line.

@@ -143,7 +143,7 @@ Completion Matching(Completion completion, const std::string& current) {
 
 }  // namespace
 
-Completion Complete(const CLI::App& app, const std::function<bool(std::string_view)>& casts,
+Completion Complete(const CLI::App& app, const TakesOption& takes,
                     const std::vector<std::string>& before, const std::string& current) {
     const CLI::App* command = nullptr;
     const CLI::App* action = nullptr;
@@ -226,23 +226,24 @@ Completion Complete(const CLI::App& app, const std::function<bool(std::string_vi
 
     if (StartsWith(current, "-")) {
         // The options of the program, the command and its action; before the command, those
-        // of every command, since options may stand before it. --save and --reason only where
-        // a chart is cast.
+        // of every command, since options may stand before it. Of the program's own, those
+        // the command takes.
         std::vector<const CLI::App*> from{&app};
+        std::string given;
         if (command == nullptr) {
             for (const CLI::App* sub : Subcommands(app)) {
                 from.push_back(sub);
             }
         } else {
             from = scopes();
+            given = command->get_name() + (action ? " " + action->get_name() : "");
         }
-        const bool casting = command == nullptr || casts(command->get_name());
         Completion completion;
         completion.words.push_back("-h");
         for (const CLI::App* scope : from) {
             for (const CLI::Option* option : NamedOptions(*scope)) {
                 const std::string name = "--" + option->get_lnames().front();
-                if (!casting && (name == "--save" || name == "--reason")) {
+                if (scope == &app && !takes(given, name)) {
                     continue;
                 }
                 Add(completion.words, name);

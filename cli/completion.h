@@ -29,11 +29,15 @@ struct Completion {
     std::vector<std::string> words;  ///< in the order they are declared
 };
 
+/// Whether the command given ("numbers", "journal note"; empty before the command) takes one
+/// of the options the program declares for every command (--save ...).
+using TakesOption = std::function<bool(std::string_view given, std::string_view option)>;
+
 /// What the completion of `current`, after `before`, offers on the command line that `app`
-/// declares. `casts` says whether a command casts a chart (and so takes --save and --reason).
+/// declares; `takes` filters the program's own options.
 /// Option values come from the options' type names: "a|b" lists the words, "PATH" or "FILE"
 /// asks for a file, "DATE [TIME]" offers today.
-Completion Complete(const CLI::App& app, const std::function<bool(std::string_view)>& casts,
+Completion Complete(const CLI::App& app, const TakesOption& takes,
                     const std::vector<std::string>& before, const std::string& current);
 
 /// The answer as the scripts read it.

@@ -17,12 +17,62 @@
 #include "journal/cast_case.h"
 #include "journal/journal.h"
 #include "journal/journal_json.h"
+#include "journal/journal_stats.h"
 
 namespace meihua::cli {
 
 namespace {
 
+// "a|b|c": the words an option takes, as its type name, which the completions offer.
+template <typename Words>
+std::string Choices(const Words& words) {
+    std::string joined;
+    for (std::string_view word : words) {
+        joined += (joined.empty() ? "" : "|") + std::string(word);
+    }
+    return joined;
+}
+
 namespace fs = std::filesystem;
+
+// The --omen options: CATEGORY:TRIGRAM[:NOTE], the category one of the ten, the trigram one
+// of the eight.
+std::vector<JournalOmen> OmensOf(const CommandLine& line) {
+    std::vector<JournalOmen> omens;
+    for (const std::string& text : line.omens) {
+        const std::size_t first = text.find(':');
+        const std::size_t second = first == std::string::npos ? first : text.find(':', first + 1);
+        JournalOmen o;
+        o.category = text.substr(0, first);
+        if (first != std::string::npos) {
+            o.trigram = text.substr(first + 1, second == std::string::npos
+                                                   ? std::string::npos
+                                                   : second - first - 1);
+        }
+        if (second != std::string::npos) o.note = text.substr(second + 1);
+        bool known = false;
+        for (std::string_view c : kOmenCategories) known = known || c == o.category;
+        if (!known || TrigramNumberOf(o.trigram) == 0) {
+            throw UsageError{"--omen takes CATEGORY:TRIGRAM:NOTE (CATEGORY one of 天时 地理 人事 "
+                             "时令 方卦 动物 静物 言语 声音 五色 写字, TRIGRAM one of 乾 兑 离 震 "
+                             "巽 坎 艮 坤), got \"" +
+                             text + "\""};
+        }
+        omens.push_back(std::move(o));
+    }
+    return omens;
+}
+
+// --category: one of the classical matters.
+void CheckCategory(const CommandLine& line) {
+    if (!line.category || line.category->empty()) return;
+    for (std::string_view c : kJournalCategories) {
+        if (c == *line.category) return;
+    }
+    std::string all;
+    for (std::string_view c : kJournalCategories) all += (all.empty() ? "" : " ") + std::string(c);
+    throw UsageError{"--category takes one of " + all + ", got \"" + *line.category + "\""};
+}
 
 // A failure to report on one line of stderr with exit status 1.
 struct JournalFailure {
@@ -97,6 +147,24 @@ std::string CaseText(const JournalCase& c) {
         out << Shown(line) << "\n";
     }
     row("外应", c.signs);
+    for (const JournalOmen& o : c.omens) {
+        const std::string relation = OmenRelation(c, o);
+        row("　", o.category + " " + o.trigram + (relation.empty() ? "" : "（" + relation + "）") +
+                     (o.note.empty() ? "" : "  " + o.note));
+    }
+    row("事类", c.category);
+    if (!c.judgement.text.empty()) {
+        row("断语", c.judgement.text + "（" + LocalTimeText(c.judgement.at) +
+                        (c.frozenAt ? " 写，已定" : " 写") + "）");
+    }
+    for (const JournalJudgement& v : c.judgementHistory) {
+        row("后改", v.text + "（" + LocalTimeText(v.at) + "）");
+    }
+    row("结论", c.verdict);
+    if (!c.windowFrom.empty() || !c.windowTo.empty()) {
+        row("应期", c.windowFrom + " 至 " + c.windowTo +
+                        (!c.inWindow ? "" : *c.inWindow ? "（应于期内）" : "（不在期内）"));
+    }
     row("应验", c.outcomeAt.empty() ? c.outcome : c.outcome + "（" + c.outcomeAt + "）");
     row("备注", c.notes);
     return out.str();
@@ -193,30 +261,133 @@ int Import(const CommandLine& line) {
         summary = journal.ImportJsonLines(in, name);
     }
     if (line.json) {
-        std::cout << JsonLine({{"added", summary.added}, {"skipped", summary.skipped}});
+        Json refused = Json::array();
+        for (const RefusedImport& r : summary.refused) {
+            refused.push_back({{"line", r.line}, {"id", r.id}});
+        }
+        std::cout << JsonLine({{"added", summary.added},
+                               {"skipped", summary.skipped},
+                               {"refused", refused}});
     } else {
         std::cout << "已导入 " << summary.added << " 条记录，跳过已有的 " << summary.skipped
                   << " 条\n";
     }
-    return 0;
+    // A line refused is a failure, though the others were imported.
+    for (const RefusedImport& r : summary.refused) {
+        std::cout.flush();
+        std::cerr << "meihua-cast: 第 " << r.line << " 行未导入：记录 " << r.id
+                  << " 的断语已定，导入不能改写它\n";
+    }
+    return summary.refused.empty() ? 0 : 1;
+}
+
+// "--window 2026-12-20..2026-12-31": the two days, either of which may be left out.
+std::pair<std::string, std::string> WindowOf(const std::string& text) {
+    const std::size_t dots = text.find("..");
+    if (dots == std::string::npos) {
+        throw UsageError{"--window takes FROM..TO (two dates YYYY-MM-DD), got \"" + text + "\""};
+    }
+    return {text.substr(0, dots), text.substr(dots + 2)};
 }
 
 int Note(const CommandLine& line) {
     RequireOperands(line, 1);
-    if (!line.signs && !line.outcome && !line.outcomeAt && !line.notes) {
-        throw UsageError{"journal note needs --outcome, --outcome-at, --signs or --text"};
+    if (!line.signs && !line.outcome && !line.outcomeAt && !line.notes && !line.judgement &&
+        !line.category && !line.verdict && !line.window && !line.inWindow && line.omens.empty() &&
+        !line.omenClear) {
+        throw UsageError{
+            "journal note needs --outcome, --outcome-at, --signs, --text, --judgement, "
+            "--category, --verdict, --window, --in-window, --omen or --omen-clear"};
     }
+    std::optional<JournalNotes::InWindow> inWindow;
+    if (line.inWindow) {
+        if (*line.inWindow == "yes") {
+            inWindow = JournalNotes::InWindow::Yes;
+        } else if (*line.inWindow == "no") {
+            inWindow = JournalNotes::InWindow::No;
+        } else if (*line.inWindow == "unknown") {
+            inWindow = JournalNotes::InWindow::Unknown;
+        } else {
+            throw UsageError{"--in-window takes yes, no or unknown, got \"" + *line.inWindow +
+                             "\""};
+        }
+    }
+    std::optional<std::vector<JournalOmen>> omens;
+    const std::vector<JournalOmen> given = OmensOf(line);
     Journal journal = OpenJournal(line);
     const std::string& id = line.operands[0];
+    if (line.omenClear || !given.empty()) {
+        // --omen adds to the signs kept; --omen-clear first forgets them.
+        omens = line.omenClear ? std::vector<JournalOmen>() : Found(journal, id).omens;
+        omens->insert(omens->end(), given.begin(), given.end());
+    }
     const JournalNotes notes{.signs = line.signs,
                              .outcome = line.outcome,
                              .outcomeAt = line.outcomeAt,
-                             .notes = line.notes};
+                             .notes = line.notes,
+                             .judgement = line.judgement,
+                             .category = line.category,
+                             .verdict = line.verdict,
+                             .window = line.window ? std::optional(WindowOf(*line.window))
+                                                   : std::nullopt,
+                             .inWindow = inWindow,
+                             .omens = omens};
     if (!journal.UpdateNotes(id, notes)) {
         Found(journal, id);  // throws, naming the id
     }
     const JournalCase c = Found(journal, id);
     std::cout << (line.json ? JsonLine(CaseToJson(c)) : CaseText(c));
+    return 0;
+}
+
+// A group's key as a person reads it.
+std::string GroupName(StatsBy by, const std::string& key) {
+    if (key.empty()) return by == StatsBy::Category ? "（未分事类）" : "（无）";
+    if (by == StatsBy::Warning) return key == kWarnedKey ? "有边界提示" : "无边界提示";
+    if (by == StatsBy::Method) {
+        if (const std::optional<CastMethod> m = CastMethodFromKey(key)) {
+            return std::string(CastMethodOf(*m).name);
+        }
+    }
+    return key;
+}
+
+std::string Percent(double value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.0f%%", value * 100);
+    return text;
+}
+
+int Stats(const CommandLine& line) {
+    RequireOperands(line, 0);
+    const std::string key = line.by.empty() ? "relation" : line.by;
+    const std::optional<StatsBy> by = StatsByFromKey(key);
+    if (!by) {
+        throw UsageError{
+            "--by takes method, relation, state, category, warning or hexagram, got \"" + key +
+            "\""};
+    }
+    Journal journal = OpenJournal(line, JournalAccess::ReadOnly);
+    const JournalStats stats = journal.Stats(*by);
+    if (line.json) {
+        std::cout << JsonLine(StatsToJson(stats));
+        return 0;
+    }
+    std::cout << "按" << StatsByName(*by) << "（只计 应、部分应、不应；不足 " << kMinCasesForRate
+              << " 例不计应率）\n";
+    for (const StatsGroup& g : stats.groups) {
+        std::string row = GroupName(*by, g.key) + "  n=" + std::to_string(g.n) + "  应 " +
+                          std::to_string(g.hit) + "  部分应 " + std::to_string(g.partial) +
+                          "  不应 " + std::to_string(g.miss);
+        if (g.rate) {
+            row += "  应率 " + Percent(*g.rate) + "（95% 区间 " + Percent(g.interval->low) + "–" +
+                   Percent(g.interval->high) + "）";
+        } else {
+            row += "  例数太少，不计应率";
+        }
+        std::cout << Shown(row) << "\n";
+    }
+    std::cout << "未计：未验 " << stats.open << "，作废 " << stats.voided << "\n";
     return 0;
 }
 
@@ -295,6 +466,12 @@ int Check(const CommandLine& line) {
 void AddJournalOptions(CLI::App& app, CommandLine& line) {
     app.add_flag("--save", line.save, "record the cast in the journal");
     app.add_option("--reason", line.reason, "the question asked, kept with --save");
+    app.add_option("--judgement", line.judgement, "断语: the judgement, kept with --save");
+    app.add_option("--category", line.category, "事类: the matter, kept with --save")
+        ->type_name(Choices(kJournalCategories));
+    app.add_option("--omen", line.omens, "外应: CATEGORY:TRIGRAM:NOTE, kept with --save")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->expected(1);
     app.add_option("--journal", line.journal, "the journal file to use")->type_name("PATH");
 }
 
@@ -318,6 +495,21 @@ void AddJournalActions(CLI::App& journal, CommandLine& line) {
     note->add_option("--outcome", line.outcome, "应验: what came to pass");
     note->add_option("--outcome-at", line.outcomeAt, "when it came to pass");
     note->add_option("--text", line.notes, "free notes");
+    note->add_option("--verdict", line.verdict, "应, 部分应, 不应, 未验 or 作废")
+        ->type_name(Choices(kJournalVerdicts));
+    note->add_option("--window", line.window, "应期: FROM..TO, two dates");
+    note->add_option("--in-window", line.inWindow, "yes, no or unknown")
+        ->type_name("yes|no|unknown");
+    note->add_flag("--omen-clear", line.omenClear, "forgets the signs kept as a list");
+    action("stats", "the judged cases counted by a grouping, with their rates")
+        ->add_option("--by", line.by, "method, relation, state, category, warning or hexagram")
+        ->type_name([] {
+            std::vector<std::string_view> keys;
+            for (StatsBy by : kStatsGroupings) {
+                keys.push_back(StatsByKey(by));
+            }
+            return Choices(keys);
+        }());
     action("delete", "deletes a case");
     action("backup", "a consistent copy of the journal, to FILE");
     action("check", "checks the journal for damage");
@@ -327,21 +519,55 @@ void CheckSaveOptions(const CommandLine& line, bool casts) {
     if (!casts && line.save) {
         throw UsageError{"--save records casts; " + line.command + " casts no chart"};
     }
-    if (line.reason && !line.save) {
+    if (casts) {
+        for (const auto& [given, name] :
+             {std::pair{line.reason.has_value(), "--reason"},
+              std::pair{line.judgement.has_value(), "--judgement"},
+              std::pair{line.category.has_value(), "--category"},
+              std::pair{!line.omens.empty(), "--omen"}}) {
+            if (given && !line.save) {
+                throw UsageError{std::string(name) + " is kept only with --save"};
+            }
+        }
+    } else if (line.reason && !line.save) {
         throw UsageError{"--reason is kept only with --save"};
     }
+    CheckCategory(line);
+    OmensOf(line);
 }
 
 int EmitCast(const CommandLine& line, Json chart, const std::string& text,
              const CastOutcome& outcome) {
     std::string problem;
     std::string savedLine;
+    // The signs given with the cast, each judged against 体 as 用 is.
+    const std::vector<JournalOmen> omens = OmensOf(line);
+    if (!omens.empty()) {
+        const JournalCase charted = CaseOfOutcome(outcome);
+        Json signs = Json::array();
+        for (const JournalOmen& o : omens) {
+            const std::string relation = OmenRelation(charted, o);
+            signs.push_back({{"category", o.category},
+                             {"trigram", o.trigram},
+                             {"note", o.note},
+                             {"relation", relation.empty() ? Json() : Json(relation)}});
+            savedLine += Shown("外应      " + o.category + " " + o.trigram +
+                               (relation.empty() ? "" : "（" + relation + "）") +
+                               (o.note.empty() ? "" : "  " + OneLine(o.note))) +
+                         "\n";
+        }
+        chart["omens"] = std::move(signs);
+    }
     if (line.save) {
         try {
             Journal journal = OpenJournal(line);
-            const JournalCase c = journal.Add(CaseOfOutcome(outcome));
+            JournalCase kept = CaseOfOutcome(outcome);
+            if (line.judgement) kept.judgement = {*line.judgement, JournalNow()};
+            if (line.category) kept.category = *line.category;
+            kept.omens = OmensOf(line);
+            const JournalCase c = journal.Add(kept);
             chart["saved"] = c.id;
-            savedLine = "已记录 " + c.id + "\n";
+            savedLine += "已记录 " + c.id + "\n";
         } catch (const std::exception& e) {
             problem = e.what();
         }
@@ -364,6 +590,7 @@ int JournalCommand(const CommandLine& line) {
     static const std::pair<const char*, Action> kActions[] = {
         {"list", List}, {"show", Show},     {"export", Export}, {"import", Import},
         {"note", Note}, {"delete", Delete}, {"backup", Backup}, {"check", Check},
+        {"stats", Stats},
     };
     Action run = nullptr;
     for (const auto& [name, action] : kActions) {
@@ -373,7 +600,7 @@ int JournalCommand(const CommandLine& line) {
         throw UsageError{(line.operands.empty()
                               ? std::string("journal needs an action")
                               : "no journal action \"" + line.operands[0] + "\"") +
-                         ": list, show, export, import, note, delete, backup or check"};
+                         ": list, show, export, import, note, stats, delete, backup or check"};
     }
     CommandLine named = line;  // usage errors name the action: "journal show needs ..."
     named.command = "journal " + line.action;

@@ -80,7 +80,16 @@ Commands:
                                every case, to FILE or stdout
   journal import FILE          the cases of a JSON Lines export; kept ids are skipped
   journal note ID [--signs TEXT] [--outcome TEXT] [--outcome-at WHEN] [--text TEXT]
-                               sets the signs observed, what came to pass, free notes
+               [--judgement TEXT] [--category MATTER] [--verdict VERDICT]
+               [--window FROM..TO] [--in-window yes|no|unknown]
+               [--omen CATEGORY:TRIGRAM:NOTE]... [--omen-clear]
+                               sets the signs observed, what came to pass, free notes,
+                               the judgement (frozen once a verdict is set), the
+                               matter, the verdict, the 应期 window and the signs
+  journal stats [--by GROUPING]
+                               the judged cases by method, relation, state, category,
+                               warning or hexagram, with the rate of 应 and its
+                               95% interval
   journal delete ID            deletes a case
   journal backup FILE          a consistent copy of the journal, also while the
                                window writes; restore it by copying it back
@@ -167,6 +176,15 @@ constexpr OptionHelp kOptionHelp[] = {
     {kSave, R"(  --save       record the cast in the journal (casting commands only)
   --reason TEXT
                the question asked, kept with the case (with --save)
+  --judgement TEXT
+               断语: the judgement written before the outcome (with --save)
+  --category MATTER
+               事类: 天时 人事 家宅 屋舍 婚姻 生产 饮食 求谋 求名 求财 交易 出行 行人
+               谒见 失物 疾病 官讼 坟墓 (with --save)
+  --omen CATEGORY:TRIGRAM:NOTE
+               外应: a sign of the ten categories (天时 地理 人事 时令 方卦 动物 静物
+               言语 声音 五色 写字) standing for a trigram, judged against 体;
+               repeatable (with --save)
 )"},
     {kJournalFile, R"(  --journal PATH
                the journal file; default $MEIHUA_JOURNAL, else
@@ -392,8 +410,10 @@ Actions (each has its page: meihua-cast journal ACTION --help):
   export [--format jsonl|csv] [FILE]
                                every case, to FILE or stdout
   import FILE                  the cases of a JSON Lines export; kept ids are skipped
-  note ID [--signs TEXT] [--outcome TEXT] [--outcome-at WHEN] [--text TEXT]
-                               sets the signs observed, what came to pass, free notes
+  note ID [--signs TEXT] [--outcome TEXT] [--outcome-at WHEN] [--text TEXT] ...
+                               sets the notes, the judgement, the matter, the verdict,
+                               the 应期 window and the signs
+  stats [--by GROUPING]        the judged cases counted by a grouping, with rates
   delete ID                    deletes a case
 )"},
         {.name = "journal list",
@@ -434,20 +454,54 @@ Arguments:
   FILE         the file to read; - reads stdin
 )"},
         {.name = "journal note",
-         .synopsis = "ID [--signs TEXT] [--outcome TEXT] [--outcome-at WHEN] [--text TEXT]",
+         .synopsis = "ID [--signs TEXT] [--outcome TEXT] [--outcome-at WHEN] [--text TEXT] "
+                     "[--judgement TEXT] [--category MATTER] [--verdict VERDICT] "
+                     "[--window FROM..TO] [--in-window yes|no|unknown] "
+                     "[--omen CATEGORY:TRIGRAM:NOTE]... [--omen-clear]",
          .text =
              R"(Sets the notes of a case and prints it. Each option replaces the earlier text; at
-least one is needed.
+least one is needed. The judgement (断语) is frozen once a verdict other than 未验 is
+set: a later --judgement is kept as a new version beside it, never over it.
 
 Arguments:
   ID           the case's id, as journal list shows it
 )",
-         .own = R"(  --signs TEXT the signs observed around the cast (外应)
+         .example = "journal note ID --verdict 应 --outcome-at 2026-12-24",
+         .own = R"(  --signs TEXT the signs observed around the cast (外应), as free text
   --outcome TEXT
                what came to pass (应验)
   --outcome-at WHEN
-               when it came to pass
+               when it came to pass; a date YYYY-MM-DD also settles whether it fell
+               in the 应期 window
   --text TEXT  free notes
+  --judgement TEXT
+               断语: the judgement
+  --category MATTER
+               事类: 天时 人事 家宅 屋舍 婚姻 生产 饮食 求谋 求名 求财 交易 出行 行人
+               谒见 失物 疾病 官讼 坟墓; an empty text clears it
+  --verdict 应|部分应|不应|未验|作废
+               the verdict; only 应, 部分应 and 不应 count in journal stats
+  --window FROM..TO
+               应期: the window chosen, two dates YYYY-MM-DD
+  --in-window yes|no|unknown
+               whether the outcome fell in the window, when its date does not say
+  --omen CATEGORY:TRIGRAM:NOTE
+               adds a sign (外应) of the ten categories standing for a trigram;
+               repeatable
+  --omen-clear forgets the signs kept (before the --omen given with it)
+)"},
+        {.name = "journal stats",
+         .synopsis = "[--by method|relation|state|category|warning|hexagram]",
+         .text = R"(Counts the judged cases (verdict 应, 部分应 or 不应) by a grouping: n, each verdict,
+and the rate of 应 with its 95% Wilson interval. Below 5 cases a group shows no rate;
+cases 未验 and 作废 are counted apart. relation is 用 against 体 of 本卦, state 体's
+旺衰 in the month, warning splits the casts made on a boundary from the others. With
+--json: {"by","groups":[{"key","n","hit","partial","miss","rate","low","high"}],
+"excluded":{"open","void"}}.
+)",
+         .example = "journal stats --by relation",
+         .own = R"(  --by GROUPING
+               method, relation (the default), state, category, warning or hexagram
 )"},
         {.name = "journal delete", .synopsis = "ID", .text = R"(Deletes a case.
 
@@ -631,6 +685,11 @@ std::string ValueOf(const std::string& option) {
         {"--limit", "a number N"},
         {"--format", "jsonl or csv"},
         {"--outcome-at", "WHEN"},
+        {"--by", "method, relation, state, category, warning or hexagram"},
+        {"--verdict", "应, 部分应, 不应, 未验 or 作废"},
+        {"--window", "FROM..TO"},
+        {"--omen", "CATEGORY:TRIGRAM:NOTE"},
+        {"--in-window", "yes, no or unknown"},
         {"--add", "a whole number N"},
     };
     for (const auto& [name, value] : kValues) {
@@ -685,6 +744,24 @@ std::string ExtrasProblem(const CLI::App& app, const std::vector<std::string>& e
                          : given + " does not take " + OptionName(word);
 }
 
+// Whether the command given ("numbers", "journal note"; empty before the command) takes
+// `option`, of those the program declares for every command so that they stand anywhere: what
+// --save keeps is for casting commands, and journal note sets the judgement, matter and signs
+// as well.
+bool TakesProgramOption(std::string_view given, std::string_view option) {
+    static constexpr std::string_view kKeptWithSave[] = {"--save", "--reason", "--judgement",
+                                                         "--category", "--omen"};
+    if (given.empty() || std::find(std::begin(kKeptWithSave), std::end(kKeptWithSave), option) ==
+                             std::end(kKeptWithSave)) {
+        return true;
+    }
+    const Command* command = FindCommand(given.substr(0, given.find(' ')));
+    if (command != nullptr && command->casts) {
+        return true;
+    }
+    return given == "journal note" && option != "--save" && option != "--reason";
+}
+
 // Declares the program's options, its commands and theirs on `app`, filling `line`.
 void Declare(CLI::App& app, CommandLine& line) {
     app.set_help_flag("-h,--help", "this text");
@@ -722,11 +799,7 @@ int CompleteCommand(int argc, char** argv) {
     Declare(app, line);
     const std::string current = argc > 2 ? argv[2] : "";
     const std::vector<std::string> before(argv + std::min(argc, 3), argv + argc);
-    const auto casts = [](std::string_view name) {
-        const Command* command = FindCommand(name);
-        return command != nullptr && command->casts;
-    };
-    std::cout << CompletionText(Complete(app, casts, before, current));
+    std::cout << CompletionText(Complete(app, TakesProgramOption, before, current));
     return 0;
 }
 
@@ -774,8 +847,8 @@ int Run(int argc, char** argv, std::string& helpFor) {
         helpFor.clear();  // a page that cannot be found: the full page lists them all
     }
     // The app declares the journal's options for every command, so that they stand anywhere.
-    for (const char* option : {"--save", "--reason"}) {
-        if (!command.casts && app.count(option) > 0) {
+    for (const char* option : {"--save", "--reason", "--judgement", "--category", "--omen"}) {
+        if (!TakesProgramOption(GivenCommand(app), option) && app.count(option) > 0) {
             throw UsageError{helpFor + " does not take " + option};
         }
     }

@@ -130,10 +130,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    // Accepted: every line read, each id new to the journal added once, the rest skipped.
+    // Accepted: every line read, each id new to the journal added once, the rest skipped or,
+    // where they would change a frozen judgement kept before them, refused.
     const std::vector<std::string> lines = ImportedLines(file);
-    Check(summary->added + summary->skipped == static_cast<std::int64_t>(lines.size()),
-          "every line added or skipped");
+    Check(summary->added + summary->skipped +
+                  static_cast<std::int64_t>(summary->refused.size()) ==
+              static_cast<std::int64_t>(lines.size()),
+          "every line added, skipped or refused");
     Check(into.Count() == static_cast<std::int64_t>(before.size()) + summary->added,
           "the journal grew by the cases added");
     std::set<std::string> seen{kKeptId};

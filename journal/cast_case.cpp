@@ -3,6 +3,7 @@
 #include "calendar/moment_text.h"
 #include "cast/cast_methods.h"
 #include "engine/hexagram_name.h"
+#include "engine/trigram.h"
 #include "journal/case_conventions.h"
 #include "journal/case_inputs.h"
 #include "reading/report.h"
@@ -113,6 +114,10 @@ JournalCase CaseOfOutcome(const CastOutcome& o) {
                                       .fourByStrokes = r.characters.fourByStrokes,
                                       .addHour = r.characters.addHour};
     c.conventions = CaseConventionsToJson(conventions, r.method == CastMethod::Characters).dump();
+    if (o.reading) {
+        c.relation = RelationName(o.reading->yong.relation);
+        c.state = StateName(o.reading->ti.state);
+    }
     return c;
 }
 
@@ -162,6 +167,48 @@ CastOutcome ReopenCase(const JournalCase& kept) {
         SetChartNumbers(o, {8, 8, 6});  // a case kept without numbers: the empty chart
     }
     return o;
+}
+
+namespace {
+
+// 体 is the trigram without the moving line: the upper one when it moves in 1..3.
+int TiOf(int upper, int lower, int movingLine) { return movingLine <= 3 ? upper : lower; }
+
+}  // namespace
+
+std::string RelationOfNumbers(int upper, int lower, int movingLine) {
+    if (!InRange(upper, lower, movingLine)) return {};
+    const int ti = TiOf(upper, lower, movingLine);
+    const int yong = movingLine <= 3 ? lower : upper;
+    return std::string(RelationName(RelationToTi(TrigramElement(ti), TrigramElement(yong))));
+}
+
+void FillCaseFacts(JournalCase& c) {
+    if (c.relation.empty()) {
+        c.relation = RelationOfNumbers(c.upper, c.lower, c.movingLine);
+    }
+    if (c.state.empty() && InRange(c.upper, c.lower, c.movingLine)) {
+        try {
+            const CastOutcome o = ReopenCase(c);
+            if (o.reading) c.state = StateName(o.reading->ti.state);
+        } catch (const std::exception&) {
+            // A case that cannot be cast again keeps no state.
+        }
+    }
+}
+
+int TrigramNumberOf(std::string_view name) {
+    for (int n = 1; n <= kTrigramCount; ++n) {
+        if (TrigramName(n) == name) return n;
+    }
+    return 0;
+}
+
+std::string OmenRelation(const JournalCase& c, const JournalOmen& omen) {
+    const int trigram = TrigramNumberOf(omen.trigram);
+    if (!InRange(c.upper, c.lower, c.movingLine) || trigram == 0) return {};
+    const int ti = TiOf(c.upper, c.lower, c.movingLine);
+    return std::string(RelationName(RelationToTi(TrigramElement(ti), TrigramElement(trigram))));
 }
 
 }  // namespace meihua

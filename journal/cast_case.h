@@ -38,4 +38,18 @@ KeptRequest RequestOfCase(const JournalCase& kept);
 /// imported), the chart is that of the kept numbers.
 CastOutcome ReopenCase(const JournalCase& kept);
 
+/// 用 against 体 of 本卦 for the case's numbers ("用生体" …), empty when they are unknown.
+std::string RelationOfNumbers(int upper, int lower, int movingLine);
+
+/// Sets the case's relation and 体's 旺衰 from its chart when they are missing: the state
+/// from the case cast again (empty when its moment cannot be read).
+void FillCaseFacts(JournalCase& c);
+
+/// The trigram number 1..8 of a name (乾 … 坤), or 0.
+int TrigramNumberOf(std::string_view name);
+
+/// A sign against 体 of the case, judged as 用 is (用生体 比和 体克用 体生用 用克体): the
+/// relation's name, or empty when the case has no numbers or the sign no trigram.
+std::string OmenRelation(const JournalCase& c, const JournalOmen& omen);
+
 }  // namespace meihua

@@ -13,7 +13,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "journal/journal_stats.h"
 
 namespace meihua {
 
@@ -22,6 +25,24 @@ using JournalTime = std::chrono::sys_time<std::chrono::milliseconds>;
 
 /// The clock's time now, to the millisecond.
 JournalTime JournalNow();
+
+/// A judgement (断语) as written, with the time it was written.
+struct JournalJudgement {
+    std::string text;
+    JournalTime at{};
+
+    friend bool operator==(const JournalJudgement&, const JournalJudgement&) = default;
+};
+
+/// A sign (外应) seen around the cast: one of the ten categories, the trigram it stands for
+/// and what was seen or heard.
+struct JournalOmen {
+    std::string category;  ///< 天时 地理 人事 时令 方卦 动物 静物 言语 声音 五色 写字
+    std::string trigram;   ///< 乾 兑 离 震 巽 坎 艮 坤
+    std::string note;
+
+    friend bool operator==(const JournalOmen&, const JournalOmen&) = default;
+};
 
 /// One kept cast with the user's notes.
 struct JournalCase {
@@ -49,6 +70,26 @@ struct JournalCase {
     JournalTime createdAt{};   ///< when the case was first stored
     JournalTime updatedAt{};   ///< when it or its notes last changed
 
+    /// 断语: the judgement as written before the outcome (empty text when none was). Once
+    /// a verdict other than 未验 is set it is frozen: later edits go to judgementHistory.
+    JournalJudgement judgement{};
+    /// The edits made after the judgement was frozen, oldest first; never over it.
+    std::vector<JournalJudgement> judgementHistory{};
+    /// When the judgement was frozen (the first verdict other than 未验); nothing before.
+    std::optional<JournalTime> frozenAt{};
+    std::string category;          ///< 事类, one of kJournalCategories, or empty
+    std::string verdict = "未验";  ///< one of kJournalVerdicts
+    std::string windowFrom;        ///< 应期 chosen: first day, "YYYY-MM-DD", or empty
+    std::string windowTo;          ///< last day, "YYYY-MM-DD", or empty
+    std::optional<bool> inWindow{};  ///< whether the outcome fell inside it; nothing: unknown
+    std::vector<JournalOmen> omens{};  ///< 外应 as signs judged against 体
+
+    /// Kept from the chart for the statistics, not given by the user: 用 against 体 of 本卦
+    /// ("用生体" …, empty when the numbers are unknown) and 体's 旺衰 in the month ("旺" …,
+    /// empty when the moment could not be read).
+    std::string relation;
+    std::string state;
+
     friend bool operator==(const JournalCase&, const JournalCase&) = default;
 };
 
@@ -62,6 +103,15 @@ struct JournalQuery {
     bool mainHexagramOnly = false;
     std::optional<JournalTime> castFrom{};   ///< castAt >= castFrom
     std::optional<JournalTime> castUntil{};  ///< castAt < castUntil
+    /// The day of the moment cast for (the date of momentUsed, "YYYY-MM-DD"): from this day
+    /// and before the until day. A case whose moment has no Gregorian date is not taken by
+    /// either.
+    std::string momentFrom{};
+    std::string momentUntil{};
+    /// Only the cases of one group of a statistic (see JournalStatsBy) that count in it
+    /// (verdict 应, 部分应 or 不应); `groupKey` is the group's key as the statistic names it.
+    std::string groupBy{};
+    std::string groupKey{};
     std::int64_t limit = -1;                 ///< at most this many rows; negative: all
     std::int64_t offset = 0;                 ///< rows skipped from the newest
 };
@@ -72,12 +122,47 @@ struct JournalNotes {
     std::optional<std::string> outcome{};
     std::optional<std::string> outcomeAt{};
     std::optional<std::string> notes{};
+    /// The judgement's new text: replaces it while no verdict has been set, and is added to
+    /// its history after.
+    std::optional<std::string> judgement{};
+    std::optional<std::string> category{};
+    std::optional<std::string> verdict{};
+    /// The 应期 window; both empty clear it.
+    std::optional<std::pair<std::string, std::string>> window{};
+    /// Whether the outcome fell in the window, or that it is not known.
+    enum class InWindow { Yes, No, Unknown };
+    std::optional<InWindow> inWindow{};
+    std::optional<std::vector<JournalOmen>> omens{};
 };
 
-/// What an import did: cases added, and cases skipped because their id was already kept.
+/// The verdicts a case may hold; only the first three count in statistics.
+inline constexpr std::string_view kJournalVerdicts[] = {"应", "部分应", "不应", "未验", "作废"};
+
+/// The classical matters (事类).
+inline constexpr std::string_view kJournalCategories[] = {
+    "天时", "人事", "家宅", "屋舍", "婚姻", "生产", "饮食", "求谋", "求名",
+    "求财", "交易", "出行", "行人", "谒见", "失物", "疾病", "官讼", "坟墓"};
+
+/// The ten categories of signs (十应, with 写字).
+inline constexpr std::string_view kOmenCategories[] = {"天时", "地理", "人事", "时令",
+                                                       "方卦", "动物", "静物", "言语",
+                                                       "声音", "五色", "写字"};
+
+/// True for a verdict that counts in statistics: 应, 部分应, 不应.
+bool IsJudgedVerdict(std::string_view verdict);
+
+/// A line of an import refused because it would change a frozen judgement.
+struct RefusedImport {
+    int line = 0;
+    std::string id;
+};
+
+/// What an import did: cases added, cases skipped because their id was already kept, and
+/// lines refused because their case is kept with a frozen judgement they would change.
 struct ImportSummary {
     std::int64_t added = 0;
     std::int64_t skipped = 0;
+    std::vector<RefusedImport> refused{};
 };
 
 /// Every failure of the journal. what() is one Chinese sentence naming the file, ready to be
@@ -109,7 +194,7 @@ private:
 };
 
 /// The highest schema version this program reads and writes (`PRAGMA user_version`).
-inline constexpr int kJournalSchemaVersion = 1;
+inline constexpr int kJournalSchemaVersion = 2;
 
 /// Where the journal lives: `overridePath` when given (the command line's --journal; an
 /// empty one is returned as it is, and opening refuses it), else
@@ -124,9 +209,10 @@ std::string NewCaseId();
 enum class JournalAccess {
     /// Made when absent and brought up to date; every action may be taken.
     ReadWrite,
-    /// Never made, changed or brought up to date: a journal that does not exist yet reads as
-    /// an empty one, and a read-only file, folder or medium can be read. Actions that write
-    /// throw JournalError (ReadOnly).
+    /// Never made or changed: a journal that does not exist yet reads as an empty one, and a
+    /// read-only file, folder or medium can be read. A journal of an older version is brought
+    /// up to date first where it may be written (elsewhere it is refused, ReadOnly). Actions
+    /// that write throw JournalError (ReadOnly).
     ReadOnly,
 };
 
@@ -168,8 +254,21 @@ public:
     /// How many cases `query` takes, ignoring its limit and offset.
     std::int64_t Count(const JournalQuery& query = {});
 
+    /// The judged cases grouped `by`, with the cases left out (未验, 作废).
+    JournalStats Stats(StatsBy by);
+
+    /// How many casts fell on each day from `from` to before `until` ("YYYY-MM-DD"), by the
+    /// date of the moment cast for; days without casts are left out.
+    std::vector<DayCount> CastDays(const std::string& from, const std::string& until);
+
+    /// Every cast with a dated moment counted by its 时辰 and month.
+    HourMonthGrid HourMonthCounts();
+
     /// Changes the notes given in `notes` and updatedAt, in one transaction. False when no
-    /// case has that id.
+    /// case has that id. A judgement given while the case's judgement is frozen is added to
+    /// its history; a verdict other than 未验 freezes the judgement (a judgement given in the
+    /// same call is written first). Throws JournalError (InvalidCase) for an unknown
+    /// verdict, matter, omen category or trigram, or a window day that is not a date.
     bool UpdateNotes(std::string_view id, const JournalNotes& notes);
 
     /// Deletes the case. False when no case has that id.
@@ -187,7 +286,9 @@ public:
 
     /// Reads JSON Lines as written by ExportJsonLines (each line an object with at least
     /// "id" and "reason"; blank lines are passed over) and adds them in one transaction. A
-    /// case whose id is already kept, or repeated in the file, is skipped. A line that cannot
+    /// case whose id is already kept, or repeated in the file, is skipped; one whose kept
+    /// case has a frozen judgement that the line's judgement or history would change is
+    /// refused and named in the summary. A line that cannot
     /// be read throws JournalError (BadImport) naming `sourceName` and the line, and nothing
     /// is imported.
     ImportSummary ImportJsonLines(std::istream& in, const std::filesystem::path& sourceName);

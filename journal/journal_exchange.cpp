@@ -92,7 +92,7 @@ ImportSummary Journal::ImportJsonLines(std::istream& in, const fs::path& sourceN
 
     // Everything is read and checked before the journal is touched.
     const JournalTime now = JournalNow();
-    std::vector<JournalCase> cases;
+    std::vector<std::pair<int, JournalCase>> cases;
     std::string text;
     int line = 0;
     // Lines are read a piece at a time up to a bound, so that an endless source (/dev/zero)
@@ -153,7 +153,7 @@ ImportSummary Journal::ImportJsonLines(std::istream& in, const fs::path& sourceN
         if (const auto fault = Normalise(c, now)) {
             throw bad(line, *fault);
         }
-        cases.push_back(std::move(c));
+        cases.emplace_back(line, std::move(c));
     }
     if (in.bad() || (in.fail() && !in.eof())) {
         throw JournalError(JournalError::Kind::BadImport, sourceName,
@@ -164,7 +164,19 @@ ImportSummary Journal::ImportJsonLines(std::istream& in, const fs::path& sourceN
         ImportSummary summary;
         sqlite::Transaction t(m_impl->db);
         sqlite::Statement s = m_impl->db.Prepare(kInsert);
-        for (const JournalCase& c : cases) {
+        sqlite::Statement kept = m_impl->db.Prepare(
+            "SELECT frozen_at IS NOT NULL, judgement, judgement_history FROM cases WHERE id = ?1");
+        for (const auto& [line, c] : cases) {
+            // A kept case's frozen judgement is never written over, nor its versions.
+            kept.Bind(1, c.id);
+            const bool frozen = kept.Step() && kept.Int(0) != 0;
+            const bool changes = frozen && (kept.Text(1) != c.judgement.text ||
+                                            kept.Text(2) != HistoryText(c.judgementHistory));
+            kept.Reset();
+            if (changes) {
+                summary.refused.push_back({line, c.id});
+                continue;
+            }
             BindCase(s, c);
             s.Run();
             s.Reset();

@@ -111,8 +111,38 @@ void MigrateTo1(sqlite::Database& db) {
     )sql");
 }
 
+// The record that teaches: the judgement and its versions, the matter, the verdict, the 应期
+// window, the signs as a list, and the facts of the chart the statistics group by (filled
+// here for the cases already kept). Nothing a case held before changes.
+void MigrateTo2(sqlite::Database& db) {
+    db.Exec(R"sql(
+        ALTER TABLE cases ADD COLUMN judgement TEXT NOT NULL DEFAULT '';
+        ALTER TABLE cases ADD COLUMN judgement_at INTEGER NOT NULL DEFAULT 0;
+        ALTER TABLE cases ADD COLUMN judgement_history TEXT NOT NULL DEFAULT '[]';
+        ALTER TABLE cases ADD COLUMN frozen_at INTEGER;
+        ALTER TABLE cases ADD COLUMN category TEXT NOT NULL DEFAULT '';
+        ALTER TABLE cases ADD COLUMN verdict TEXT NOT NULL DEFAULT '未验';
+        ALTER TABLE cases ADD COLUMN window_from TEXT NOT NULL DEFAULT '';
+        ALTER TABLE cases ADD COLUMN window_to TEXT NOT NULL DEFAULT '';
+        ALTER TABLE cases ADD COLUMN in_window INTEGER;
+        ALTER TABLE cases ADD COLUMN omens TEXT NOT NULL DEFAULT '[]';
+        ALTER TABLE cases ADD COLUMN relation TEXT NOT NULL DEFAULT '';
+        ALTER TABLE cases ADD COLUMN state TEXT NOT NULL DEFAULT '';
+        ALTER TABLE cases ADD COLUMN warned INTEGER NOT NULL DEFAULT 0;
+        UPDATE cases SET warned = (warnings NOT IN ('', '[]'));
+        -- The day of the moment cast for is the text's beginning: a range of days is a range
+        -- of this index.
+        CREATE INDEX cases_by_moment ON cases(moment_used);
+        -- Every grouping of the statistics is read from this index alone.
+        CREATE INDEX cases_for_stats
+            ON cases(verdict, method, relation, state, category, warned, main_name);
+    )sql");
+    FillChartFacts(db);
+    db.Exec("PRAGMA user_version = 2");
+}
+
 using Migration = void (*)(sqlite::Database&);
-constexpr std::array<Migration, kJournalSchemaVersion> kMigrations{MigrateTo1};
+constexpr std::array<Migration, kJournalSchemaVersion> kMigrations{MigrateTo1, MigrateTo2};
 static_assert(kApplicationId == 1296583217, "the literal in MigrateTo1 must match");
 
 // ---- errors ------------------------------------------------------------------------------
@@ -393,6 +423,10 @@ sqlite::Database EmptyJournal(const fs::path& file) {
     });
 }
 
+// A journal of an older version, read where it may be written: it is brought up to date
+// first, as the program's first opening of it for writing would.
+struct NeedsUpgrade {};
+
 sqlite::Database OpenReadOnly(const fs::path& file, std::vector<fs::path>& tightened) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) {
@@ -439,6 +473,9 @@ sqlite::Database OpenReadOnly(const fs::path& file, std::vector<fs::path>& tight
         }
     }();
     if (version == 0) return EmptyJournal(file);
+    if (version < kJournalSchemaVersion && writable) {
+        throw NeedsUpgrade{};
+    }
     if (version < kJournalSchemaVersion) {
         throw JournalError(
             JournalError::Kind::ReadOnly, file,
@@ -472,6 +509,11 @@ sqlite::Database OpenDatabase(const fs::path& file, JournalAccess access,
         throw JournalError(JournalError::Kind::CannotCreate, file, "起卦记录的文件名不能为空。");
     }
     if (access == JournalAccess::ReadOnly) {
+        try {
+            return OpenReadOnly(file, tightened);
+        } catch (const NeedsUpgrade&) {
+            OpenDatabase(file, JournalAccess::ReadWrite, tightened);  // upgraded, then closed
+        }
         return OpenReadOnly(file, tightened);
     }
     PrepareFile(file);

@@ -55,20 +55,25 @@ inline constexpr const char* kColumns =
     "c.id, c.cast_at, c.moment_used, c.method, c.inputs, c.reason, c.upper, c.lower, "
     "c.moving_line, c.main_name, c.mutual_name, c.changed_name, c.opposite_name, "
     "c.reversed_name, c.summary, c.warnings, c.conventions, c.signs, c.outcome, c.outcome_at, "
-    "c.notes, c.created_at, c.updated_at";
+    "c.notes, c.created_at, c.updated_at, c.judgement, c.judgement_at, c.judgement_history, "
+    "c.frozen_at, c.category, c.verdict, c.window_from, c.window_to, c.in_window, c.omens, "
+    "c.relation, c.state";
 
 /// Inserts the case BindCase binds; a kept id changes nothing.
 inline constexpr const char* kInsert =
     "INSERT INTO cases (id, cast_at, moment_used, method, inputs, reason, upper, lower, "
     "moving_line, main_name, mutual_name, changed_name, opposite_name, reversed_name, summary, "
-    "warnings, conventions, signs, outcome, outcome_at, notes, created_at, updated_at) "
+    "warnings, conventions, signs, outcome, outcome_at, notes, created_at, updated_at, "
+    "judgement, judgement_at, judgement_history, frozen_at, category, verdict, window_from, "
+    "window_to, in_window, omens, relation, state, warned) "
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, "
-    "?19, ?20, ?21, ?22, ?23) ON CONFLICT (id) DO NOTHING";
+    "?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30, ?31, ?32, ?33, ?34, ?35, "
+    "?36) ON CONFLICT (id) DO NOTHING";
 
 /// The case in the current row of a statement selecting kColumns.
 JournalCase ReadCase(const sqlite::Statement& s);
 
-/// Binds the 23 parameters of kInsert.
+/// Binds the 36 parameters of kInsert.
 void BindCase(sqlite::Statement& s, const JournalCase& c);
 
 inline std::int64_t Millis(JournalTime t) { return t.time_since_epoch().count(); }
@@ -85,7 +90,21 @@ std::size_t CharacterCount(std::string_view text);
 std::string Trimmed(std::string_view text);
 
 /// Checks and completes a case before it is stored; a fault is described in a few words.
+/// The chart's facts (relation, state) are filled in when missing.
 std::optional<std::string> Normalise(JournalCase& c, JournalTime now);
+
+/// What is wrong with a verdict, matter, window day or sign, in a few words; nothing when
+/// each is one the journal keeps.
+std::optional<std::string> RecordFault(const std::string& verdict, const std::string& category,
+                                       const std::string& windowFrom, const std::string& windowTo,
+                                       const std::vector<JournalOmen>& omens);
+
+/// The judgement's versions and the signs as the journal keeps them: JSON array text.
+std::string HistoryText(const std::vector<JournalJudgement>& history);
+std::string OmensText(const std::vector<JournalOmen>& omens);
+
+/// Fills relation, state and warned for every kept case that lacks them (a migration).
+void FillChartFacts(sqlite::Database& db);
 
 /// Marks a file as open as a journal in this process while it lives. POSIX record locks
 /// belong to the process, and closing any descriptor of a file drops every lock the process

@@ -1,5 +1,7 @@
 #include "journal/journal_json.h"
 
+#include "journal/cast_case.h"
+
 #include <cstdio>
 #include <stdexcept>
 #include <utility>
@@ -106,6 +108,61 @@ std::string JsonField(const ordered_json& j, const char* key, bool array) {
     return it->dump();
 }
 
+ordered_json TimeOrNull(const std::optional<JournalTime>& t) {
+    return t ? ordered_json(FormatJournalTime(*t)) : ordered_json();
+}
+
+ordered_json JudgementJson(const JournalJudgement& j) {
+    return {{"text", j.text},
+            {"at", j.text.empty() && j.at == JournalTime{} ? ordered_json()
+                                                           : ordered_json(FormatJournalTime(j.at))}};
+}
+
+JournalJudgement JudgementFrom(const ordered_json& j, const char* key, JournalTime now) {
+    if (!j.is_object()) Fault(std::string("字段 ") + key + " 应为含 text 与 at 的对象");
+    JournalJudgement v;
+    v.text = TextField(j, "text");
+    v.at = v.text.empty() && (j.find("at") == j.end() || j["at"].is_null())
+               ? JournalTime{}
+               : TimeField(j, "at", now);
+    return v;
+}
+
+// The kept case's judgement, its versions, matter, verdict, 应期 window and signs.
+void ReadRecord(const ordered_json& j, JournalCase& c, JournalTime now) {
+    if (const auto it = j.find("judgement"); it != j.end() && !it->is_null()) {
+        c.judgement = JudgementFrom(*it, "judgement", now);
+    }
+    if (const auto it = j.find("judgementHistory"); it != j.end() && !it->is_null()) {
+        if (!it->is_array()) Fault("字段 judgementHistory 应为数组");
+        for (const ordered_json& v : *it) {
+            c.judgementHistory.push_back(JudgementFrom(v, "judgementHistory", now));
+        }
+    }
+    if (const auto it = j.find("frozenAt"); it != j.end() && !it->is_null()) {
+        c.frozenAt = TimeField(j, "frozenAt", now);
+    }
+    c.category = TextField(j, "category");
+    c.verdict = TextField(j, "verdict");
+    if (const auto it = j.find("window"); it != j.end() && !it->is_null()) {
+        if (!it->is_object()) Fault("字段 window 应为含 from 与 to 的对象");
+        c.windowFrom = TextField(*it, "from");
+        c.windowTo = TextField(*it, "to");
+    }
+    if (const auto it = j.find("inWindow"); it != j.end() && !it->is_null()) {
+        if (!it->is_boolean()) Fault("字段 inWindow 应为 true、false 或 null");
+        c.inWindow = it->get<bool>();
+    }
+    if (const auto it = j.find("omens"); it != j.end() && !it->is_null()) {
+        if (!it->is_array()) Fault("字段 omens 应为数组");
+        for (const ordered_json& o : *it) {
+            if (!o.is_object()) Fault("字段 omens 的每一项应为对象");
+            c.omens.push_back(
+                {TextField(o, "category"), TextField(o, "trigram"), TextField(o, "note")});
+        }
+    }
+}
+
 }  // namespace
 
 std::string FormatJournalTime(JournalTime t) {
@@ -210,6 +267,16 @@ bool IsUuid(std::string_view text) {
 }
 
 nlohmann::ordered_json CaseToJson(const JournalCase& c) {
+    ordered_json history = ordered_json::array();
+    for (const JournalJudgement& v : c.judgementHistory) history.push_back(JudgementJson(v));
+    ordered_json omens = ordered_json::array();
+    for (const JournalOmen& o : c.omens) {
+        const std::string relation = OmenRelation(c, o);
+        omens.push_back({{"category", o.category},
+                         {"trigram", o.trigram},
+                         {"note", o.note},
+                         {"relation", relation.empty() ? ordered_json() : ordered_json(relation)}});
+    }
     return ordered_json{
         {"id", c.id},
         {"castAt", FormatJournalTime(c.castAt)},
@@ -234,6 +301,16 @@ nlohmann::ordered_json CaseToJson(const JournalCase& c) {
         {"notes", c.notes},
         {"createdAt", FormatJournalTime(c.createdAt)},
         {"updatedAt", FormatJournalTime(c.updatedAt)},
+        {"judgement", JudgementJson(c.judgement)},
+        {"judgementHistory", history},
+        {"frozenAt", TimeOrNull(c.frozenAt)},
+        {"category", c.category},
+        {"verdict", c.verdict},
+        {"window", c.windowFrom.empty() && c.windowTo.empty()
+                       ? ordered_json()
+                       : ordered_json{{"from", c.windowFrom}, {"to", c.windowTo}}},
+        {"inWindow", c.inWindow ? ordered_json(*c.inWindow) : ordered_json()},
+        {"omens", omens},
     };
 }
 
@@ -272,6 +349,7 @@ JournalCase CaseFromJson(const nlohmann::ordered_json& j, JournalTime now) {
     c.notes = TextField(j, "notes");
     c.createdAt = TimeField(j, "createdAt", now);
     c.updatedAt = TimeField(j, "updatedAt", c.createdAt);
+    ReadRecord(j, c, now);
     return c;
 }
 

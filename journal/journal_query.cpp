@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 
 #include "journal/journal.h"
 #include "journal/journal_internal.h"
@@ -23,6 +24,27 @@ struct Filter {
     std::string count;     ///< the whole counting query
     std::function<void(sqlite::Statement&)> bind;
 };
+
+// The column a grouping of the statistics reads, or nullptr for no grouping.
+const char* GroupColumn(std::string_view by) {
+    const std::optional<StatsBy> grouping = StatsByFromKey(by);
+    if (!grouping) return nullptr;
+    switch (*grouping) {
+        case StatsBy::Method:
+            return "c.method";
+        case StatsBy::Relation:
+            return "c.relation";
+        case StatsBy::State:
+            return "c.state";
+        case StatsBy::Category:
+            return "c.category";
+        case StatsBy::Warning:
+            return "c.warned";
+        case StatsBy::Hexagram:
+            return "c.main_name";
+    }
+    return nullptr;
+}
 
 // `walk`: for a text found through the trigram index, whether the page is found by walking
 // the cases newest first and keeping those among the matches (good when matches are many)
@@ -58,6 +80,18 @@ Filter MakeFilter(const JournalQuery& q, bool walk = false) {
                                     : " AND :hexagram IN (c.main_name, c.mutual_name, "
                                       "c.changed_name, c.opposite_name, c.reversed_name)";
     }
+    // A moment's text begins with its day, so a range of days is a range of texts; a moment
+    // without a Gregorian date (农历 …) sorts after every digit and is kept out.
+    if (!q.momentFrom.empty() || !q.momentUntil.empty()) {
+        where += " AND c.moment_used >= :momentFrom AND c.moment_used < :momentUntil";
+    }
+    const char* groupColumn = GroupColumn(q.groupBy);
+    if (groupColumn != nullptr) {
+        where += std::string(" AND c.verdict IN ('应', '部分应', '不应') AND ") + groupColumn +
+                 " = :groupKey";
+    }
+    const bool needsCases = !q.hexagram.empty() || !q.momentFrom.empty() ||
+                            !q.momentUntil.empty() || groupColumn != nullptr;
     // The search table carries the cast time too, so a short search filters dates there.
     const char* const time = scanned ? "s.cast_at" : "c.cast_at";
     if (q.castFrom) where += std::string(" AND ") + time + " >= :from";
@@ -68,13 +102,13 @@ Filter MakeFilter(const JournalQuery& q, bool walk = false) {
         f.from = " FROM case_search s JOIN cases c ON c.seq = s.seq WHERE 1" + where;
         f.order = " ORDER BY s.cast_at DESC, s.seq DESC";
         // Counting needs the cases only for their hexagram names.
-        f.count = q.hexagram.empty() ? "SELECT count(*) FROM case_search s WHERE 1" + where
-                                     : "SELECT count(*)" + f.from;
+        f.count = !needsCases ? "SELECT count(*) FROM case_search s WHERE 1" + where
+                              : "SELECT count(*)" + f.from;
     } else {
         f.from = " FROM cases c WHERE 1" + where;
         f.order = " ORDER BY c.cast_at DESC, c.seq DESC";
         // The trigram index counts its matches by itself.
-        f.count = indexed && q.hexagram.empty() && !q.castFrom && !q.castUntil
+        f.count = indexed && !needsCases && !q.castFrom && !q.castUntil
                       ? "SELECT count(*) FROM case_text WHERE case_text MATCH :search"
                       : "SELECT count(*)" + f.from;
     }
@@ -84,6 +118,12 @@ Filter MakeFilter(const JournalQuery& q, bool walk = false) {
         s.BindNamed(":hexagram", q.hexagram);
         if (q.castFrom) s.BindNamed(":from", Millis(*q.castFrom));
         if (q.castUntil) s.BindNamed(":until", Millis(*q.castUntil));
+        s.BindNamed(":momentFrom", q.momentFrom.empty() ? std::string("0") : q.momentFrom);
+        s.BindNamed(":momentUntil", q.momentUntil.empty() ? std::string(":") : q.momentUntil);
+        s.BindNamed(":groupKey", q.groupBy == "warning" ? std::string(q.groupKey == kWarnedKey
+                                                                          ? "1"
+                                                                          : "0")
+                                                        : q.groupKey);
     };
     return f;
 }
@@ -154,6 +194,67 @@ std::vector<JournalCase> Journal::List(const JournalQuery& query) {
             return true;
         });
         return cases;
+    });
+}
+
+JournalStats Journal::Stats(StatsBy by) {
+    return Guarded(m_impl->file, [&] {
+        const std::string column = GroupColumn(StatsByKey(by));
+        // One pass over the statistics' index, counted here: cheaper than SQLite's sort of
+        // every row for its GROUP BY. Rows come grouped by verdict, so the key runs are
+        // looked up once per change.
+        sqlite::Statement s = m_impl->db.Prepare("SELECT c.verdict, " + column +
+                                                 " FROM cases c INDEXED BY cases_for_stats");
+        std::map<std::pair<std::string, std::string>, std::int64_t> counted;
+        std::string verdict;
+        std::string key;
+        std::int64_t* run = nullptr;
+        while (s.Step()) {
+            const std::string_view v = s.TextView(0);
+            const std::string_view k = by == StatsBy::Warning
+                                           ? (s.Int(1) != 0 ? kWarnedKey : kClearKey)
+                                           : s.TextView(1);
+            if (run == nullptr || v != verdict || k != key) {
+                verdict.assign(v);
+                key.assign(k);
+                run = &counted[{key, verdict}];
+            }
+            ++*run;
+        }
+        std::vector<VerdictCount> counts;
+        for (const auto& [at, count] : counted) counts.push_back({at.first, at.second, count});
+        return GroupStats(by, counts);
+    });
+}
+
+std::vector<DayCount> Journal::CastDays(const std::string& from, const std::string& until) {
+    return Guarded(m_impl->file, [&] {
+        // The moment index gives the days in order: each day's casts are one run.
+        sqlite::Statement s = m_impl->db.Prepare(
+            "SELECT moment_used FROM cases WHERE moment_used >= ?1 AND moment_used < ?2 "
+            "ORDER BY moment_used");
+        s.Bind(1, from).Bind(2, until);
+        std::vector<DayCount> days;
+        while (s.Step()) {
+            const std::string_view day = s.TextView(0).substr(0, 10);
+            if (days.empty() || days.back().day != day) days.push_back({std::string(day), 0});
+            ++days.back().count;
+        }
+        return days;
+    });
+}
+
+HourMonthGrid Journal::HourMonthCounts() {
+    return Guarded(m_impl->file, [&] {
+        sqlite::Statement s = m_impl->db.Prepare(
+            "SELECT moment_used FROM cases WHERE moment_used >= '0' AND moment_used < ':'");
+        HourMonthGrid grid{};
+        while (s.Step()) {
+            if (const auto at = HourAndMonthOf(s.TextView(0))) {
+                ++grid[static_cast<std::size_t>(at->first)][static_cast<std::size_t>(at->second)];
+            }
+        }
+        return grid;
     });
 }
 

@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cerrno>
+#include <tuple>
 
 #include "casting/utf8.h"
+#include "journal/cast_case.h"
 #include "journal/journal.h"
 #include "journal/journal_internal.h"
 #include "journal/journal_json.h"
@@ -30,7 +32,93 @@ JournalTime TimeAt(const sqlite::Statement& s, int column) {
     return JournalTime{std::chrono::milliseconds{s.Int(column)}};
 }
 
+// The kept JSON texts back to values; what cannot be read reads as nothing.
+std::vector<JournalJudgement> HistoryOf(const std::string& text) {
+    std::vector<JournalJudgement> history;
+    const ordered_json j = ordered_json::parse(text, nullptr, false);
+    if (!j.is_array()) return history;
+    for (const ordered_json& v : j) {
+        if (!v.is_object()) continue;
+        JournalJudgement version;
+        version.text = v.value("text", std::string());
+        version.at = JournalTime{std::chrono::milliseconds{v.value("at", std::int64_t{0})}};
+        history.push_back(std::move(version));
+    }
+    return history;
+}
+
+std::vector<JournalOmen> OmensOf(const std::string& text) {
+    std::vector<JournalOmen> omens;
+    const ordered_json j = ordered_json::parse(text, nullptr, false);
+    if (!j.is_array()) return omens;
+    for (const ordered_json& v : j) {
+        if (!v.is_object()) continue;
+        omens.push_back({v.value("category", std::string()), v.value("trigram", std::string()),
+                         v.value("note", std::string())});
+    }
+    return omens;
+}
+
+bool IsDay(const std::string& text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u}) {
+        if (text[i] < '0' || text[i] > '9') return false;
+    }
+    const std::chrono::year_month_day day{
+        std::chrono::year{std::stoi(text.substr(0, 4))},
+        std::chrono::month{static_cast<unsigned>(std::stoi(text.substr(5, 2)))},
+        std::chrono::day{static_cast<unsigned>(std::stoi(text.substr(8, 2)))}};
+    return day.ok();
+}
+
+template <std::size_t N>
+bool OneOf(const std::string& text, const std::string_view (&list)[N]) {
+    for (std::string_view item : list) {
+        if (item == text) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+std::string HistoryText(const std::vector<JournalJudgement>& history) {
+    ordered_json j = ordered_json::array();
+    for (const JournalJudgement& v : history) {
+        j.push_back({{"text", v.text}, {"at", Millis(v.at)}});
+    }
+    return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
+
+std::string OmensText(const std::vector<JournalOmen>& omens) {
+    ordered_json j = ordered_json::array();
+    for (const JournalOmen& o : omens) {
+        j.push_back({{"category", o.category}, {"trigram", o.trigram}, {"note", o.note}});
+    }
+    return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
+
+std::optional<std::string> RecordFault(const std::string& verdict, const std::string& category,
+                                       const std::string& windowFrom, const std::string& windowTo,
+                                       const std::vector<JournalOmen>& omens) {
+    if (!OneOf(verdict, kJournalVerdicts)) {
+        return "应验结论“" + verdict + "”不是 应、部分应、不应、未验、作废 之一";
+    }
+    if (!category.empty() && !OneOf(category, kJournalCategories)) {
+        return "事类“" + category + "”不在事类表中";
+    }
+    for (const std::string* day : {&windowFrom, &windowTo}) {
+        if (!day->empty() && !IsDay(*day)) return "应期“" + *day + "”不是 YYYY-MM-DD 日期";
+    }
+    if (!windowFrom.empty() && !windowTo.empty() && windowTo < windowFrom) {
+        return "应期的止日早于起日";
+    }
+    for (const JournalOmen& o : omens) {
+        if (!OneOf(o.category, kOmenCategories)) return "外应类别“" + o.category + "”不在十应之中";
+        if (TrigramNumberOf(o.trigram) == 0) return "外应之卦“" + o.trigram + "”不是八卦之一";
+        if (!IsUtf8(o.note)) return "文字不是有效的 UTF-8";
+    }
+    return std::nullopt;
+}
 
 JournalCase ReadCase(const sqlite::Statement& s) {
     JournalCase c;
@@ -57,6 +145,18 @@ JournalCase ReadCase(const sqlite::Statement& s) {
     c.notes = s.Text(20);
     c.createdAt = TimeAt(s, 21);
     c.updatedAt = TimeAt(s, 22);
+    c.judgement.text = s.Text(23);
+    c.judgement.at = TimeAt(s, 24);
+    c.judgementHistory = HistoryOf(s.Text(25));
+    if (!s.IsNull(26)) c.frozenAt = TimeAt(s, 26);
+    c.category = s.Text(27);
+    c.verdict = s.Text(28);
+    c.windowFrom = s.Text(29);
+    c.windowTo = s.Text(30);
+    if (!s.IsNull(31)) c.inWindow = s.Int(31) != 0;
+    c.omens = OmensOf(s.Text(32));
+    c.relation = s.Text(33);
+    c.state = s.Text(34);
     return c;
 }
 
@@ -83,7 +183,57 @@ void BindCase(sqlite::Statement& s, const JournalCase& c) {
         .Bind(20, c.outcomeAt)
         .Bind(21, c.notes)
         .Bind(22, Millis(c.createdAt))
-        .Bind(23, Millis(c.updatedAt));
+        .Bind(23, Millis(c.updatedAt))
+        .Bind(24, c.judgement.text)
+        .Bind(25, Millis(c.judgement.at))
+        .Bind(26, HistoryText(c.judgementHistory))
+        .Bind(28, c.category)
+        .Bind(29, c.verdict)
+        .Bind(30, c.windowFrom)
+        .Bind(31, c.windowTo)
+        .Bind(33, OmensText(c.omens))
+        .Bind(34, c.relation)
+        .Bind(35, c.state)
+        .Bind(36, c.warnings != "[]" && !c.warnings.empty() ? 1 : 0);
+    if (c.frozenAt) {
+        s.Bind(27, Millis(*c.frozenAt));
+    } else {
+        s.BindNull(27);
+    }
+    if (c.inWindow) {
+        s.Bind(32, *c.inWindow ? 1 : 0);
+    } else {
+        s.BindNull(32);
+    }
+}
+
+void FillChartFacts(sqlite::Database& db) {
+    // Read first, written after: a statement reading the table is not changed under it.
+    std::vector<std::pair<std::int64_t, JournalCase>> cases;
+    {
+        sqlite::Statement s =
+            db.Prepare("SELECT seq FROM cases WHERE relation = '' OR state = ''");
+        while (s.Step()) {
+            cases.emplace_back(s.Int(0), JournalCase{});
+        }
+    }
+    sqlite::Statement read =
+        db.Prepare(std::string("SELECT ") + kColumns + " FROM cases c WHERE c.seq = ?1");
+    sqlite::Statement write =
+        db.Prepare("UPDATE cases SET relation = ?2, state = ?3 WHERE seq = ?1");
+    for (auto& [seq, c] : cases) {
+        read.Bind(1, seq);
+        if (!read.Step()) {
+            read.Reset();
+            continue;
+        }
+        c = ReadCase(read);
+        read.Reset();
+        FillCaseFacts(c);
+        write.Bind(1, seq).Bind(2, c.relation).Bind(3, c.state);
+        write.Run();
+        write.Reset();
+    }
 }
 
 std::string Lower(std::string_view text) {
@@ -143,6 +293,16 @@ std::optional<std::string> Normalise(JournalCase& c, JournalTime now) {
     const auto warnings = CanonicalJson(c.warnings, true);
     const auto conventions = CanonicalJson(c.conventions, false);
     if (!inputs || !warnings || !conventions) return "输入、提示或约定不是有效的 JSON";
+    if (c.verdict.empty()) c.verdict = "未验";
+    if (const auto fault = RecordFault(c.verdict, c.category, c.windowFrom, c.windowTo, c.omens)) {
+        return fault;
+    }
+    if (!IsUtf8(c.judgement.text)) return "文字不是有效的 UTF-8";
+    for (const JournalJudgement& v : c.judgementHistory) {
+        if (!IsUtf8(v.text)) return "文字不是有效的 UTF-8";
+    }
+    // A case kept with its outcome already judged keeps its judgement as it came.
+    if (!c.frozenAt && c.verdict != "未验") c.frozenAt = c.updatedAt == JournalTime{} ? now : c.updatedAt;
     c.inputs = *inputs;
     c.warnings = *warnings;
     c.conventions = *conventions;
@@ -150,6 +310,8 @@ std::optional<std::string> Normalise(JournalCase& c, JournalTime now) {
     if (c.castAt == zero) c.castAt = now;
     if (c.createdAt == zero) c.createdAt = now;
     if (c.updatedAt == zero) c.updatedAt = c.createdAt;
+    if (!c.judgement.text.empty() && c.judgement.at == zero) c.judgement.at = c.createdAt;
+    FillCaseFacts(c);
     return std::nullopt;
 }
 
@@ -220,33 +382,91 @@ std::optional<JournalCase> Journal::Get(std::string_view id) {
 }
 
 bool Journal::UpdateNotes(std::string_view id, const JournalNotes& notes) {
-    for (const auto* text : {&notes.signs, &notes.outcome, &notes.outcomeAt, &notes.notes}) {
+    for (const auto* text :
+         {&notes.signs, &notes.outcome, &notes.outcomeAt, &notes.notes, &notes.judgement}) {
         if (*text && !IsUtf8(**text)) {
             throw Invalid(m_impl->file, "文字不是有效的 UTF-8");
         }
     }
     return Guarded(m_impl->file, [&] {
         sqlite::Transaction t(m_impl->db);
-        // A field not given keeps its value: coalesce(NULL, old) is old.
-        sqlite::Statement s = m_impl->db.Prepare(
-            "UPDATE cases SET signs = coalesce(?2, signs), outcome = coalesce(?3, outcome), "
-            "outcome_at = coalesce(?4, outcome_at), notes = coalesce(?5, notes), "
-            "updated_at = ?6 WHERE id = ?1");
-        s.Bind(1, Lower(id));
-        int index = 2;
-        for (const auto* text : {&notes.signs, &notes.outcome, &notes.outcomeAt, &notes.notes}) {
-            if (*text) {
-                s.Bind(index, **text);
-            } else {
-                s.BindNull(index);
-            }
-            ++index;
+        sqlite::Statement read =
+            m_impl->db.Prepare(std::string("SELECT ") + kColumns + " FROM cases c WHERE c.id = ?1");
+        read.Bind(1, Lower(id));
+        if (!read.Step()) return false;
+        JournalCase c = ReadCase(read);
+        read.Reset();
+        const JournalTime now = JournalNow();
+        if (notes.signs) c.signs = *notes.signs;
+        if (notes.outcome) c.outcome = *notes.outcome;
+        if (notes.outcomeAt) c.outcomeAt = *notes.outcomeAt;
+        if (notes.notes) c.notes = *notes.notes;
+        if (notes.category) c.category = *notes.category;
+        if (notes.window) std::tie(c.windowFrom, c.windowTo) = *notes.window;
+        if (notes.inWindow) {
+            c.inWindow = *notes.inWindow == JournalNotes::InWindow::Unknown
+                             ? std::nullopt
+                             : std::optional<bool>(*notes.inWindow == JournalNotes::InWindow::Yes);
+        } else if ((notes.window || notes.outcomeAt) && !c.windowFrom.empty() &&
+                   !c.windowTo.empty() && c.outcomeAt.size() >= 10 &&
+                   IsDay(c.outcomeAt.substr(0, 10))) {
+            // An outcome dated by its day falls in the window or not by itself.
+            const std::string day = c.outcomeAt.substr(0, 10);
+            c.inWindow = c.windowFrom <= day && day <= c.windowTo;
         }
-        s.Bind(6, Millis(JournalNow()));
+        if (notes.omens) c.omens = *notes.omens;
+        // The judgement first: one written in the same breath as the verdict came before it.
+        if (notes.judgement) {
+            const std::string text = Trimmed(*notes.judgement);
+            const std::string& latest =
+                c.judgementHistory.empty() ? c.judgement.text : c.judgementHistory.back().text;
+            if (c.frozenAt) {
+                if (text != latest) c.judgementHistory.push_back({text, now});
+            } else if (text != c.judgement.text) {
+                c.judgement = {text, text.empty() ? JournalTime{} : now};
+            }
+        }
+        if (notes.verdict) {
+            c.verdict = notes.verdict->empty() ? std::string("未验") : *notes.verdict;
+            if (c.verdict != "未验" && !c.frozenAt) c.frozenAt = now;
+        }
+        if (const auto fault =
+                RecordFault(c.verdict, c.category, c.windowFrom, c.windowTo, c.omens)) {
+            throw Invalid(m_impl->file, *fault);
+        }
+        c.updatedAt = now;
+        sqlite::Statement s = m_impl->db.Prepare(
+            "UPDATE cases SET signs = ?2, outcome = ?3, outcome_at = ?4, notes = ?5, "
+            "updated_at = ?6, judgement = ?7, judgement_at = ?8, judgement_history = ?9, "
+            "frozen_at = ?10, category = ?11, verdict = ?12, window_from = ?13, "
+            "window_to = ?14, in_window = ?15, omens = ?16 WHERE id = ?1");
+        s.Bind(1, c.id)
+            .Bind(2, c.signs)
+            .Bind(3, c.outcome)
+            .Bind(4, c.outcomeAt)
+            .Bind(5, c.notes)
+            .Bind(6, Millis(c.updatedAt))
+            .Bind(7, c.judgement.text)
+            .Bind(8, Millis(c.judgement.at))
+            .Bind(9, HistoryText(c.judgementHistory))
+            .Bind(11, c.category)
+            .Bind(12, c.verdict)
+            .Bind(13, c.windowFrom)
+            .Bind(14, c.windowTo)
+            .Bind(16, OmensText(c.omens));
+        if (c.frozenAt) {
+            s.Bind(10, Millis(*c.frozenAt));
+        } else {
+            s.BindNull(10);
+        }
+        if (c.inWindow) {
+            s.Bind(15, *c.inWindow ? 1 : 0);
+        } else {
+            s.BindNull(15);
+        }
         s.Run();
-        const bool changed = sqlite3_changes(m_impl->db.handle()) > 0;
         t.Commit();
-        return changed;
+        return true;
     });
 }
 

@@ -61,6 +61,8 @@ public:
     std::int64_t Int(int column) const;
     /// The column's text; NULL reads as the empty text.
     std::string Text(int column) const;
+    /// The same without a copy: valid until the next step, reset or column call.
+    std::string_view TextView(int column) const;
     bool IsNull(int column) const;
 
 private:

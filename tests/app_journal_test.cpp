@@ -1,19 +1,25 @@
 // The window's casts in the case journal, on a real SQLite file in the run's own data folder,
 // and the journal window over it.
 #include <QAbstractItemModel>
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <tuple>
@@ -23,6 +29,7 @@
 #include "app/settings.h"
 #include "app/widgets/draw_panel_widget.h"
 #include "app/widgets/journal_model.h"
+#include "app/widgets/stats_views.h"
 #include "app/windows/journal_window.h"
 #include "app/windows/report_window.h"
 #include "app_test_support.h"
@@ -510,6 +517,153 @@ TEST(AppJournalTest, NotesBeingTypedWhenTheProgramEndsAreStored) {
     const std::vector<JournalCase> kept = Journal(file).List();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].notes, "未离开笔记框");
+}
+
+// Sets the chosen case's verdict as a user picks it from the list.
+void SetVerdict(QWidget* journal, int row, const QString& verdict) {
+    Choose(journal, row);
+    auto& box = In<QComboBox>(journal, u"结论");
+    ASSERT_TRUE(box.isEnabled());
+    box.setCurrentIndex(box.findText(verdict));
+    emit box.activated(box.currentIndex());
+    ASSERT_TRUE(test::SettleJournal(Owner(journal)));
+}
+
+TEST(AppJournalTest, VerdictsShowInTheStatisticsAndADayOrABarFiltersTheList) {
+    FreshJournal();
+    // Casts of today, so that they fall on the heat map of the last year.
+    WindowFixture f(QDateTime(QDate::currentDate(), QTime(9, 5, 7)));
+    CastByLength(f, "3", "5", QStringLiteral("问病"));
+    CastByLength(f, "4", "2", QStringLiteral("问出行"));
+    CastByLength(f, "6", "1", QStringLiteral("问财"));
+    CastByLength(f, "2", "7", QStringLiteral("问失物"));
+    QWidget* journal = OpenJournalWindow(f);
+    ASSERT_NE(journal, nullptr);
+    SetVerdict(journal, 0, QStringLiteral("应"));
+    SetVerdict(journal, 1, QStringLiteral("不应"));
+    SetVerdict(journal, 2, QStringLiteral("作废"));
+    std::map<std::string, std::int64_t> judged;  // by relation
+    for (const JournalCase& c : Journal(JournalPath()).List()) {
+        if (IsJudgedVerdict(c.verdict)) ++judged[c.relation];
+    }
+
+    auto& tabs = In<QTabWidget>(journal, u"记录与统计");
+    tabs.setCurrentIndex(1);
+    ASSERT_TRUE(test::SettleJournal(*f.window));
+    auto& bars = In<RateBars>(journal, u"应率");
+    const JournalStats& stats = bars.stats();
+    EXPECT_EQ(stats.by, StatsBy::Relation);
+    EXPECT_EQ(stats.groups.size(), 5u);
+    EXPECT_EQ(stats.open, 1);
+    EXPECT_EQ(stats.voided, 1);
+    std::int64_t hits = 0, misses = 0;
+    int withCases = -1;
+    for (int i = 0; i < static_cast<int>(stats.groups.size()); ++i) {
+        const StatsGroup& g = stats.groups[static_cast<std::size_t>(i)];
+        hits += g.hit;
+        misses += g.miss;
+        EXPECT_FALSE(g.rate) << "two cases show no rate";
+        EXPECT_EQ(g.n, judged.contains(g.key) ? judged[g.key] : 0) << g.key;
+        if (g.n > 0) withCases = i;
+    }
+    EXPECT_EQ(hits, 1);
+    EXPECT_EQ(misses, 1);
+    EXPECT_NE(In<QLabel>(journal, u"统计说明").text().indexOf(QStringLiteral("作废 1 条")), -1);
+
+    // A bar lists its judged cases.
+    ASSERT_GE(withCases, 0);
+    QTest::mouseClick(&bars, Qt::LeftButton, {}, bars.GroupRect(withCases).center());
+    EXPECT_EQ(tabs.currentIndex(), 0);
+    EXPECT_EQ(Column(journal, JournalModel::VerdictColumn).size(),
+              stats.groups[static_cast<std::size_t>(withCases)].n);
+    for (const QString& verdict : Column(journal, JournalModel::VerdictColumn)) {
+        EXPECT_TRUE(verdict == QStringLiteral("应") || verdict == QStringLiteral("不应"));
+    }
+    In<QPushButton>(journal, u"分组筛选清除").click();
+    EXPECT_EQ(Column(journal, JournalModel::ReasonColumn).size(), 4);
+
+    // A day on the heat map lists the cases cast for that day.
+    tabs.setCurrentIndex(1);
+    ASSERT_TRUE(test::SettleJournal(*f.window));
+    auto& heat = In<CastHeatMap>(journal, u"起卦日历");
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(heat.counts().at(today), 4);
+    QTest::mouseClick(&heat, Qt::LeftButton, {}, heat.DayRect(today.addDays(-1)).center());
+    EXPECT_EQ(tabs.currentIndex(), 0);
+    EXPECT_TRUE(Column(journal, JournalModel::ReasonColumn).isEmpty());
+    tabs.setCurrentIndex(1);
+    QTest::mouseClick(&heat, Qt::LeftButton, {}, heat.DayRect(today).center());
+    EXPECT_EQ(Column(journal, JournalModel::ReasonColumn).size(), 4);
+    EXPECT_EQ(In<QDateEdit>(journal, u"起始日期").date(), today);
+
+    // 不限 clears each end again.
+    In<QPushButton>(journal, u"起始日期不限").click();
+    In<QPushButton>(journal, u"截止日期不限").click();
+    EXPECT_EQ(In<QDateEdit>(journal, u"截止日期").text(), QStringLiteral("不限"));
+    // Its popup then opens at today's month, not at the "no limit" day.
+    auto& until = In<QDateEdit>(journal, u"截止日期");
+    QStyleOptionComboBox arrow;
+    arrow.initFrom(&until);
+    arrow.editable = true;
+    arrow.subControls = QStyle::SC_All;
+    QTest::mouseClick(&until, Qt::LeftButton, {},
+                      until.style()
+                          ->subControlRect(QStyle::CC_ComboBox, &arrow,
+                                           QStyle::SC_ComboBoxArrow, &until)
+                          .center());
+    QCalendarWidget* calendar = until.calendarWidget();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calendar->isVisible(); }, 2000));
+    EXPECT_EQ(calendar->yearShown(), today.year());
+    EXPECT_EQ(calendar->monthShown(), today.month());
+    QTest::keyClick(calendar, Qt::Key_Escape);
+    EXPECT_EQ(until.text(), QStringLiteral("不限"));
+}
+
+TEST(AppJournalTest, TheJudgementIsFrozenByTheVerdictAndSignsAreAListJudgedAgainstTi) {
+    FreshJournal();
+    WindowFixture f;
+    CastByLength(f, "3", "5", QStringLiteral("问病"));
+    QWidget* journal = OpenJournalWindow(f);
+    ASSERT_NE(journal, nullptr);
+    Choose(journal, 0);
+    const std::string id = Journal(JournalPath()).List().front().id;
+
+    auto& judgement = In<QLineEdit>(journal, u"断语");
+    judgement.setFocus();
+    judgement.setText(QStringLiteral("七日可愈"));
+    QTest::keyClick(&judgement, Qt::Key_Return);
+    ASSERT_TRUE(test::SettleJournal(*f.window));
+    SetVerdict(journal, 0, QStringLiteral("部分应"));
+    judgement.setFocus();
+    judgement.setText(QStringLiteral("十日可愈"));
+    QTest::keyClick(&judgement, Qt::Key_Return);
+    ASSERT_TRUE(test::SettleJournal(*f.window));
+
+    // The signs' editor: two added, one removed.
+    for (const auto& [category, trigram, note] :
+         {std::tuple{"声音", "乾", "鹊鸣"}, std::tuple{"五色", "坤", "黄衣"}}) {
+        In<QComboBox>(journal, u"外应类别").setCurrentText(QString::fromUtf8(category));
+        In<QComboBox>(journal, u"外应之卦").setCurrentText(QString::fromUtf8(trigram));
+        In<QLineEdit>(journal, u"外应记述").setText(QString::fromUtf8(note));
+        In<QPushButton>(journal, u"外应添加").click();
+        ASSERT_TRUE(test::SettleJournal(*f.window));
+    }
+    auto& list = In<QListWidget>(journal, u"外应列表");
+    ASSERT_EQ(list.count(), 2);
+    list.setCurrentRow(0);
+    In<QPushButton>(journal, u"外应移除").click();
+    ASSERT_TRUE(test::SettleJournal(*f.window));
+
+    const JournalCase c = *Journal(JournalPath()).Get(id);
+    EXPECT_EQ(c.judgement.text, "七日可愈");
+    ASSERT_EQ(c.judgementHistory.size(), 1u);
+    EXPECT_EQ(c.judgementHistory[0].text, "十日可愈");
+    EXPECT_EQ(c.verdict, "部分应");
+    ASSERT_EQ(c.omens.size(), 1u);
+    EXPECT_EQ(c.omens[0], (JournalOmen{"五色", "坤", "黄衣"}));
+    EXPECT_NE(list.item(0)->text().indexOf(QString::fromStdString(OmenRelation(c, c.omens[0]))),
+              -1);
+    EXPECT_NE(In<QLabel>(journal, u"断语说明").text().indexOf(QStringLiteral("封存的断语")), -1);
 }
 
 }  // namespace

@@ -169,14 +169,14 @@ TEST_F(MeihuaCastJournal, ExportThenImportIntoAnEmptyJournalKeepsEveryField) {
     ASSERT_EQ(In("j", {"journal", "export", Path("cases.jsonl")}).status, 0);
     const Outcome imported = In("empty", {"--json", "journal", "import", Path("cases.jsonl")});
     ASSERT_EQ(imported.status, 0) << imported.err;
-    EXPECT_EQ(json::parse(imported.out), json::parse(R"({"added":3,"skipped":0})"));
+    EXPECT_EQ(json::parse(imported.out), json::parse(R"({"added":3,"skipped":0,"refused":[]})"));
     const std::string before = ReadFile(Path("cases.jsonl"));
     EXPECT_EQ(In("empty", {"journal", "export"}).out, before);
     EXPECT_EQ(std::count(before.begin(), before.end(), '\n'), 3);
 
     // Importing again adds nothing.
     const Outcome again = In("empty", {"--json", "journal", "import", Path("cases.jsonl")});
-    EXPECT_EQ(json::parse(again.out), json::parse(R"({"added":0,"skipped":3})"));
+    EXPECT_EQ(json::parse(again.out), json::parse(R"({"added":0,"skipped":3,"refused":[]})"));
 
     // CSV for spreadsheets: a byte-order mark, then quoted fields.
     const Outcome csv = In("j", {"journal", "export", "--format", "csv"});
@@ -212,10 +212,66 @@ TEST_F(MeihuaCastJournal, DamagedImportNamesTheLineAndImportsNothing) {
     EXPECT_EQ(In("empty", {"journal", "import", Path("missing.jsonl")}).status, 1);
 }
 
+TEST_F(MeihuaCastJournal, AJudgementKeptAtTheCastIsFrozenByTheVerdict) {
+    // 观梅: 泽火革, 体 兑 金; the sign 乾 金 is 比和, 坤 土 用生体.
+    const std::string id =
+        Save("j", {"--json", "--save", "--judgement", "明日有女子折花", "--category", "人事",
+                   "--omen", "声音:乾:窗外有人高声说好了", "numbers", "2", "3", "1", "--at",
+                   "2025-01-16", "16:00"});
+    const Outcome noted =
+        In("j", {"--json", "journal", "note", id, "--verdict", "应", "--window",
+                 "2025-01-17..2025-01-18", "--outcome-at", "2025-01-17", "--omen", "动物:坤:牛"});
+    ASSERT_EQ(noted.status, 0) << noted.err;
+    json c = json::parse(noted.out);
+    EXPECT_EQ(c["judgement"]["text"], "明日有女子折花");
+    EXPECT_EQ(c["category"], "人事");
+    EXPECT_EQ(c["verdict"], "应");
+    EXPECT_EQ(c["window"], json::parse(R"({"from":"2025-01-17","to":"2025-01-18"})"));
+    EXPECT_EQ(c["inWindow"], true);
+    EXPECT_EQ(c["omens"], json::parse(R"([
+        {"category":"声音","trigram":"乾","note":"窗外有人高声说好了","relation":"比和"},
+        {"category":"动物","trigram":"坤","note":"牛","relation":"用生体"}])"));
+
+    // Written after the outcome: a version beside the judgement, shown, never over it.
+    c = json::parse(In("j", {"--json", "journal", "note", id, "--judgement", "后来改的",
+                             "--omen-clear"})
+                        .out);
+    EXPECT_EQ(c["judgement"]["text"], "明日有女子折花");
+    EXPECT_EQ(c["judgementHistory"][0]["text"], "后来改的");
+    EXPECT_EQ(c["omens"], json::array());
+    const std::string shown = In("j", {"journal", "show", id}).out;
+    EXPECT_NE(shown.find("断语  明日有女子折花"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("后改  后来改的"), std::string::npos) << shown;
+
+    // An export edited to rewrite it is refused for that line, named, with status 1.
+    json line = json::parse(In("j", {"journal", "export"}).out);
+    line["judgement"]["text"] = "早就知道";
+    std::ofstream(Path("edited.jsonl")) << line.dump() << "\n";
+    const Outcome refused = In("j", {"--json", "journal", "import", Path("edited.jsonl")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(json::parse(refused.out)["refused"][0]["line"], 1);
+    EXPECT_NE(refused.err.find(id), std::string::npos) << refused.err;
+
+    const Outcome stats = In("j", {"--json", "journal", "stats", "--by", "category"});
+    ASSERT_EQ(stats.status, 0) << stats.err;
+    EXPECT_EQ(json::parse(stats.out), json::parse(R"({"by":"category","groups":[{"key":"人事",
+        "n":1,"hit":1,"partial":0,"miss":0,"rate":null,"low":null,"high":null}],
+        "excluded":{"open":0,"void":0}})"));
+    EXPECT_NE(In("j", {"journal", "stats"}).out.find("用克体  n=1  应 1"), std::string::npos);
+}
+
 TEST_F(MeihuaCastJournal, SaveOptionsBelongToCasts) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--save", "calendar"},
                                                  {"--save", "journal", "list"},
                                                  {"--reason", "问", "numbers", "1", "2", "3"},
+                                                 {"--judgement", "吉", "numbers", "1", "2", "3"},
+                                                 {"--save", "--category", "炒股", "numbers", "1",
+                                                  "2", "3"},
+                                                 {"--save", "--omen", "声音", "numbers", "1", "2",
+                                                  "3"},
+                                                 {"--judgement", "吉", "journal", "list"},
+                                                 {"journal", "stats", "--by", "colour"},
+                                                 {"journal", "note", "x", "--in-window", "maybe"},
                                                  {"journal", "frob"},
                                                  {"journal"}}) {
         const Outcome r = In("j", args);

@@ -152,7 +152,7 @@ TEST(MeihuaCastUsage, UsageErrorsAreOurSentencesPointingToTheCommandsPage) {
         {{"journal", "show"},
          "journal show needs 1 arguments, got 0; see meihua-cast journal show --help"},
         {{"journal"},
-         "journal needs an action: list, show, export, import, note, delete, backup or check; see "
+         "journal needs an action: list, show, export, import, note, stats, delete, backup or check; see "
          "meihua-cast journal --help"},
     };
     const std::string journal = JournalEnvironment();

@@ -247,6 +247,10 @@ TEST_F(JournalTest, AddGetUpdateDelete) {
     expected.inputs = R"({"count":"１２个","date":"2026-03-01"})";
     expected.createdAt = added.createdAt;
     expected.updatedAt = added.updatedAt;
+    // With the chart's facts the statistics need: 泽火革 moving in 1, 用 离 克 体 兑.
+    EXPECT_EQ(added.relation, "用克体");
+    expected.relation = added.relation;
+    expected.state = added.state;
     EXPECT_EQ(j.Get(added.id), expected);
 
     std::string upper = added.id;
@@ -447,8 +451,18 @@ TEST_F(JournalTest, ExportThenImportGivesTheSameCasesFieldForField) {
         j.UpdateNotes(id, {.signs = "电话铃响三声",
                            .outcome = "签成",
                            .outcomeAt = "2026-01-09",
-                           .notes = "第一行\r\n第二行\t制表"});
+                           .notes = "第一行\r\n第二行\t制表",
+                           .judgement = "七日内可签",
+                           .category = "交易",
+                           .window = std::pair{"2026-01-03", "2026-01-10"},
+                           .omens = std::vector<JournalOmen>{{"声音", "乾", "铃响"},
+                                                             {"五色", "离", ""}}});
+        j.UpdateNotes(id, {.verdict = "部分应"});
+        j.UpdateNotes(id, {.judgement = "后来改的断语"});  // a version beside the frozen one
         original = j.List();
+        const JournalCase noted = *j.Get(id);
+        ASSERT_EQ(noted.judgementHistory.size(), 1u);
+        ASSERT_TRUE(noted.frozenAt && noted.inWindow && *noted.inWindow);
     }
     std::stringstream lines;
     Journal(m_dir / "from.sqlite3").ExportJsonLines(lines);
@@ -481,7 +495,9 @@ TEST_F(JournalTest, CsvOpensInASpreadsheet) {
         "\xEF\xBB\xBF\"id\",\"castAt\",\"momentUsed\",\"method\",\"inputs\",\"reason\","
         "\"upper\",\"lower\",\"movingLine\",\"main\",\"mutual\",\"changed\",\"opposite\","
         "\"reversed\",\"summary\",\"warnings\",\"conventions\",\"signs\",\"outcome\","
-        "\"outcomeAt\",\"notes\",\"createdAt\",\"updatedAt\"\r\n";
+        "\"outcomeAt\",\"notes\",\"createdAt\",\"updatedAt\",\"judgement\","
+        "\"judgementHistory\",\"frozenAt\",\"category\",\"verdict\",\"window\",\"inWindow\","
+        "\"omens\"\r\n";
     ASSERT_EQ(csv.substr(0, header.size()), header);
     const std::string row = csv.substr(header.size());
     EXPECT_EQ(row.rfind("\"0f8fad5b-d9cb-469f-a165-70867728950e\",\"2026-03-01T08:15:00.000Z\","
@@ -497,7 +513,7 @@ TEST_F(JournalTest, CsvOpensInASpreadsheet) {
     const std::vector<std::vector<std::string>> records = ReadQuotedCsv(csv.substr(3));
     ASSERT_EQ(records.size(), 2u);
     for (const auto& record : records) {
-        EXPECT_EQ(record.size(), 23u);
+        EXPECT_EQ(record.size(), 31u);
     }
     EXPECT_EQ(records[1][5], c.reason);
     EXPECT_EQ(records[1][14], c.summary);

@@ -102,12 +102,24 @@ QVariant JournalModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::ToolTipRole && index.column() == ReasonColumn && !c->reason.empty()) {
         return QString::fromStdString(c->reason);
     }
+    if (role == Qt::ToolTipRole && index.column() == TimeColumn) {
+        return QStringLiteral("起卦于：按下占测时的钟表时间");
+    }
+    if (role == Qt::ToolTipRole && index.column() == MomentColumn) {
+        return QStringLiteral("卦时：起卦所依的时刻");
+    }
     if (role != Qt::DisplayRole) {
         return {};
     }
     switch (index.column()) {
         case TimeColumn:
             return LocalTimeText(c->castAt);
+        case MomentColumn:
+            return QString::fromStdString(c->momentUsed.size() > 16 && c->momentUsed[4] == '-'
+                                              ? c->momentUsed.substr(0, 16)
+                                              : c->momentUsed);
+        case VerdictColumn:
+            return c->verdict == "未验" ? QString() : QString::fromStdString(c->verdict);
         case MethodColumn:
             return MethodName(c->method);
         case ReasonColumn:
@@ -128,7 +140,11 @@ QVariant JournalModel::headerData(int section, Qt::Orientation orientation, int 
     }
     switch (section) {
         case TimeColumn:
-            return QStringLiteral("起卦时间");
+            return QStringLiteral("起卦于");
+        case MomentColumn:
+            return QStringLiteral("卦时");
+        case VerdictColumn:
+            return QStringLiteral("结论");
         case MethodColumn:
             return QStringLiteral("方式");
         case ReasonColumn:

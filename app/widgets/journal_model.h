@@ -18,7 +18,18 @@ class CaseJournal;
 /// rowsInserted for a page).
 class JournalModel : public QAbstractTableModel {
 public:
-    enum Column { TimeColumn, MethodColumn, ReasonColumn, ChartColumn, OutcomeColumn, kColumns };
+    /// TimeColumn is the clock time of the cast (起卦于), MomentColumn the moment cast for
+    /// (卦时).
+    enum Column {
+        TimeColumn,
+        MomentColumn,
+        MethodColumn,
+        ReasonColumn,
+        ChartColumn,
+        VerdictColumn,
+        OutcomeColumn,
+        kColumns
+    };
 
     /// The cases each page holds.
     static constexpr int kPageSize = 100;

@@ -1,6 +1,7 @@
 #include "app/windows/journal_window.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -13,9 +14,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -23,8 +27,10 @@
 
 #include "app/case_journal.h"
 #include "app/widgets/journal_model.h"
+#include "app/widgets/stats_views.h"
 #include "app/widgets/window_size.h"
 #include "engine/hexagram_name.h"
+#include "journal/cast_case.h"
 
 namespace meihua {
 
@@ -61,6 +67,34 @@ QLineEdit* NoteLine(QWidget* parent, const QString& name, const QString& hint) {
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
+QString Text(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+template <std::size_t N>
+QComboBox* ListBox(QWidget* parent, const QString& name, const std::string_view (&items)[N],
+                   const QString& first = {}) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    if (!first.isNull()) box->addItem(first, QString());
+    for (std::string_view item : items) box->addItem(Text(item), Text(item));
+    return box;
+}
+
+// The day a date box holds, "YYYY-MM-DD", empty for no limit.
+std::string DayText(const QDate& date) {
+    return date == kNoLimit || !date.isValid() ? std::string()
+                                               : Utf8(date.toString(Qt::ISODate));
+}
+
+QString OmenText(const JournalCase* c, const JournalOmen& o) {
+    const std::string relation = c != nullptr ? OmenRelation(*c, o) : std::string();
+    return QStringLiteral("%1　%2%3%4")
+        .arg(Text(o.category), Text(o.trigram),
+             relation.empty() ? QString() : QStringLiteral("（%1）").arg(Text(relation)),
+             o.note.empty() ? QString() : QStringLiteral("　") + Text(o.note));
+}
+
 constexpr int kNotesRetryMs = 3000;  // after notes could not be stored
 
 }  // namespace
@@ -86,7 +120,29 @@ JournalWindow::JournalWindow(CaseJournal& journal, std::function<void(const Jour
       m_openButton(new QPushButton(QStringLiteral("在主窗口显示"), this)),
       m_deleteButton(new QPushButton(QStringLiteral("删除…"), this)),
       m_searchDelay(new QTimer(this)),
-      m_notesRetry(new QTimer(this)) {
+      m_notesRetry(new QTimer(this)),
+      m_tabs(new QTabWidget(this)),
+      m_dateBasis(new QComboBox(this)),
+      m_groupFilter(new QLabel(this)),
+      m_groupClear(new QPushButton(QStringLiteral("显示全部"), this)),
+      m_judgement(NoteLine(this, QStringLiteral("断语"), QStringLiteral("应验之前写下的判断"))),
+      m_judgementInfo(new QLabel(this)),
+      m_category(ListBox(this, QStringLiteral("事类"), kJournalCategories, QStringLiteral("（未分）"))),
+      m_verdict(ListBox(this, QStringLiteral("结论"), kJournalVerdicts)),
+      m_windowFrom(NoteLine(this, QStringLiteral("应期起"), QStringLiteral("YYYY-MM-DD"))),
+      m_windowTo(NoteLine(this, QStringLiteral("应期止"), QStringLiteral("YYYY-MM-DD"))),
+      m_inWindow(new QComboBox(this)),
+      m_omenList(new QListWidget(this)),
+      m_omenCategory(ListBox(this, QStringLiteral("外应类别"), kOmenCategories)),
+      m_omenTrigram(new QComboBox(this)),
+      m_omenNote(NoteLine(this, QStringLiteral("外应记述"), QStringLiteral("所见所闻"))),
+      m_omenAdd(new QPushButton(QStringLiteral("添加"), this)),
+      m_omenRemove(new QPushButton(QStringLiteral("移除"), this)),
+      m_statsBy(new QComboBox(this)),
+      m_bars(new RateBars(this)),
+      m_heatMap(new CastHeatMap(this)),
+      m_hourMonth(new HourMonthView(this)),
+      m_statsNote(new QLabel(this)) {
     setObjectName(QStringLiteral("起卦记录"));
     setWindowTitle(QStringLiteral("起卦记录"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -121,25 +177,92 @@ JournalWindow::JournalWindow(CaseJournal& journal, std::function<void(const Jour
     m_table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->setColumnWidth(JournalModel::TimeColumn, 130);
+    const int timeWidth = fontMetrics().horizontalAdvance(QStringLiteral("2026-12-11 15:30")) + 16;
+    m_table->setColumnWidth(JournalModel::TimeColumn, timeWidth);
+    m_table->setColumnWidth(JournalModel::MomentColumn, timeWidth);
     m_table->setColumnWidth(JournalModel::MethodColumn, 48);
-    m_table->setColumnWidth(JournalModel::ReasonColumn, 250);
+    m_table->setColumnWidth(JournalModel::ReasonColumn, 200);
     m_table->setColumnWidth(JournalModel::ChartColumn, 150);
+    m_table->setColumnWidth(JournalModel::VerdictColumn, 56);
 
+    m_dateBasis->setObjectName(QStringLiteral("日期依据"));
+    m_dateBasis->addItem(QStringLiteral("卦时"));
+    m_dateBasis->addItem(QStringLiteral("起卦于"));
+    m_dateBasis->setToolTip(
+        QStringLiteral("卦时：起卦所依的时刻；起卦于：按下占测时的钟表时间"));
     auto* filters = new QHBoxLayout;
     filters->addWidget(new QLabel(QStringLiteral("搜索：")));
     filters->addWidget(m_search, 3);
     filters->addWidget(new QLabel(QStringLiteral("卦名：")));
     filters->addWidget(m_hexagram, 1);
-    filters->addWidget(new QLabel(QStringLiteral("日期：")));
+    filters->addWidget(m_dateBasis);
     filters->addWidget(m_from);
-    filters->addWidget(new QLabel(QStringLiteral("至")));
-    filters->addWidget(m_until);
+    for (QDateEdit* box : {m_from, m_until}) {
+        auto* noLimit = new QPushButton(QStringLiteral("不限"), this);
+        noLimit->setObjectName(box->objectName() + QStringLiteral("不限"));
+        noLimit->setToolTip(QStringLiteral("不限这一端"));
+        noLimit->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("不限")) + 16);
+        connect(noLimit, &QPushButton::clicked, box, [box] { box->setDate(kNoLimit); });
+        // The popup opens at today's month, not at the "no limit" day.
+        box->calendarWidget()->installEventFilter(this);
+        if (box == m_from) {
+            filters->addWidget(noLimit);
+            filters->addWidget(new QLabel(QStringLiteral("至")));
+            filters->addWidget(m_until);
+        } else {
+            filters->addWidget(noLimit);
+        }
+    }
+    m_groupFilter->setObjectName(QStringLiteral("分组筛选"));
+    m_groupClear->setObjectName(QStringLiteral("分组筛选清除"));
+    auto* groupRow = new QHBoxLayout;
+    groupRow->addWidget(m_groupFilter, 1);
+    groupRow->addWidget(m_groupClear);
+    m_groupFilter->hide();
+    m_groupClear->hide();
+
+    m_inWindow->setObjectName(QStringLiteral("应期内"));
+    m_inWindow->addItem(QStringLiteral("未知"));
+    m_inWindow->addItem(QStringLiteral("在期内"));
+    m_inWindow->addItem(QStringLiteral("不在期内"));
+    m_omenList->setObjectName(QStringLiteral("外应列表"));
+    m_omenList->setAccessibleName(QCoreApplication::translate("JournalWindow", "外应列表"));
+    m_omenList->setFixedHeight(fontMetrics().height() * 3 + 8);
+    m_omenTrigram->setObjectName(QStringLiteral("外应之卦"));
+    for (const char* t : {"乾", "兑", "离", "震", "巽", "坎", "艮", "坤"}) {
+        m_omenTrigram->addItem(QString::fromUtf8(t));
+    }
+    m_omenAdd->setObjectName(QStringLiteral("外应添加"));
+    m_omenRemove->setObjectName(QStringLiteral("外应移除"));
+    m_judgementInfo->setObjectName(QStringLiteral("断语说明"));
+    m_judgementInfo->setWordWrap(true);
 
     auto* notesBox = new QGroupBox(QStringLiteral("所选记录"), this);
     auto* notes = new QFormLayout(notesBox);
     notes->addRow(m_chosen);
-    notes->addRow(QStringLiteral("外应："), m_signs);
+    auto* signsBox = new QVBoxLayout;
+    signsBox->addWidget(m_signs);
+    auto* omenRow = new QHBoxLayout;
+    omenRow->addWidget(m_omenCategory);
+    omenRow->addWidget(m_omenTrigram);
+    omenRow->addWidget(m_omenNote, 1);
+    omenRow->addWidget(m_omenAdd);
+    omenRow->addWidget(m_omenRemove);
+    signsBox->addWidget(m_omenList);
+    signsBox->addLayout(omenRow);
+    notes->addRow(QStringLiteral("外应："), signsBox);
+    notes->addRow(QStringLiteral("断语："), m_judgement);
+    notes->addRow(QString(), m_judgementInfo);
+    auto* verdictRow = new QHBoxLayout;
+    verdictRow->addWidget(m_category);
+    verdictRow->addWidget(new QLabel(QStringLiteral("结论：")));
+    verdictRow->addWidget(m_verdict);
+    verdictRow->addWidget(new QLabel(QStringLiteral("应期：")));
+    verdictRow->addWidget(m_windowFrom, 1);
+    verdictRow->addWidget(new QLabel(QStringLiteral("至")));
+    verdictRow->addWidget(m_windowTo, 1);
+    verdictRow->addWidget(m_inWindow);
+    notes->addRow(QStringLiteral("事类："), verdictRow);
     auto* outcomeRow = new QHBoxLayout;
     outcomeRow->addWidget(m_outcome, 3);
     outcomeRow->addWidget(new QLabel(QStringLiteral("应验时间：")));
@@ -153,10 +276,18 @@ JournalWindow::JournalWindow(CaseJournal& journal, std::function<void(const Jour
     buttons->addWidget(m_deleteButton);
     notes->addRow(buttons);
 
-    auto* layout = new QVBoxLayout(this);
+    auto* listPage = new QWidget(this);
+    auto* layout = new QVBoxLayout(listPage);
     layout->addLayout(filters);
+    layout->addLayout(groupRow);
     layout->addWidget(m_table, 1);
     layout->addWidget(notesBox);
+    m_tabs->setObjectName(QStringLiteral("记录与统计"));
+    m_tabs->addTab(listPage, QStringLiteral("记录"));
+    m_tabs->addTab(BuildStatsPage(), QStringLiteral("统计"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+    outer->addWidget(m_tabs);
 
     m_search->setAccessibleName(QCoreApplication::translate("JournalWindow", "搜索"));
     m_hexagram->setAccessibleName(QCoreApplication::translate("JournalWindow", "卦名"));
@@ -168,7 +299,7 @@ JournalWindow::JournalWindow(CaseJournal& journal, std::function<void(const Jour
     m_outcome->setAccessibleName(QCoreApplication::translate("JournalWindow", "应验"));
     m_outcomeAt->setAccessibleName(QCoreApplication::translate("JournalWindow", "应验时间"));
     m_notes->setAccessibleName(QCoreApplication::translate("JournalWindow", "笔记"));
-    FitToScreen(*this, QSize(760, 560));
+    FitToScreen(*this, QSize(860, 680));
 
     m_searchDelay->setSingleShot(true);
     m_searchDelay->setInterval(kSearchDelayMs);
@@ -181,6 +312,20 @@ JournalWindow::JournalWindow(CaseJournal& journal, std::function<void(const Jour
     connect(m_hexagram, &QComboBox::activated, this, [this] { ApplyFilters(); });
     connect(m_hexagram->lineEdit(), &QLineEdit::returnPressed, this, [this] { ApplyFilters(); });
     connect(m_from, &QDateEdit::dateChanged, this, [this] { ApplyFilters(); });
+    connect(m_dateBasis, &QComboBox::activated, this, [this] { ApplyFilters(); });
+    connect(m_groupClear, &QPushButton::clicked, this, [this] { ClearGroup(); });
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int page) {
+        if (page == 1) RefreshStats();
+    });
+    connect(&m_journal, &CaseJournal::Stored, this, [this] {
+        if (m_tabs->currentIndex() == 1) RefreshStats();
+    });
+    for (QComboBox* box : {m_category, m_verdict, m_inWindow}) {
+        connect(box, &QComboBox::activated, this, [this] { SaveNotes(); });
+    }
+    connect(m_omenAdd, &QPushButton::clicked, this, [this] { AddOmen(); });
+    connect(m_omenNote, &QLineEdit::returnPressed, this, [this] { AddOmen(); });
+    connect(m_omenRemove, &QPushButton::clicked, this, [this] { RemoveOmen(); });
     connect(m_until, &QDateEdit::dateChanged, this, [this] { ApplyFilters(); });
     connect(m_table, &QTableView::activated, this, [this] { OpenChosenCase(); });
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -193,7 +338,7 @@ JournalWindow::JournalWindow(CaseJournal& journal, std::function<void(const Jour
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { ShowCount(); });
     connect(m_openButton, &QPushButton::clicked, this, [this] { OpenChosenCase(); });
     connect(m_deleteButton, &QPushButton::clicked, this, [this] { DeleteChosenCase(); });
-    for (QLineEdit* edit : {m_signs, m_outcome, m_outcomeAt}) {
+    for (QLineEdit* edit : {m_signs, m_outcome, m_outcomeAt, m_judgement, m_windowFrom, m_windowTo}) {
         connect(edit, &QLineEdit::editingFinished, this, [this] { SaveNotes(); });
     }
     m_notes->installEventFilter(this);
@@ -228,6 +373,14 @@ bool JournalWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_notes && event->type() == QEvent::FocusOut) {
         SaveNotes();
     }
+    if (event->type() == QEvent::Show) {
+        for (QDateEdit* box : {m_from, m_until}) {
+            if (watched == box->calendarWidget() && box->date() == kNoLimit) {
+                const QDate today = QDate::currentDate();
+                box->calendarWidget()->setCurrentPage(today.year(), today.month());
+            }
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -251,10 +404,19 @@ void JournalWindow::ApplyFilters() {
     JournalQuery query;
     query.search = Utf8(m_search->text());
     query.hexagram = Utf8(m_hexagram->currentText().trimmed());
-    query.castFrom = StartOfDay(m_from->date());
-    if (const std::optional<JournalTime> until = StartOfDay(m_until->date())) {
-        query.castUntil = *until + std::chrono::days(1);  // the whole last day
+    if (m_dateBasis->currentIndex() == 0) {
+        // The moment cast for, by its day.
+        query.momentFrom = DayText(m_from->date());
+        const std::string until = DayText(m_until->date());
+        if (!until.empty()) query.momentUntil = DayText(m_until->date().addDays(1));
+    } else {
+        query.castFrom = StartOfDay(m_from->date());
+        if (const std::optional<JournalTime> until = StartOfDay(m_until->date())) {
+            query.castUntil = *until + std::chrono::days(1);  // the whole last day
+        }
     }
+    query.groupBy = m_groupBy;
+    query.groupKey = m_groupKey;
     m_keepId.clear();
     m_model->SetQuery(std::move(query));
 }
@@ -279,45 +441,131 @@ std::optional<int> JournalWindow::ChosenRow() const {
     return current.row();
 }
 
+JournalWindow::Edits JournalWindow::EditsOf(const JournalCase& c) {
+    return {.signs = c.signs,
+            .outcome = c.outcome,
+            .outcomeAt = c.outcomeAt,
+            .notes = c.notes,
+            .judgement =
+                c.judgementHistory.empty() ? c.judgement.text : c.judgementHistory.back().text,
+            .category = c.category,
+            .verdict = c.verdict,
+            .windowFrom = c.windowFrom,
+            .windowTo = c.windowTo,
+            .inWindow = c.inWindow,
+            .omens = c.omens};
+}
+
+JournalWindow::Edits JournalWindow::EditsShown() const {
+    const int inWindow = m_inWindow->currentIndex();
+    return {.signs = Utf8(m_signs->text()),
+            .outcome = Utf8(m_outcome->text()),
+            .outcomeAt = Utf8(m_outcomeAt->text()),
+            .notes = Utf8(m_notes->toPlainText()),
+            .judgement = Utf8(m_judgement->text().trimmed()),
+            .category = Utf8(m_category->currentData().toString()),
+            .verdict = Utf8(m_verdict->currentText()),
+            .windowFrom = Utf8(m_windowFrom->text().trimmed()),
+            .windowTo = Utf8(m_windowTo->text().trimmed()),
+            .inWindow = inWindow == 0 ? std::nullopt : std::optional<bool>(inWindow == 1),
+            .omens = m_omens};
+}
+
+void JournalWindow::ShowEdits(const Edits& e) {
+    m_signs->setText(Text(e.signs));
+    m_outcome->setText(Text(e.outcome));
+    m_outcomeAt->setText(Text(e.outcomeAt));
+    m_notes->setPlainText(Text(e.notes));
+    m_judgement->setText(Text(e.judgement));
+    m_category->setCurrentIndex(std::max(0, m_category->findData(Text(e.category))));
+    m_verdict->setCurrentIndex(std::max(0, m_verdict->findText(Text(e.verdict))));
+    m_windowFrom->setText(Text(e.windowFrom));
+    m_windowTo->setText(Text(e.windowTo));
+    m_inWindow->setCurrentIndex(!e.inWindow ? 0 : *e.inWindow ? 1 : 2);
+    m_omens = e.omens;
+    m_omenList->clear();
+    const JournalCase* c = m_model->CaseAt(m_model->RowOf(m_shownId));
+    for (const JournalOmen& o : m_omens) m_omenList->addItem(OmenText(c, o));
+}
+
+void JournalWindow::ShowJudgementInfo(const JournalCase* c) {
+    if (c == nullptr || (c->judgement.text.empty() && c->judgementHistory.empty())) {
+        m_judgementInfo->setText(
+            c != nullptr && c->frozenAt
+                ? QStringLiteral("结论已定：此后写下的断语另存为后改，不算在应验之前。")
+                : QStringLiteral("结论未定之前可改；定下结论后断语即封存。"));
+        return;
+    }
+    QString info;
+    if (c->frozenAt) {
+        info = QStringLiteral("封存的断语（%1 写）：%2")
+                   .arg(LocalTimeText(c->judgement.at), Text(c->judgement.text));
+        for (const JournalJudgement& v : c->judgementHistory) {
+            info += QStringLiteral("\n后改（%1）：%2").arg(LocalTimeText(v.at), Text(v.text));
+        }
+    } else {
+        info = QStringLiteral("%1 写；定下结论后封存。").arg(LocalTimeText(c->judgement.at));
+    }
+    m_judgementInfo->setText(info);
+}
+
+void JournalWindow::AddOmen() {
+    if (m_shownId.empty()) return;
+    m_omens.push_back({Utf8(m_omenCategory->currentText()), Utf8(m_omenTrigram->currentText()),
+                       Utf8(m_omenNote->text().trimmed())});
+    const JournalCase* c = m_model->CaseAt(m_model->RowOf(m_shownId));
+    m_omenList->addItem(OmenText(c, m_omens.back()));
+    m_omenNote->clear();
+    SaveNotes();
+}
+
+void JournalWindow::RemoveOmen() {
+    const int row = m_omenList->currentRow();
+    if (m_shownId.empty() || row < 0 || row >= static_cast<int>(m_omens.size())) return;
+    m_omens.erase(m_omens.begin() + row);
+    delete m_omenList->takeItem(row);
+    SaveNotes();
+}
+
 void JournalWindow::ShowChosenCase() {
     const std::optional<int> row = ChosenRow();
     const JournalCase* c = row ? m_model->CaseAt(*row) : nullptr;
-    for (QWidget* w : std::initializer_list<QWidget*>{m_signs, m_outcome, m_outcomeAt, m_notes,
-                                                      m_openButton, m_deleteButton}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             m_signs, m_outcome, m_outcomeAt, m_notes, m_openButton, m_deleteButton, m_judgement,
+             m_category, m_verdict, m_windowFrom, m_windowTo, m_inWindow, m_omenList,
+             m_omenCategory, m_omenTrigram, m_omenNote, m_omenAdd, m_omenRemove}) {
         w->setEnabled(c != nullptr);
     }
     if (c == nullptr) {
         m_shownId.clear();
-        m_chosen->setText(QStringLiteral("选择一条记录，可查看卦图、填写外应与应验。"));
-        for (QLineEdit* edit : {m_signs, m_outcome, m_outcomeAt}) {
-            edit->clear();
-        }
-        m_notes->clear();
+        m_chosen->setText(QStringLiteral("选择一条记录，可查看卦图、填写外应、断语与应验。"));
+        ShowEdits(Edits{});
+        ShowJudgementInfo(nullptr);
         return;
     }
     if (c->id == m_shownId) {
+        ShowJudgementInfo(c);
         return;  // the edits may hold text being typed
     }
     SaveNotes();
     m_shownId = c->id;
     m_chosen->setText(
-        QStringLiteral("%1　%2起卦（卦时 %3）　%4 → %5\n占测缘由：%6")
+        QStringLiteral("起卦于 %1　%2起卦　卦时 %3　%4 → %5\n占测缘由：%6")
             .arg(LocalTimeText(c->castAt), MethodName(c->method),
                  QString::fromStdString(c->momentUsed), QString::fromStdString(c->mainName),
                  QString::fromStdString(c->changedName),
                  c->reason.empty() ? QStringLiteral("（无）") : QString::fromStdString(c->reason)));
     // Edits not stored yet are shown, not the stored notes they would replace.
     const auto unsaved = m_unsaved.find(c->id);
-    const JournalCase& notes = unsaved != m_unsaved.end() ? unsaved->second : *c;
-    m_signs->setText(QString::fromStdString(notes.signs));
-    m_outcome->setText(QString::fromStdString(notes.outcome));
-    m_outcomeAt->setText(QString::fromStdString(notes.outcomeAt));
-    m_notes->setPlainText(QString::fromStdString(notes.notes));
+    ShowEdits(unsaved != m_unsaved.end() ? unsaved->second : EditsOf(*c));
+    ShowJudgementInfo(c);
     MarkUnsaved(unsaved != m_unsaved.end());
 }
 
 void JournalWindow::MarkUnsaved(bool unsaved) {
-    for (QWidget* box : std::initializer_list<QWidget*>{m_signs, m_outcome, m_outcomeAt, m_notes}) {
+    for (QWidget* box : std::initializer_list<QWidget*>{m_signs, m_outcome, m_outcomeAt, m_notes,
+                                                        m_judgement, m_windowFrom, m_windowTo,
+                                                        m_omenList}) {
         box->setProperty("unsaved", unsaved);
         box->setToolTip(unsaved ? QStringLiteral("尚未保存：起卦记录可写时自动保存") : QString());
     }
@@ -333,19 +581,12 @@ void JournalWindow::SaveNotes() {
         return;
     }
     // The notes as the boxes hold them, kept here until the journal has them.
-    JournalCase edited = unsaved != m_unsaved.end() ? unsaved->second : *c;
-    edited.signs = Utf8(m_signs->text());
-    edited.outcome = Utf8(m_outcome->text());
-    edited.outcomeAt = Utf8(m_outcomeAt->text());
-    edited.notes = Utf8(m_notes->toPlainText());
-    const JournalCase& stored = c != nullptr ? *c : edited;
-    if (unsaved == m_unsaved.end() && edited.signs == stored.signs &&
-        edited.outcome == stored.outcome && edited.outcomeAt == stored.outcomeAt &&
-        edited.notes == stored.notes) {
+    const Edits edited = EditsShown();
+    if (unsaved == m_unsaved.end() && c != nullptr && edited == EditsOf(*c)) {
         return;
     }
-    m_unsaved[edited.id] = edited;
-    StoreNotes(edited.id);
+    m_unsaved[m_shownId] = edited;
+    StoreNotes(m_shownId);
 }
 
 void JournalWindow::StoreNotes(const std::string& id) {
@@ -353,29 +594,48 @@ void JournalWindow::StoreNotes(const std::string& id) {
     if (at == m_unsaved.end()) {
         return;
     }
-    const JournalCase edited = at->second;
+    const Edits edited = at->second;
     const JournalCase* listed = m_model->CaseAt(m_model->RowOf(id));
+    const std::optional<Edits> kept =
+        listed != nullptr ? std::optional<Edits>(EditsOf(*listed)) : std::nullopt;
     // Only what changed is written, so an edit made meanwhile elsewhere (the command line)
     // to another note is kept.
     JournalNotes changes;
-    const auto take = [](const std::string& now, const std::string* kept,
-                         std::optional<std::string>& change) {
-        if (kept == nullptr || now != *kept) {
-            change = now;
-        }
+    const auto take = [&](const std::string& now, const std::string Edits::*member,
+                          std::optional<std::string>& change) {
+        if (!kept || now != (*kept).*member) change = now;
     };
-    take(edited.signs, listed ? &listed->signs : nullptr, changes.signs);
-    take(edited.outcome, listed ? &listed->outcome : nullptr, changes.outcome);
-    take(edited.outcomeAt, listed ? &listed->outcomeAt : nullptr, changes.outcomeAt);
-    take(edited.notes, listed ? &listed->notes : nullptr, changes.notes);
+    take(edited.signs, &Edits::signs, changes.signs);
+    take(edited.outcome, &Edits::outcome, changes.outcome);
+    take(edited.outcomeAt, &Edits::outcomeAt, changes.outcomeAt);
+    take(edited.notes, &Edits::notes, changes.notes);
+    take(edited.judgement, &Edits::judgement, changes.judgement);
+    take(edited.category, &Edits::category, changes.category);
+    take(edited.verdict, &Edits::verdict, changes.verdict);
+    if (!kept || edited.windowFrom != kept->windowFrom || edited.windowTo != kept->windowTo) {
+        changes.window = std::pair{edited.windowFrom, edited.windowTo};
+    }
+    if (!kept || edited.inWindow != kept->inWindow) {
+        changes.inWindow = !edited.inWindow ? JournalNotes::InWindow::Unknown
+                           : *edited.inWindow ? JournalNotes::InWindow::Yes
+                                              : JournalNotes::InWindow::No;
+    }
+    if (!kept || edited.omens != kept->omens) changes.omens = edited.omens;
     auto found = std::make_shared<bool>(false);
     auto stored = std::make_shared<std::optional<JournalCase>>();
+    auto refused = std::make_shared<QString>();
     m_journal.Post(
-        [id, changes, found, stored](Journal& journal) {
-            *found = journal.UpdateNotes(id, changes);
+        [id, changes, found, stored, refused](Journal& journal) {
+            try {
+                *found = journal.UpdateNotes(id, changes);
+            } catch (const JournalError& e) {
+                if (e.kind() != JournalError::Kind::InvalidCase) throw;
+                *found = true;  // a value the journal refuses: said, and not tried again
+                *refused = QString::fromUtf8(e.what());
+            }
             *stored = journal.Get(id);
         },
-        [this, id, edited, found, stored](bool ok) {
+        [this, id, edited, found, stored, refused](bool ok) {
             const auto at = m_unsaved.find(id);
             if (!ok) {
                 m_notesRetry->start();  // the edits stay, marked unsaved
@@ -385,10 +645,7 @@ void JournalWindow::StoreNotes(const std::string& id) {
                 ShowCount();
                 return;
             }
-            const bool changedSince =
-                at != m_unsaved.end() &&
-                (at->second.signs != edited.signs || at->second.outcome != edited.outcome ||
-                 at->second.outcomeAt != edited.outcomeAt || at->second.notes != edited.notes);
+            const bool changedSince = at != m_unsaved.end() && at->second != edited;
             if (!changedSince && at != m_unsaved.end()) {
                 m_unsaved.erase(at);
             }
@@ -399,14 +656,22 @@ void JournalWindow::StoreNotes(const std::string& id) {
             }
             if (*stored) {
                 m_model->UpdateRow(m_model->RowOf(id), **stored);
+                if (id == m_shownId && !m_unsaved.contains(id)) {
+                    // What the journal made of it: a frozen judgement, a window judged.
+                    ShowEdits(EditsOf(**stored));
+                    ShowJudgementInfo(&**stored);
+                }
             }
             if (id == m_shownId) {
                 MarkUnsaved(m_unsaved.contains(id));
             }
-            m_status->setText(m_unsaved.empty() ? QStringLiteral("已保存") : QString());
+            m_status->setText(!refused->isEmpty()    ? *refused
+                              : m_unsaved.empty() ? QStringLiteral("已保存")
+                                                  : QString());
             if (!m_unsaved.empty()) {
                 ShowCount();
             }
+            if (m_tabs->currentIndex() == 1) RefreshStats();
         });
 }
 
@@ -414,6 +679,112 @@ void JournalWindow::StoreAllNotes() {
     for (const auto& [id, edited] : m_unsaved) {
         StoreNotes(id);
     }
+}
+
+QWidget* JournalWindow::BuildStatsPage() {
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("统计"));
+    m_statsBy->setObjectName(QStringLiteral("统计分组"));
+    for (StatsBy by : kStatsGroupings) {
+        m_statsBy->addItem(Text(StatsByName(by)), Text(StatsByKey(by)));
+    }
+    m_statsBy->setCurrentIndex(1);  // 体用
+    m_statsNote->setObjectName(QStringLiteral("统计说明"));
+    m_statsNote->setWordWrap(true);
+    connect(m_statsBy, &QComboBox::activated, this, [this] { RefreshStats(); });
+    m_heatMap->onDay = [this](QDate day) { FilterDay(day); };
+    m_bars->onGroup = [this](const std::string& key) { FilterGroup(key); };
+
+    auto* layout = new QVBoxLayout(page);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("按")));
+    top->addWidget(m_statsBy);
+    top->addWidget(new QLabel(QStringLiteral("分组，只计 应、部分应、不应；点一行列出其记录。")), 1);
+    layout->addLayout(top);
+    auto* scroll = new QScrollArea(page);
+    scroll->setWidget(m_bars);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    layout->addWidget(scroll, 1);
+    layout->addWidget(m_statsNote);
+    auto* heatBox = new QGroupBox(QStringLiteral("近一年每日起卦（按卦时；点一日列出当日记录）"), page);
+    auto* heat = new QVBoxLayout(heatBox);
+    heat->addWidget(m_heatMap);
+    layout->addWidget(heatBox);
+    auto* gridBox = new QGroupBox(QStringLiteral("时辰 × 月份"), page);
+    auto* grid = new QVBoxLayout(gridBox);
+    grid->addWidget(m_hourMonth, 0, Qt::AlignLeft);
+    layout->addWidget(gridBox);
+    return page;
+}
+
+void JournalWindow::RefreshStats() {
+    const StatsBy by = StatsByFromKey(Utf8(m_statsBy->currentData().toString()))
+                           .value_or(StatsBy::Relation);
+    const QDate today = QDate::currentDate();
+    const std::string from = Utf8(CastHeatMap::FirstDay(today).toString(Qt::ISODate));
+    const std::string until = Utf8(today.addDays(1).toString(Qt::ISODate));
+    auto stats = std::make_shared<JournalStats>();
+    auto days = std::make_shared<std::vector<DayCount>>();
+    auto grid = std::make_shared<HourMonthGrid>();
+    m_journal.Post(
+        [by, from, until, stats, days, grid](Journal& journal) {
+            *stats = journal.Stats(by);
+            *days = journal.CastDays(from, until);
+            *grid = journal.HourMonthCounts();
+        },
+        [this, stats, days, grid, today](bool ok) {
+            if (!ok) {
+                m_statsNote->setText(m_journal.problem());
+                return;
+            }
+            m_bars->SetStats(*stats);
+            m_heatMap->SetDays(*days, today);
+            m_hourMonth->SetGrid(*grid);
+            m_statsNote->setText(
+                QStringLiteral("未计：未验 %1 条，作废 %2 条。不足 %3 例的一组不计应率；"
+                               "区间为 95% Wilson 区间，例数少时很宽，不是许诺。")
+                    .arg(stats->open)
+                    .arg(stats->voided)
+                    .arg(kMinCasesForRate));
+        });
+}
+
+void JournalWindow::FilterDay(const QDate& day) {
+    for (QWidget* w : std::initializer_list<QWidget*>{m_from, m_until, m_dateBasis}) {
+        w->blockSignals(true);
+    }
+    m_dateBasis->setCurrentIndex(0);
+    m_from->setDate(day);
+    m_until->setDate(day);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_from, m_until, m_dateBasis}) {
+        w->blockSignals(false);
+    }
+    m_tabs->setCurrentIndex(0);
+    ApplyFilters();
+}
+
+void JournalWindow::FilterGroup(const std::string& key) {
+    const std::string by = Utf8(m_statsBy->currentData().toString());
+    const std::optional<StatsBy> grouping = StatsByFromKey(by);
+    if (!grouping) return;
+    m_groupBy = by;
+    m_groupKey = key;
+    m_groupFilter->setText(QStringLiteral("只列出 %1 为「%2」且已验的记录")
+                               .arg(Text(StatsByName(*grouping)),
+                                    RateBars::GroupName(*grouping, key)));
+    m_groupFilter->show();
+    m_groupClear->show();
+    m_tabs->setCurrentIndex(0);
+    ApplyFilters();
+}
+
+void JournalWindow::ClearGroup() {
+    m_groupBy.clear();
+    m_groupKey.clear();
+    m_groupFilter->hide();
+    m_groupClear->hide();
+    ApplyFilters();
 }
 
 void JournalWindow::OpenChosenCase() {
