@@ -3,7 +3,7 @@
 set -euo pipefail
 build=$1
 source_dir=$2
-app_id=io.github.meihua.Meihua
+app_id=io.github.meihua.meihua
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 
