@@ -78,6 +78,8 @@ void AddReadingOptions(CLI::App& command, CommandLine& line) {
     command.add_option("--month-basis", line.monthBasis, "月令 by solar-term or lunar month")
         ->check(kNotEmpty);
     command.add_flag("--qian-kun-mutual", line.qianKunMutual, "乾坤无互，互其变卦");
+    command.add_option("--state", line.state, "the asker's state, for 应期")->check(kNotEmpty);
+    command.add_option("--unit", line.unit, "the unit of 应期")->check(kNotEmpty);
 }
 
 void AddAddedOptions(CLI::App& command, CommandLine& line) {
@@ -120,6 +122,26 @@ ReadingOptions ReadingOptionsOf(const CommandLine& line) {
                              "\" is neither solar-term nor lunar"};
         }
         options.monthBasis = *basis;
+    }
+    return options;
+}
+
+TimingOptions TimingOptionsOf(const CommandLine& line) {
+    TimingOptions options;
+    if (!line.state.empty()) {
+        const std::optional<AskerState> state = ParseAskerState(line.state);
+        if (!state) {
+            throw UsageError{"--state \"" + line.state +
+                             "\" is none of walking, standing, sitting, lying"};
+        }
+        options.state = *state;
+    }
+    if (!line.unit.empty()) {
+        const std::optional<TimingUnit> unit = ParseTimingUnit(line.unit);
+        if (!unit) {
+            throw UsageError{"--unit \"" + line.unit + "\" is none of day, month, year"};
+        }
+        options.unit = *unit;
     }
     return options;
 }
