@@ -77,6 +77,17 @@ Json ReadingJson(const Reading& r) {
     out["changedYong"] = Judged(r.changedYong);
     out["tiParty"] = r.tiParty;
     out["yongParty"] = r.yongParty;
+    if (r.qianKunAlternative) {
+        const MutualReading& alt = *r.qianKunAlternative;
+        out["qianKunAlternative"] = {{"mutual", HexagramName(alt.hexagram)},
+                                     {"mutualTi", Judged(alt.ti)},
+                                     {"mutualYong", Judged(alt.yong)},
+                                     {"tiParty", alt.tiParty},
+                                     {"yongParty", alt.yongParty}};
+    }
+    if (r.mutualOfChanged) {
+        out["mutualOfChanged"] = HexagramName(r.mutual);
+    }
     const Course course = ReadCourse(r);
     out["course"] = {{"near", FavourName(course.near)},
                      {"middle",
@@ -92,17 +103,6 @@ Json ReadingJson(const Reading& r) {
         for (const Role role : *members) {
             list.push_back(RoleName(role));
         }
-    }
-    if (r.qianKunAlternative) {
-        const MutualReading& alt = *r.qianKunAlternative;
-        out["qianKunAlternative"] = {{"mutual", HexagramName(alt.hexagram)},
-                                     {"mutualTi", Judged(alt.ti)},
-                                     {"mutualYong", Judged(alt.yong)},
-                                     {"tiParty", alt.tiParty},
-                                     {"yongParty", alt.yongParty}};
-    }
-    if (r.mutualOfChanged) {
-        out["mutualOfChanged"] = HexagramName(r.mutual);
     }
     return out;
 }

@@ -26,7 +26,8 @@ Json WarningsJson(const std::vector<CastWarning>& warnings);
 /// {trigram, element, relation}), "tiParty", "yongParty"}; then, for a pure 乾 or 坤 chart,
 /// "qianKunAlternative" {"mutual": the changed hexagram's mutual, "mutualTi", "mutualYong",
 /// "tiParty", "yongParty"} when 乾坤无互 was not applied, or "mutualOfChanged": the name of
-/// the mutual hexagram judged when it was.
+/// the mutual hexagram judged when it was; last "course" {"near","middle":{"ti","yong"},
+/// "end","summary"}, "mutualYongToYong", "tiPartyMembers", "yongPartyMembers" (role names).
 Json ReadingJson(const Reading& reading);
 
 /// {"count","state","scaled","unit","favourableDays":[{"date","pillar","why"}…],

@@ -37,7 +37,7 @@ struct ReportFacts {
 
 /// The widest a report line runs, in columns (a Chinese character counting two); a longer
 /// text wraps under its label.
-inline constexpr std::size_t kReportColumns = 80;
+inline constexpr std::size_t kReportColumns = 96;
 
 /// The conventions the reading options put in force: "月令以节气" or "月令以农历月", and
 /// "乾坤无互：不用" or "乾坤无互：用".
