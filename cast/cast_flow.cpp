@@ -356,6 +356,11 @@ CastOutcome RunCast(const CastRequest& request, const CastTime& now) {
     return o;
 }
 
+void SetTimingOptions(CastOutcome& outcome, const TimingOptions& options) {
+    outcome.request.timing = options;
+    Time(outcome);
+}
+
 void SetChartNumbers(CastOutcome& outcome, const CastNumbers& numbers) {
     outcome.computation.numbers = numbers;
     outcome.charted = true;

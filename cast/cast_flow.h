@@ -137,6 +137,10 @@ CastOutcome RunCast(const CastRequest& request, const CastTime& now);
 /// moving line's number.
 long long CastCount(const CastOutcome& outcome);
 
+/// The outcome's 应期 read again with `options` (the asker's state, the unit), kept in its
+/// request: nothing else changes.
+void SetTimingOptions(CastOutcome& outcome, const TimingOptions& options);
+
 /// The same outcome with its three numbers replaced by `numbers` (each in range), the chart,
 /// its steps kept, derived and read again: a kept case shown as it was cast.
 void SetChartNumbers(CastOutcome& outcome, const CastNumbers& numbers);
