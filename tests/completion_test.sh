@@ -27,21 +27,23 @@ expect() {
     fi
 }
 
-expect "numbers length time count characters houtian lunar calendar journal selfcheck help" ""
+expect "numbers length time count characters houtian lunar calendar journal texts selfcheck help" ""
 expect "count characters calendar" c
 expect "count characters calendar" --json c
 expect "--json" --js
 expect "--late-zi --longitude" --l  # options may stand before the command
-expect "numbers length time count characters houtian lunar calendar journal selfcheck help" --at 2026-12-11 15:30 ""
-expect "--json --help --version --journal --save --reason --at --late-zi --longitude --utc-offset --month-basis --qian-kun-mutual --" count 7 -
-expect "--json --help --version --journal --save --reason --at --late-zi --longitude --utc-offset --month-basis --qian-kun-mutual --" length 3 -
+expect "numbers length time count characters houtian lunar calendar journal texts selfcheck help" --at 2026-12-11 15:30 ""
+expect "--json --help --version --journal --save --reason --at --late-zi --longitude --utc-offset --month-basis --qian-kun-mutual --state --unit --" count 7 -
+expect "--json --help --version --journal --save --reason --at --late-zi --longitude --utc-offset --month-basis --qian-kun-mutual --state --unit --" length 3 -
 expect "--late-zi --longitude" calendar --l
 expect "--json --help --version --journal --" selfcheck -
 expect "next-day" time --late-zi n
+expect "walking" numbers 1 2 3 --state w
+expect "import" texts i
 expect "solar-term lunar" numbers 1 2 3 --month-basis ""
 expect "" calendar --longitude ""
 expect "--search" journal list --s  # no --save: the journal casts nothing
-expect "--save --strokes-as-written --split" characters 天 --s
+expect "--save --state --strokes-as-written --split" characters 天 --s
 expect "--late-zi --longitude" characters 天 --l
 expect "list show export import note delete backup check" journal ""
 expect "--outcome --outcome-at" journal note id --ou
@@ -49,7 +51,7 @@ expect "jsonl csv" journal export --format ""
 expect "$(date +%F)" count 7 --at ""
 expect "" length -- -
 expect "" numbers 6 4 ""
-expect "numbers length time count characters houtian lunar calendar journal selfcheck" help ""
+expect "numbers length time count characters houtian lunar calendar journal texts selfcheck" help ""
 expect "count characters calendar" help c
 expect "count characters calendar" --json help c
 expect "list show export import note delete backup check" help journal ""
