@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cast/cast_flow.h"
+#include "reading/chart_text.h"
 #include "texts/hexagram_texts.h"
 
 namespace meihua {
@@ -13,7 +14,8 @@ namespace meihua {
 /// the calendar could not read) it gives the numbers and the five names and says why the rest
 /// is missing. Empty for a cast the characters rule refused. With `texts` (the texts the user
 /// brought) it shows the judgements and the moving line's text; 应期 follows the reading.
-/// Ends with a newline.
-std::string CastReportText(const CastOutcome& outcome, const TextsLibrary* texts = nullptr);
+/// Its columns line up in `face`. Ends with a newline.
+std::string CastReportText(const CastOutcome& outcome, const TextsLibrary* texts = nullptr,
+                           TextFace face = TextFace::Terminal);
 
 }  // namespace meihua

@@ -12,24 +12,15 @@ namespace {
 
 constexpr std::string_view kYangBar = "━━━━━━━";
 constexpr std::string_view kYinBar = "━━━ ━━━";
+constexpr std::string_view kWideYinBar = "━━━  ━━━";
 constexpr std::string_view kMark = "◎";
-constexpr int kColumnWidth = 12;  // in terminal cells
 
-// Terminal cells taken by UTF-8 text: one per ASCII character, per bar or mark glyph and per
-// hexagram symbol (U+4DC0..U+4DFF, of neutral width), two per Chinese character.
-int Cells(std::string_view text) {
-    int cells = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const char32_t c = NextCodePoint(text, i);
-        const bool symbol = c >= 0x4DC0 && c <= 0x4DFF;
-        cells += c >= 0x3000 && c != kNotACharacter && !symbol ? 2 : 1;  // U+3000 and up: CJK
-    }
-    return cells;
-}
+// A column's width in cells: the widest cell is a bar with its mark.
+int ColumnWidth(TextFace face) { return face == TextFace::Terminal ? 12 : 18; }
 
-void PadTo(std::string& line, std::string_view cell, int width) {
+void PadTo(std::string& line, std::string_view cell, int width, TextFace face) {
     line += cell;
-    for (int pad = Cells(cell); pad < width; ++pad) {
+    for (int pad = CellsOf(cell, face); pad < width; ++pad) {
         line += ' ';
     }
 }
@@ -42,14 +33,35 @@ void TrimRight(std::string& line) {
 
 }  // namespace
 
-std::string ChartBars(const CastResult& chart) {
+int CellsOf(char32_t c, TextFace face) {
+    if (c < 0x80 || c == kNotACharacter) {
+        return 1;
+    }
+    const bool neutral = (c >= 0x2500 && c <= 0x25FF) || (c >= 0x4DC0 && c <= 0x4DFF);
+    if (neutral) {
+        return face == TextFace::Terminal ? 1 : 2;
+    }
+    return c >= 0x2E80 ? 2 : 1;  // CJK and full-width forms
+}
+
+int CellsOf(std::string_view text, TextFace face) {
+    int cells = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        cells += CellsOf(NextCodePoint(text, i), face);
+    }
+    return cells;
+}
+
+std::string ChartBars(const CastResult& chart, TextFace face) {
+    const int width = ColumnWidth(face);
+    const std::string_view yin = face == TextFace::Terminal ? kYinBar : kWideYinBar;
     std::ostringstream out;
     std::string titles, names, symbols;
     for (const ChartHexagram& panel : kChartHexagrams) {
         const Hexagram& h = chart.*panel.hexagram;
-        PadTo(titles, panel.title, kColumnWidth);
-        PadTo(names, HexagramName(h), kColumnWidth);
-        PadTo(symbols, HexagramSymbol(h) + " " + std::to_string(KingWenNumber(h)), kColumnWidth);
+        PadTo(titles, panel.title, width, face);
+        PadTo(names, HexagramName(h), width, face);
+        PadTo(symbols, HexagramSymbol(h) + " " + std::to_string(KingWenNumber(h)), width, face);
     }
     TrimRight(titles);
     TrimRight(names);
@@ -59,12 +71,12 @@ std::string ChartBars(const CastResult& chart) {
         std::string row;
         for (const ChartHexagram& panel : kChartHexagrams) {
             const Hexagram& h = chart.*panel.hexagram;
-            std::string cell(h.Get(line) == kYang ? kYangBar : kYinBar);
+            std::string cell(h.Get(line) == kYang ? kYangBar : yin);
             if (panel.hexagram == &CastResult::main && line == chart.movingLine) {
                 cell += " ";
                 cell += kMark;
             }
-            PadTo(row, cell, kColumnWidth);
+            PadTo(row, cell, width, face);
         }
         TrimRight(row);
         out << row << "\n";

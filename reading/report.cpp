@@ -19,10 +19,27 @@ namespace {
 
 constexpr std::size_t kLabelColumns = 10;
 
-// Columns a monospaced terminal gives a character: one for ASCII and the hexagram symbols
-// (of neutral width), two for anything wider (the Chinese characters; the arrows and signs in
-// the texts are within a line, never padded).
-std::size_t ColumnsOf(char32_t c) { return c < 0x80 || (c >= 0x4DC0 && c <= 0x4DFF) ? 1 : 2; }
+// The face the report being built is laid out for. BuildReport sets it for the time it builds
+// (ReadingText, which the command line calls on its own, keeps the terminal's), so that every
+// helper pads alike without passing it along.
+thread_local TextFace tFace = TextFace::Terminal;
+
+class FaceScope {
+public:
+    explicit FaceScope(TextFace face) : m_saved(std::exchange(tFace, face)) {}
+    ~FaceScope() { tFace = m_saved; }
+    FaceScope(const FaceScope&) = delete;
+    FaceScope& operator=(const FaceScope&) = delete;
+
+private:
+    TextFace m_saved;
+};
+
+// Columns a character takes: one for ASCII, two for the Chinese characters (the arrows and
+// signs in the texts are within a line, never padded); the symbols as the face draws them.
+std::size_t ColumnsOf(char32_t c) {
+    return c < 0x80 ? 1 : c >= 0x4DC0 && c <= 0x4DFF ? CellsOf(c, tFace) : 2;
+}
 
 std::size_t Columns(std::string_view text) {
     std::size_t columns = 0;
@@ -287,6 +304,7 @@ std::string TextsText(const ChartTexts& t) {
 }
 
 std::string BuildReport(const ReportFacts& facts) {
+    const FaceScope face(facts.face);
     const CastResult& chart = facts.chart;
     const Reading& r = facts.reading;
     const ReportMoment& m = facts.moment;
@@ -320,7 +338,7 @@ std::string BuildReport(const ReportFacts& facts) {
         out.Add(parts[0].first, text);
     }
     out.AddAll("起卦", facts.castSteps);
-    out.AddRaw(ChartBars(chart), false);
+    out.AddRaw(ChartBars(chart, facts.face), false);
 
     const bool tiAbove = r.ti.position == Position::Upper;
     const TrigramReading& upper = tiAbove ? r.ti : r.yong;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/cast_result.h"
+#include "reading/chart_text.h"
 #include "reading/reading.h"
 #include "reading/timing.h"
 #include "texts/hexagram_texts.h"
@@ -33,6 +34,7 @@ struct ReportFacts {
     std::vector<std::string> conventions;  ///< "年以立春为界", "月令以节气" …
     std::optional<Timing> timing;          ///< 应期 candidates
     std::optional<ChartTexts> texts;       ///< the texts the user brought, when kept
+    TextFace face = TextFace::Terminal;    ///< where the report is read, for its columns
 };
 
 /// The widest a report line runs, in columns (a Chinese character counting two); a longer

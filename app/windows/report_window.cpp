@@ -19,13 +19,14 @@ namespace meihua {
 
 QString NoCastYetText() { return QStringLiteral("尚未起卦：请先在主窗口点“占测”起卦。"); }
 
-QString ReportText(const std::optional<CastOutcome>& outcome) {
+QString ReportText(const std::optional<CastOutcome>& outcome, TextFace face) {
     if (!outcome) {
         return NoCastYetText();
     }
     std::string error;
     const std::optional<TextsLibrary> texts = LoadKeptTexts(KeptTextsFile(), error);
-    QString text = QString::fromStdString(CastReportText(*outcome, texts ? &*texts : nullptr));
+    QString text =
+        QString::fromStdString(CastReportText(*outcome, texts ? &*texts : nullptr, face));
     if (!error.empty()) {
         text += QStringLiteral("经文      ") + QString::fromStdString(error) + u'\n';
     }
@@ -149,10 +150,11 @@ void ReportWindow::Refresh() {
     if (m_outcome && m_outcome->charted && m_outcome->request.timing != Timing()) {
         SetTimingOptions(*m_outcome, Timing());
     }
-    m_text->setPlainText(ReportText(m_outcome));
+    m_copyText = ReportText(m_outcome);
+    m_text->setPlainText(ReportText(m_outcome, TextFace::CjkMono));
 }
 
-QString ReportWindow::Text() const { return m_text->toPlainText(); }
+QString ReportWindow::Text() const { return m_copyText; }
 
 void ReportWindow::Copy() {
     const QString selected = m_text->textCursor().selectedText();

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cast/cast_flow.h"
+#include "reading/chart_text.h"
 
 class QComboBox;
 class QPlainTextEdit;
@@ -15,8 +16,10 @@ namespace meihua {
 QString NoCastYetText();
 
 /// The report of a cast (see CastReportText in cast/cast_report.h) with the texts the user
-/// imported, when there are some, or NoCastYetText() before any.
-QString ReportText(const std::optional<CastOutcome>& outcome);
+/// imported, when there are some, or NoCastYetText() before any. Laid out for a terminal
+/// (TextFace::Terminal), as it is copied, or for the report window's face.
+QString ReportText(const std::optional<CastOutcome>& outcome,
+                   TextFace face = TextFace::Terminal);
 
 /// The warnings' messages, one a line; empty when there are none.
 QString WarningsText(const CastOutcome& outcome);
@@ -35,7 +38,8 @@ public:
     /// Shows the report of `outcome`, or a line asking for a cast first when there is none.
     void ShowOutcome(const std::optional<CastOutcome>& outcome);
 
-    /// The whole report as shown.
+    /// The whole report as it is copied: laid out as the command line lays it out (the window
+    /// shows the same lines with its bars and symbols spaced for its face).
     QString Text() const;
 
     /// The 应期 options the lists hold.
@@ -50,6 +54,7 @@ private:
     QComboBox* m_state;
     QComboBox* m_unit;
     std::optional<CastOutcome> m_outcome;
+    QString m_copyText;
     std::function<void()> m_saveImage;
 };
 
