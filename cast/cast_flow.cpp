@@ -249,7 +249,7 @@ std::optional<long long> SumOf(const CastOutcome& o) {
             const std::optional<std::int64_t> a = Value(r.firstLength);
             const std::optional<std::int64_t> b = Value(r.secondLength);
             return a && b && *a < 1'000'000'000 && *b < 1'000'000'000 ? Positive(*a + *b)
-                                                                       : std::nullopt;
+                                                                      : std::nullopt;
         }
         case CastMethod::Numbers:
             return r.numbers.size() == 3 ? Positive(Value(r.numbers[2])) : std::nullopt;

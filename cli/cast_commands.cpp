@@ -11,13 +11,13 @@
 #include "casting/houtian.h"
 #include "casting/lunar_cast.h"
 #include "cli/cast_options.h"
-#include "reading/chart_text.h"
-#include "reading/report.h"
-#include "texts/texts_store.h"
 #include "cli/journal_commands.h"
 #include "cli/reading_output.h"
 #include "engine/trigram.h"
 #include "journal/cast_case.h"
+#include "reading/chart_text.h"
+#include "reading/report.h"
+#include "texts/texts_store.h"
 
 namespace meihua::cli {
 

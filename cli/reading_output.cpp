@@ -89,16 +89,15 @@ Json ReadingJson(const Reading& r) {
         out["mutualOfChanged"] = HexagramName(r.mutual);
     }
     const Course course = ReadCourse(r);
-    out["course"] = {{"near", FavourName(course.near)},
-                     {"middle",
-                      {{"ti", FavourName(course.middleTi)}, {"yong", FavourName(course.middleYong)}}},
-                     {"end", FavourName(course.end)},
-                     {"summary", course.summary}};
+    out["course"] = {
+        {"near", FavourName(course.near)},
+        {"middle", {{"ti", FavourName(course.middleTi)}, {"yong", FavourName(course.middleYong)}}},
+        {"end", FavourName(course.end)},
+        {"summary", course.summary}};
     out["mutualYongToYong"] = YongRelationName(course.mutualYongToYong);
-    for (const auto& [key, members] :
-         {std::pair<const char*, const std::vector<Role>*>{"tiPartyMembers",
-                                                           &course.tiPartyMembers},
-          {"yongPartyMembers", &course.yongPartyMembers}}) {
+    for (const auto& [key, members] : {std::pair<const char*, const std::vector<Role>*>{
+                                           "tiPartyMembers", &course.tiPartyMembers},
+                                       {"yongPartyMembers", &course.yongPartyMembers}}) {
         Json& list = out[key] = Json::array();
         for (const Role role : *members) {
             list.push_back(RoleName(role));
@@ -113,25 +112,21 @@ Json TimingJson(const Timing& t) {
     out["state"] = AskerStateKey(t.state);
     out["scaled"] = t.scaled;
     out["unit"] = TimingUnitKey(t.unit);
-    for (const auto& [key, days] :
-         {std::pair<const char*, const std::vector<TimingDay>*>{"favourableDays",
-                                                                &t.favourableDays},
-          {"unfavourableDays", &t.unfavourableDays}}) {
+    for (const auto& [key, days] : {std::pair<const char*, const std::vector<TimingDay>*>{
+                                        "favourableDays", &t.favourableDays},
+                                    {"unfavourableDays", &t.unfavourableDays}}) {
         Json& list = out[key] = Json::array();
         for (const TimingDay& d : *days) {
             list.push_back({{"date", DateText(d.date)}, {"pillar", d.pillar}, {"why", d.why}});
         }
     }
-    for (const auto& [key, month] :
-         {std::pair<const char*, const std::optional<TimingMonth>*>{"favourableMonth",
-                                                                    &t.favourableMonth},
-          {"unfavourableMonth", &t.unfavourableMonth}}) {
+    for (const auto& [key, month] : {std::pair<const char*, const std::optional<TimingMonth>*>{
+                                         "favourableMonth", &t.favourableMonth},
+                                     {"unfavourableMonth", &t.unfavourableMonth}}) {
         if (*month) {
             const TimingMonth& m = **month;
-            out[key] = {{"date", DateText(m.date)},
-                        {"term", m.term},
-                        {"pillar", m.pillar},
-                        {"why", m.why}};
+            out[key] = {
+                {"date", DateText(m.date)}, {"term", m.term}, {"pillar", m.pillar}, {"why", m.why}};
         }
     }
     return out;

@@ -24,7 +24,8 @@ int Import(const CommandLine& line) {
     if (file == "-") {
         std::string bytes;
         char buffer[64 * 1024];
-        while (bytes.size() <= kMaxTextsBytes && std::cin.read(buffer, sizeof buffer).gcount() > 0) {
+        while (bytes.size() <= kMaxTextsBytes &&
+               std::cin.read(buffer, sizeof buffer).gcount() > 0) {
             bytes.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
         }
         import = ParseTexts(bytes);

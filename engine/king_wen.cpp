@@ -117,7 +117,8 @@ std::string HexagramSymbol(int kingWenNumber) {
     if (kingWenNumber < 1 || kingWenNumber > 64) {
         return {};
     }
-    return Utf8(generated::kUnicodeHexagrams[static_cast<std::size_t>(kingWenNumber - 1)].codePoint);
+    return Utf8(
+        generated::kUnicodeHexagrams[static_cast<std::size_t>(kingWenNumber - 1)].codePoint);
 }
 
 std::string HexagramSymbol(const Hexagram& hexagram) {

@@ -51,14 +51,12 @@ Course ReadCourse(const Reading& r) {
 std::string_view FavourName(bool favourable) { return favourable ? "吉" : "凶"; }
 
 std::string_view YongRelationName(YongRelation relation) {
-    static constexpr std::array<std::string_view, 5> kNames{"生用", "比和", "克用", "用生",
-                                                            "用克"};
+    static constexpr std::array<std::string_view, 5> kNames{"生用", "比和", "克用", "用生", "用克"};
     return kNames[static_cast<std::size_t>(relation)];
 }
 
 std::string_view RelationVerb(Relation relation) {
-    static constexpr std::array<std::string_view, 5> kVerbs{"生体", "比和", "体克", "体生",
-                                                            "克体"};
+    static constexpr std::array<std::string_view, 5> kVerbs{"生体", "比和", "体克", "体生", "克体"};
     return kVerbs[static_cast<std::size_t>(relation)];
 }
 

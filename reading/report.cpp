@@ -219,13 +219,13 @@ std::string ReadingText(const Reading& r) {
     out.AddAll("体用",
                {Phrase(Role::Yong, r.yong), Phrase(Role::MutualTi, r.mutualTi),
                 Phrase(Role::MutualYong, r.mutualYong), Phrase(Role::ChangedYong, r.changedYong)});
-    out.AddAll("进程", {std::string(course.summary) + "（近 用 " +
-                            std::string(FavourName(course.near)) + "，终 变用 " +
-                            std::string(FavourName(course.end)) + "；中间另列）",
-                        "近 " + CourseStep(Role::Yong, r.yong),
-                        "中 " + PadTo(CourseStep(Role::MutualTi, r.mutualTi), 20, 2) +
-                            CourseStep(Role::MutualYong, r.mutualYong),
-                        "终 " + CourseStep(Role::ChangedYong, r.changedYong)});
+    out.AddAll("进程",
+               {std::string(course.summary) + "（近 用 " + std::string(FavourName(course.near)) +
+                    "，终 变用 " + std::string(FavourName(course.end)) + "；中间另列）",
+                "近 " + CourseStep(Role::Yong, r.yong),
+                "中 " + PadTo(CourseStep(Role::MutualTi, r.mutualTi), 20, 2) +
+                    CourseStep(Role::MutualYong, r.mutualYong),
+                "终 " + CourseStep(Role::ChangedYong, r.changedYong)});
     out.Add("用互对用", "用互 " + TrigramText(r.mutualYong) + " " +
                             std::string(YongRelationName(course.mutualYongToYong)) + "（用 " +
                             TrigramText(r.yong) + "）" +
@@ -270,9 +270,9 @@ std::string TimingText(const Timing& t) {
     head += " → " + std::to_string(t.scaled) + " " + std::string(TimingUnitName(t.unit)) +
             "；以下皆为候选，非定论";
     std::vector<std::string> lines{head};
-    for (const auto& [name, days] : {std::pair<std::string_view, const std::vector<TimingDay>*>{
-                                         "吉日", &t.favourableDays},
-                                     {"凶日", &t.unfavourableDays}}) {
+    for (const auto& [name, days] :
+         {std::pair<std::string_view, const std::vector<TimingDay>*>{"吉日", &t.favourableDays},
+          {"凶日", &t.unfavourableDays}}) {
         for (const TimingDay& d : *days) {
             lines.push_back(std::string(name) + " " + DateOf(d.date) + " " + d.pillar + "  " +
                             d.why);
@@ -280,7 +280,7 @@ std::string TimingText(const Timing& t) {
     }
     for (const auto& [name, month] :
          {std::pair<std::string_view, const std::optional<TimingMonth>*>{"吉月",
-                                                                          &t.favourableMonth},
+                                                                         &t.favourableMonth},
           {"凶月", &t.unfavourableMonth}}) {
         if (*month) {
             const TimingMonth& m = **month;

@@ -14,8 +14,8 @@ namespace meihua {
 namespace {
 
 constexpr std::size_t kDaysOffered = 3;
-constexpr int kDaysSearched = 60;     // a full cycle of pillars holds every kind
-constexpr int kTermsSearched = 26;    // a year of months and a little more
+constexpr int kDaysSearched = 60;   // a full cycle of pillars holds every kind
+constexpr int kTermsSearched = 26;  // a year of months and a little more
 
 // The trigram each branch belongs to by the 后天 directions, 子 .. 亥.
 constexpr std::array<int, 12> kBranchTrigrams{6, 7, 7, 4, 5, 5, 3, 8, 8, 2, 1, 1};

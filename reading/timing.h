@@ -50,8 +50,8 @@ struct Timing {
     AskerState state = AskerState::Standing;
     long long scaled = 0;
     TimingUnit unit = TimingUnit::Day;
-    std::vector<TimingDay> favourableDays;    ///< the next three after the day of the cast
-    std::vector<TimingDay> unfavourableDays;  ///< likewise
+    std::vector<TimingDay> favourableDays;       ///< the next three after the day of the cast
+    std::vector<TimingDay> unfavourableDays;     ///< likewise
     std::optional<TimingMonth> favourableMonth;  ///< the first after the month of the cast
     std::optional<TimingMonth> unfavourableMonth;
 };

@@ -383,7 +383,6 @@ TEST(AppReportTest, TheWarningSignShowsNearABoundaryOnlyAndMovesNoControl) {
     EXPECT_FALSE(ReportText(f).contains(QStringLiteral("提示      ")));
 }
 
-
 // A made-up text of 革 and 咸, as a user might bring one (no real text is kept here).
 QString WriteMadeUpText(const QTemporaryDir& folder) {
     const QString path = folder.filePath(QStringLiteral("经文.txt"));
@@ -416,7 +415,8 @@ TEST(AppReadingTest, SettingsImportTheTextsTheReportShowsThemAndRemoveForgetsThe
         EXPECT_EQ(watcher.opened(), 1);
     }
     EXPECT_TRUE(said.contains(QStringLiteral("2 卦，1 爻"))) << said.toStdString();
-    EXPECT_EQ(Control<QLabel>(*settings, u"经文状态").text(), QStringLiteral("已导入：2 卦，1 爻。"));
+    EXPECT_EQ(Control<QLabel>(*settings, u"经文状态").text(),
+              QStringLiteral("已导入：2 卦，1 爻。"));
     settings->close();
     f.window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
@@ -425,9 +425,10 @@ TEST(AppReadingTest, SettingsImportTheTextsTheReportShowsThemAndRemoveForgetsThe
     PressInWindow(*f.window, Qt::Key_I, Qt::ControlModifier);
     ReportWindow* report = FindReport(f);
     ASSERT_NE(report, nullptr);
-    EXPECT_TRUE(report->Text().contains(QStringLiteral("经文      本卦 革：假卦辞甲。\n"
-                                                       "          动爻 初九：假爻辞甲一。\n"
-                                                       "          变卦 咸：假卦辞乙。\n")))
+    EXPECT_TRUE(
+        report->Text().contains(QStringLiteral("经文      本卦 革：假卦辞甲。\n"
+                                               "          动爻 初九：假爻辞甲一。\n"
+                                               "          变卦 咸：假卦辞乙。\n")))
         << report->Text().toStdString();
 
     settings->show();
@@ -491,8 +492,8 @@ TEST(AppReadingTest, TheSavedPictureMarksTiAndYong) {
         EXPECT_GT(marked, 5);
     }
     // Beside the bars of line 4, between the two marks, nothing of their colour.
-    const QRect between = QRect(kMarkLeft, BarTop(4), kPanelWidth - kMarkLeft, kBarHeight)
-                              .translated(origin);
+    const QRect between =
+        QRect(kMarkLeft, BarTop(4), kPanelWidth - kMarkLeft, kBarHeight).translated(origin);
     for (int y = between.top(); y <= between.bottom(); ++y) {
         for (int x = between.left(); x <= between.right(); ++x) {
             ASSERT_NE(image.pixelColor(x, y), kTiYongMarkColour) << x << "," << y;

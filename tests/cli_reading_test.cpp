@@ -41,11 +41,20 @@ TEST(MeihuaCastCourse, StateAndUnitScaleTheCount) {
     };
     const Row rows[] = {
         // 老人 乾1 + 东南 巽5 + 卯4 = 10, walking halves it.
-        {{"houtian", "老人", "东南", "--at", "2026-12-12", "06:30", "--state", "walking"}, 10, 5,
-         "walking", "day"},
-        {{"numbers", "1", "5", "10", "--state", "sitting", "--unit", "month"}, 10, 20, "sitting",
+        {{"houtian", "老人", "东南", "--at", "2026-12-12", "06:30", "--state", "walking"},
+         10,
+         5,
+         "walking",
+         "day"},
+        {{"numbers", "1", "5", "10", "--state", "sitting", "--unit", "month"},
+         10,
+         20,
+         "sitting",
          "month"},
-        {{"time", "2025-01-16", "15:30", "--state", "lying", "--unit", "year"}, 43, 129, "lying",
+        {{"time", "2025-01-16", "15:30", "--state", "lying", "--unit", "year"},
+         43,
+         129,
+         "lying",
          "year"},
     };
     for (const Row& row : rows) {

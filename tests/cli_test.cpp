@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,10 +43,11 @@ TEST(MeihuaCast, NumbersPrintsTheWorkedExampleAsJson) {
 
 TEST(MeihuaCast, NumbersAreTakenByEightAndSix) {
     // 14 by 8 is 6 (坎), 12 by 8 is 4 (震), 11 by 6 is 5: the worked example again.
-    EXPECT_EQ(WithoutTiming(
-                  RunCast({"--json", "numbers", "14", "12", "11", "--at", "2026-12-11", "15:30"}).out),
-              WithoutTiming(
-                  RunCast({"--json", "numbers", "6", "4", "5", "--at", "2026-12-11", "15:30"}).out));
+    EXPECT_EQ(
+        WithoutTiming(
+            RunCast({"--json", "numbers", "14", "12", "11", "--at", "2026-12-11", "15:30"}).out),
+        WithoutTiming(
+            RunCast({"--json", "numbers", "6", "4", "5", "--at", "2026-12-11", "15:30"}).out));
     // Remainders of 0 become 坤 and the top line; negatives take the non-negative remainder.
     const Outcome r = RunCast({"--json", "numbers", "16", "-3", "0"});
     EXPECT_NE(r.out.find("\"upper\":8,\"lower\":5,\"movingLine\":6"), std::string::npos) << r.out;
@@ -489,8 +489,7 @@ TEST(MeihuaCastReading, EveryCastCommandReadsAndTakesAMoment) {
         SCOPED_TRACE(row.args[1]);
         const Outcome r = RunCast(row.args);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out.find("\"date\":") < r.out.find("\"hexagrams\":"), row.showsMoment)
-            << r.out;
+        EXPECT_EQ(r.out.find("\"date\":") < r.out.find("\"hexagrams\":"), row.showsMoment) << r.out;
         EXPECT_TRUE(Has(r.out, "},\"warnings\":[")) << r.out;
         EXPECT_TRUE(Has(r.out, "\"reading\":{\"monthBranch\":")) << r.out;
     }

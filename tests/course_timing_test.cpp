@@ -36,19 +36,59 @@ TEST(Course, ReadsTheChartsWorkedByHand) {
     };
     const Row rows[] = {
         // 泽火革 → 泽山咸, 互 天风姤: 用 离火 克体, 变用 艮土 生体; 巽木 feeds 离火.
-        {"观梅", 2, 3, 1, "凶", "吉", "吉", "吉", "先凶后吉", "生用", {"体互", "变用"},
+        {"观梅",
+         2,
+         3,
+         1,
+         "凶",
+         "吉",
+         "吉",
+         "吉",
+         "先凶后吉",
+         "生用",
+         {"体互", "变用"},
          {"用", "用互"}},
         // 地风升 → 地天泰, 互 雷泽归妹: 体 坤土 is overcome by 巽 and 震 and drained by 兑
         // and 乾; 兑金 overcomes 巽木.
-        {"今日动静如何", 8, 5, 1, "凶", "凶", "凶", "凶", "始终凶", "克用", {},
+        {"今日动静如何",
+         8,
+         5,
+         1,
+         "凶",
+         "凶",
+         "凶",
+         "凶",
+         "始终凶",
+         "克用",
+         {},
          {"用", "体互", "用互", "变用"}},
         // 水泽节 → 水雷屯, 互 山雷颐: 用 兑金 生体 坎水, 变用 震木 drains it; 体互 艮土
         // overcomes 体, 用互 震木 is produced by it; 兑金 overcomes 震木.
-        {"先吉后凶", 6, 2, 2, "吉", "凶", "凶", "凶", "先吉后凶", "用克", {"用"},
+        {"先吉后凶",
+         6,
+         2,
+         2,
+         "吉",
+         "凶",
+         "凶",
+         "凶",
+         "先吉后凶",
+         "用克",
+         {"用"},
          {"体互", "用互", "变用"}},
         // 水雷屯 → 地雷复, 互 山地剥: 用 坎水 生体 震木; 坤土 and 艮土 are overcome by 体
         // (吉, yet not of 体党); 艮土 overcomes 坎水.
-        {"体克用 is 吉 but of 用党", 6, 4, 5, "吉", "吉", "吉", "吉", "始终吉", "克用", {"用"},
+        {"体克用 is 吉 but of 用党",
+         6,
+         4,
+         5,
+         "吉",
+         "吉",
+         "吉",
+         "吉",
+         "始终吉",
+         "克用",
+         {"用"},
          {"体互", "用互", "变用"}},
     };
     for (const Row& row : rows) {
@@ -89,14 +129,22 @@ TEST(Timing, OffersTheDaysAndMonthsTheRulesPointTo) {
     const Row rows[] = {
         // 体 兑金 from 乙酉 2025-01-16: 戊己庚辛 stems and 丑寅未申戌亥酉 branches are good,
         // 丙丁 and 午 bad. 丙戌 and 丁亥 pull both ways and stand in both lists.
-        {"观梅, 体 兑金", 2, {{2025, 1, 16}, {{2025, 1, 16}, {15, 30, 0}}},
-         {"1-17 丙戌", "1-18 丁亥", "1-19 戊子"}, {"1-17 丙戌", "1-18 丁亥", "1-25 甲午"},
-         "2025-2-3 立春 戊寅", "2025-6-5 芒种 壬午"},
+        {"观梅, 体 兑金",
+         2,
+         {{2025, 1, 16}, {{2025, 1, 16}, {15, 30, 0}}},
+         {"1-17 丙戌", "1-18 丁亥", "1-19 戊子"},
+         {"1-17 丙戌", "1-18 丁亥", "1-25 甲午"},
+         "2025-2-3 立春 戊寅",
+         "2025-6-5 芒种 壬午"},
         // 体 坤土 from 己未 2026-12-11 (子 month): 丙丁戊己, 午 丑寅 未申 good; 甲乙, 卯 辰巳
         // bad. 辛酉 壬戌 癸亥 are neither; 乙丑 and 丁卯 are both.
-        {"体 坤土", 8, {{2026, 12, 11}, {{2026, 12, 11}, {15, 30, 0}}},
-         {"12-12 庚申", "12-17 乙丑", "12-18 丙寅"}, {"12-16 甲子", "12-17 乙丑", "12-19 丁卯"},
-         "2027-1-5 小寒 辛丑", "2027-3-6 惊蛰 癸卯"},
+        {"体 坤土",
+         8,
+         {{2026, 12, 11}, {{2026, 12, 11}, {15, 30, 0}}},
+         {"12-12 庚申", "12-17 乙丑", "12-18 丙寅"},
+         {"12-16 甲子", "12-17 乙丑", "12-19 丁卯"},
+         "2027-1-5 小寒 辛丑",
+         "2027-3-6 惊蛰 癸卯"},
     };
     const auto month = [](const std::optional<TimingMonth>& m) {
         return m ? std::to_string(m->date.year) + "-" + std::to_string(m->date.month) + "-" +
@@ -127,8 +175,8 @@ TEST(Timing, ScalesTheCountByTheAskersState) {
                            Row{AskerState::Standing, 7, 7}, Row{AskerState::Sitting, 7, 14},
                            Row{AskerState::Lying, 7, 21}}) {
         SCOPED_TRACE(std::string(AskerStateKey(row.state)) + " " + std::to_string(row.count));
-        const Timing t = ComputeTiming(1, row.count, {.state = row.state, .unit = TimingUnit::Month},
-                                       std::nullopt);
+        const Timing t = ComputeTiming(
+            1, row.count, {.state = row.state, .unit = TimingUnit::Month}, std::nullopt);
         EXPECT_EQ(t.scaled, row.scaled);
         EXPECT_EQ(t.unit, TimingUnit::Month);
         // Without a moment (a lunar date with only its year's branch) there are no dates.
@@ -143,7 +191,8 @@ TEST(Timing, ScalesTheCountByTheAskersState) {
 
 TEST(Timing, StopsAtTheCalendarsEnd) {
     // The last days of the range: fewer candidates, never a date the calendar cannot name.
-    const Timing t = ComputeTiming(2, 1, {}, TimingStart{{2100, 12, 29}, {{2100, 12, 29}, {12, 0, 0}}});
+    const Timing t =
+        ComputeTiming(2, 1, {}, TimingStart{{2100, 12, 29}, {{2100, 12, 29}, {12, 0, 0}}});
     EXPECT_LE(t.favourableDays.size() + t.unfavourableDays.size(), 4u);
     for (const TimingDay& d : t.favourableDays) {
         EXPECT_FALSE(d.pillar.empty());

@@ -2,11 +2,11 @@
 // holds no real text of the 周易), and the hexagram symbols against Unicode's names.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "engine/cast_result.h"
 #include "engine/hexagram_name.h"
@@ -65,30 +65,71 @@ TEST(Texts, ImportsTheCommonLayout) {
     const Row rows[] = {
         {"simplified", full, TextsImport::Fault::None, 64, 386, "", {}},
         {"traditional", MadeUpText(true), TextsImport::Fault::None, 64, 386, "", {}},
-        {"with a BOM and CRLF", "\xEF\xBB\xBF" + [&] {
-             std::string crlf;
-             for (const char c : full) {
-                 crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-             }
-             return crlf;
-         }(), TextsImport::Fault::None, 64, 386, "", {}},
+        {"with a BOM and CRLF",
+         "\xEF\xBB\xBF" +
+             [&] {
+                 std::string crlf;
+                 for (const char c : full) {
+                     crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+                 }
+                 return crlf;
+             }(),
+         TextsImport::Fault::None,
+         64,
+         386,
+         "",
+         {}},
         // 蒙 (4) without 六三: named missing.
-        {"a missing line", MadeUpText(false, 4), TextsImport::Fault::None, 64, 385, "蒙：缺 六三",
+        {"a missing line",
+         MadeUpText(false, 4),
+         TextsImport::Fault::None,
+         64,
+         385,
+         "蒙：缺 六三",
          {}},
         // A heading line and the judgement on one line, then a label that 革 does not have.
-        {"one hexagram, a wrong label", "泽火革 兑上离下\n革：假卦辞。\n初九：假。\n初六：错。\n",
-         TextsImport::Fault::None, 1, 1,
-         "革：缺 六二、九三、九四、九五、上六", {4}},
+        {"one hexagram, a wrong label",
+         "泽火革 兑上离下\n革：假卦辞。\n初九：假。\n初六：错。\n",
+         TextsImport::Fault::None,
+         1,
+         1,
+         "革：缺 六二、九三、九四、九五、上六",
+         {4}},
         // 革 twice: the first is kept, the second named by its line.
-        {"a duplicate hexagram", "革\n假一。\n初九：甲。\n\n䷰ 革卦\n假二。\n初九：乙。\n",
-         TextsImport::Fault::None, 1, 1, "革：缺 六二、九三、九四、九五、上六", {5}},
-        {"text before any heading", "序言一行\n\n革\n假。\n", TextsImport::Fault::None, 1, 0,
-         "革：缺 初九、六二、九三、九四、九五、上六", {1}},
-        {"not text: a NUL", std::string("革\n\0\x01\x02", 6), TextsImport::Fault::NotText, 0, 0,
-         "", {}},
-        {"not text: bad UTF-8", "革\n\xFF\xFE\xC0\xAF\n", TextsImport::Fault::NotText, 0, 0, "",
+        {"a duplicate hexagram",
+         "革\n假一。\n初九：甲。\n\n䷰ 革卦\n假二。\n初九：乙。\n",
+         TextsImport::Fault::None,
+         1,
+         1,
+         "革：缺 六二、九三、九四、九五、上六",
+         {5}},
+        {"text before any heading",
+         "序言一行\n\n革\n假。\n",
+         TextsImport::Fault::None,
+         1,
+         0,
+         "革：缺 初九、六二、九三、九四、九五、上六",
+         {1}},
+        {"not text: a NUL",
+         std::string("革\n\0\x01\x02", 6),
+         TextsImport::Fault::NotText,
+         0,
+         0,
+         "",
          {}},
-        {"no hexagram at all", "一些文字\n另一行\n", TextsImport::Fault::NothingFound, 0, 0, "",
+        {"not text: bad UTF-8",
+         "革\n\xFF\xFE\xC0\xAF\n",
+         TextsImport::Fault::NotText,
+         0,
+         0,
+         "",
+         {}},
+        {"no hexagram at all",
+         "一些文字\n另一行\n",
+         TextsImport::Fault::NothingFound,
+         0,
+         0,
+         "",
          {1, 2}},
         {"10 MB", std::string(10 * 1000 * 1000, 'a'), TextsImport::Fault::TooLarge, 0, 0, "", {}},
     };

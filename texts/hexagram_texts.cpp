@@ -15,12 +15,12 @@ constexpr std::array<std::string_view, 6> kPlaces{"初", "二", "三", "四", "�
 
 // The commentaries that stand between the texts in many editions.
 constexpr std::array<std::string_view, 14> kCommentary{
-    "彖曰", "象曰", "文言曰", "文言", "《彖》", "《象》", "《文言》", "【彖】", "【象】",
-    "彖傳", "彖传", "象傳", "象传", "小象"};
+    "彖曰",   "象曰",   "文言曰", "文言", "《彖》", "《象》", "《文言》",
+    "【彖】", "【象】", "彖傳",   "彖传", "象傳",   "象传",   "小象"};
 
 // Traditional characters of the full names (澤火革, 乾為天) and their simplified forms.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kFullNameForms{{
-    {"為", "为"}, {"風", "风"}, {"澤", "泽"}, {"離", "离"}, {"兌", "兑"}, {"雷", "雷"}}};
+constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kFullNameForms{
+    {{"為", "为"}, {"風", "风"}, {"澤", "泽"}, {"離", "离"}, {"兌", "兑"}}};
 
 Hexagram HexagramOfNumber(int number) {
     const std::string_view name = kKingWen[static_cast<std::size_t>(number - 1)].name;
@@ -119,7 +119,8 @@ std::optional<int> NameNumber(std::string_view token) {
         }
     }
     for (const std::string_view bracket : {"》", "】", "〉", "卦"}) {
-        if (token.size() > bracket.size() && token.substr(token.size() - bracket.size()) == bracket) {
+        if (token.size() > bracket.size() &&
+            token.substr(token.size() - bracket.size()) == bracket) {
             token.remove_suffix(bracket.size());
         }
     }
@@ -247,8 +248,7 @@ private:
     }
 
     void Head(int number, const Heading& h) {
-        if (h.judgement && h.number == m_current && !m_skipping &&
-            Current().judgement.empty()) {
+        if (h.judgement && h.number == m_current && !m_skipping && Current().judgement.empty()) {
             // "革：已日乃孚…" under the heading 革
             Current().judgement = std::string(*h.judgement);
             m_expectJudgement = false;
@@ -288,10 +288,9 @@ private:
             return;
         }
         const Hexagram h = HexagramOfNumber(m_current);
-        const bool fits =
-            label.position == 7
-                ? (m_current == 1 && label.yang) || (m_current == 2 && !label.yang)
-                : (h.Get(label.position) == kYang) == label.yang;
+        const bool fits = label.position == 7
+                              ? (m_current == 1 && label.yang) || (m_current == 2 && !label.yang)
+                              : (h.Get(label.position) == kYang) == label.yang;
         m_entry = nullptr;
         if (!fits) {
             Unplaced(number, std::string(ShortName(m_current)) + " 卦没有 " + name);
@@ -320,7 +319,8 @@ private:
 void FindMissing(TextsImport& out) {
     std::vector<std::string> absent;
     for (int n = 1; n <= 64; ++n) {
-        const std::optional<HexagramText>& t = out.library.hexagrams[static_cast<std::size_t>(n - 1)];
+        const std::optional<HexagramText>& t =
+            out.library.hexagrams[static_cast<std::size_t>(n - 1)];
         if (!t) {
             absent.emplace_back(ShortName(n));
             continue;
@@ -487,8 +487,7 @@ std::optional<ChartTexts> TextsForChart(const TextsLibrary& library, const CastR
         return std::nullopt;
     }
     const std::optional<HexagramText>& m = library.hexagrams[static_cast<std::size_t>(main - 1)];
-    const std::optional<HexagramText>& c =
-        library.hexagrams[static_cast<std::size_t>(changed - 1)];
+    const std::optional<HexagramText>& c = library.hexagrams[static_cast<std::size_t>(changed - 1)];
     if (!m && !c) {
         return std::nullopt;
     }
@@ -512,8 +511,8 @@ std::optional<std::string> HexagramTextReport(const TextsLibrary& library, std::
         return std::nullopt;
     }
     const std::size_t i = static_cast<std::size_t>(*number - 1);
-    std::string out = HexagramSymbol(*number) + " " + Num(*number) + " " +
-                      std::string(kKingWen[i].name) + "\n";
+    std::string out =
+        HexagramSymbol(*number) + " " + Num(*number) + " " + std::string(kKingWen[i].name) + "\n";
     const std::optional<HexagramText>& t = library.hexagrams[i];
     if (!t) {
         return out + "（未导入）\n";

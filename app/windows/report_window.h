@@ -18,8 +18,7 @@ QString NoCastYetText();
 /// The report of a cast (see CastReportText in cast/cast_report.h) with the texts the user
 /// imported, when there are some, or NoCastYetText() before any. Laid out for a terminal
 /// (TextFace::Terminal), as it is copied, or for the report window's face.
-QString ReportText(const std::optional<CastOutcome>& outcome,
-                   TextFace face = TextFace::Terminal);
+QString ReportText(const std::optional<CastOutcome>& outcome, TextFace face = TextFace::Terminal);
 
 /// The warnings' messages, one a line; empty when there are none.
 QString WarningsText(const CastOutcome& outcome);

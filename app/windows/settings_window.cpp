@@ -143,9 +143,10 @@ SettingsWindow::SettingsWindow(QWidget* parent, std::function<void(const AppSett
     auto* textsLayout = new QGridLayout(texts);
     textsLayout->addWidget(m_textsState, 0, 0, 1, 3);
     textsLayout->addWidget(
-        new QLabel(QStringLiteral("本程序不附经文。导入你自有的《周易》纯文本（UTF-8，每卦一标题、"
-                                  "卦辞，爻辞以初九…上六标明），详解中即显示本卦、变卦卦辞与动爻爻辞。"),
-                   texts),
+        new QLabel(
+            QStringLiteral("本程序不附经文。导入你自有的《周易》纯文本（UTF-8，每卦一标题、"
+                           "卦辞，爻辞以初九…上六标明），详解中即显示本卦、变卦卦辞与动爻爻辞。"),
+            texts),
         1, 0, 1, 3);
     textsLayout->itemAtPosition(1, 0)->widget()->setProperty("wordWrap", true);
     textsLayout->addWidget(importTexts, 2, 0);
