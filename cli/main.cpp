@@ -98,8 +98,9 @@ Every cast prints, under the chart, the reading (月令, 体用 with the book's 
 the course 近·中·终, 用互 against 用, 旺衰, 体党 and 用党 with their members, 类象),
 the kept texts (经文), 应期 candidates and the warnings of a moment on a boundary
 (提示); --json adds "warnings" and "reading" after "hexagrams" (characters then adds
-what each character counted), then "timing" and, with texts kept, "texts". numbers and length read the moment of --at DATE [TIME] (now without it) for
-the reading and the warnings only.
+what each character counted), then "timing" and, with texts kept, "texts". numbers
+and length read the moment of --at DATE [TIME] (now without it) for the reading and
+the warnings only.
 
 )";
 

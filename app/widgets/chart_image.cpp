@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/forms/form_names.h"
+#include "engine/hexagram_name.h"
+#include "engine/king_wen.h"
 #include "engine/trigram.h"
 #include "reading/course.h"
 #include "reading/moment_report.h"
@@ -39,15 +41,21 @@ QString MomentLine(const CastOutcome& outcome) {
     return QString::fromStdString(text);
 }
 
+// "上卦 2 兑　下卦 3 离　动爻 1（初九）　䷰49 泽火革 → ䷞31 泽山咸"
 QString NumbersLine(const CastOutcome& outcome) {
     const CastResult& chart = outcome.chart;
-    return QStringLiteral("上卦 %1 %2　下卦 %3 %4　动爻 %5（%6）")
+    const auto named = [](const Hexagram& h) {
+        return QString::fromStdString(HexagramSymbol(h) + std::to_string(KingWenNumber(h)) + " " +
+                                      HexagramName(h));
+    };
+    return QStringLiteral("上卦 %1 %2　下卦 %3 %4　动爻 %5（%6）　%7 → %8")
         .arg(chart.upper)
         .arg(QString::fromUtf8(TrigramName(chart.upper).data(), TrigramName(chart.upper).size()))
         .arg(chart.lower)
         .arg(QString::fromUtf8(TrigramName(chart.lower).data(), TrigramName(chart.lower).size()))
         .arg(chart.movingLine)
-        .arg(QString::fromStdString(MovingLineName(chart.main, chart.movingLine)));
+        .arg(QString::fromStdString(MovingLineName(chart.main, chart.movingLine)))
+        .arg(named(chart.main), named(chart.changed));
 }
 
 // "体 兑金（上卦）　用 离火（下卦）　进程 先凶后吉", or nothing without a reading.
