@@ -154,7 +154,7 @@ TEST_F(MeihuaCastTexts, WhatIsNotATextIsRefusedAndKeepsWhatWasKept) {
         const char* says;
     };
     const Row rows[] = {
-        {"not text", {"texts", "import", (m_dir / "binary.txt").string()}, "不是 UTF-8 文本"},
+        {"not text", {"texts", "import", (m_dir / "binary.txt").string()}, "不是 UTF-8 纯文本"},
         {"absent", {"texts", "import", (m_dir / "absent.txt").string()}, "无法打开"},
         {"a folder", {"texts", "import", m_dir.string()}, "是文件夹"},
     };

@@ -185,10 +185,17 @@ bool IsCommentary(std::string_view line) {
     return false;
 }
 
+// Plain text: well-formed UTF-8 without control characters (tabs and line ends apart), line
+// or paragraph separators or bidirectional controls, any of which, printed later on a
+// terminal or in a report, would move the cursor or turn the text around.
 bool IsText(std::string_view bytes) {
     for (std::size_t pos = 0; pos < bytes.size();) {
         const char32_t c = NextCodePoint(bytes, pos);
-        if (c == kNotACharacter || c == 0) {
+        const bool control =
+            (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || (c >= 0x7F && c <= 0x9F);
+        const bool bidi = (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+                          c == 0x2028 || c == 0x2029;
+        if (c == kNotACharacter || control || bidi) {
             return false;
         }
     }
@@ -453,7 +460,7 @@ std::string WriteTexts(const TextsLibrary& library) {
 std::vector<std::string> ImportReport(const TextsImport& in, std::size_t shown) {
     switch (in.fault) {
         case TextsImport::Fault::NotText:
-            return {"这不是 UTF-8 文本（含有不能解读的字节或 NUL），未导入"};
+            return {"这不是 UTF-8 纯文本（含有不能解读的字节或控制字符），未导入"};
         case TextsImport::Fault::TooLarge:
             return {"文件超过 " + Num(static_cast<int>(kMaxTextsBytes / 1024 / 1024)) +
                     " MiB，不像经文，未导入"};

@@ -62,8 +62,9 @@ struct TextsImport {
 /// 用六 with "：" or a space after the label. A label that the hexagram's lines do not have
 /// (六二 where line 2 is yang) is not placed. A line that follows another without a blank line
 /// between continues it; commentary (彖曰, 象曰, 文言 and their bracketed forms) is left out
-/// and counted. A hexagram given twice keeps its first text. Bytes that are not UTF-8 or hold
-/// a NUL are NotText; more than kMaxTextsBytes TooLarge; a text with no hexagram NothingFound.
+/// and counted. A hexagram given twice keeps its first text. Bytes that are not UTF-8, or hold
+/// a control character other than a tab or a line end (NUL and ESC included), a line or
+/// paragraph separator or a bidirectional control, are NotText; more than kMaxTextsBytes TooLarge; a text with no hexagram NothingFound.
 TextsImport ParseTexts(std::string_view bytes);
 
 /// The library in the layout ParseTexts reads: each hexagram a heading with its short name,
