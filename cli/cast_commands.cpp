@@ -15,7 +15,7 @@
 #include "cli/reading_output.h"
 #include "engine/trigram.h"
 #include "journal/cast_case.h"
-#include "reading/chart_text.h"
+#include "cli/chart_output.h"
 #include "reading/report.h"
 #include "texts/texts_store.h"
 

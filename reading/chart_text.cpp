@@ -84,9 +84,4 @@ std::string ChartBars(const CastResult& chart, TextFace face) {
     return out.str();
 }
 
-std::string ChartText(const CastResult& chart) {
-    return "上卦 " + std::to_string(chart.upper) + "  下卦 " + std::to_string(chart.lower) +
-           "  动爻 " + std::to_string(chart.movingLine) + "\n\n" + ChartBars(chart);
-}
-
 }  // namespace meihua

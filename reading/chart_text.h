@@ -25,7 +25,4 @@ int CellsOf(std::string_view text, TextFace face);
 /// wide, a yin line's gap is two cells). Each line ends with a newline.
 std::string ChartBars(const CastResult& chart, TextFace face = TextFace::Terminal);
 
-/// The chart for a person: the three numbers, a blank line and ChartBars.
-std::string ChartText(const CastResult& chart);
-
 }  // namespace meihua
