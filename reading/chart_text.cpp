@@ -52,7 +52,8 @@ int CellsOf(std::string_view text, TextFace face) {
     return cells;
 }
 
-std::string ChartBars(const CastResult& chart, TextFace face) {
+std::string ChartBars(const CastResult& chart, TextFace face,
+                      const std::function<std::string(const std::string&)>& shownName) {
     const int width = ColumnWidth(face);
     const std::string_view yin = face == TextFace::Terminal ? kYinBar : kWideYinBar;
     std::ostringstream out;
@@ -60,7 +61,7 @@ std::string ChartBars(const CastResult& chart, TextFace face) {
     for (const ChartHexagram& panel : kChartHexagrams) {
         const Hexagram& h = chart.*panel.hexagram;
         PadTo(titles, panel.title, width, face);
-        PadTo(names, HexagramName(h), width, face);
+        PadTo(names, shownName ? shownName(HexagramName(h)) : HexagramName(h), width, face);
         PadTo(symbols, HexagramSymbol(h) + " " + std::to_string(KingWenNumber(h)), width, face);
     }
     TrimRight(titles);

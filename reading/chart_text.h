@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,9 @@ int CellsOf(std::string_view text, TextFace face);
 /// The five hexagrams side by side as text for a monospaced face: their titles, names, King
 /// Wen symbols and numbers ("䷰ 49"), then the lines drawn top line first, with ◎ beside the
 /// moving line of the main hexagram, in columns that line up in `face` (where the bars are
-/// wide, a yin line's gap is two cells). Each line ends with a newline.
-std::string ChartBars(const CastResult& chart, TextFace face = TextFace::Terminal);
+/// wide, a yin line's gap is two cells). `shownName`, when given, turns each hexagram's name
+/// into the one shown (a front end's translation). Each line ends with a newline.
+std::string ChartBars(const CastResult& chart, TextFace face = TextFace::Terminal,
+                      const std::function<std::string(const std::string&)>& shownName = {});
 
 }  // namespace meihua
