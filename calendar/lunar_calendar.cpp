@@ -19,9 +19,6 @@ using lunar_tables::kLunarYears;
 using lunar_tables::kLunarYearsEndDay;
 using lunar_tables::kSolarTerms;
 
-constexpr std::array<std::string_view, 10> kStems{"甲", "乙", "丙", "丁", "戊",
-                                                  "己", "庚", "辛", "壬", "癸"};
-
 constexpr bool IsLeapYear(int year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }

@@ -217,6 +217,62 @@ std::vector<CastWarning> WarningsOf(const CastOutcome& o, const CastInputs& inpu
     return CastWarnings(inputs, r.conventions);
 }
 
+// A sum counted from typed numbers, when it is a positive number below 10^9.
+std::optional<long long> Positive(std::optional<std::int64_t> value) {
+    if (value && *value > 0 && *value < 1'000'000'000) {
+        return *value;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> Value(std::string_view text) { return TextToInteger(text).value; }
+
+std::optional<long long> SumOf(const CastOutcome& o) {
+    const CastRequest& r = o.request;
+    const CastComputation& c = o.computation;
+    switch (r.method) {
+        case CastMethod::Time:
+        case CastMethod::Lunar: {
+            int month = r.lunar ? r.lunar->month : 0;
+            int day = r.lunar ? r.lunar->day : 0;
+            if (c.facts) {
+                month = c.facts->lunar.month;
+                day = c.facts->lunar.day;
+            }
+            return Positive(std::int64_t{c.yearNumber} + month + day + o.added + c.hourNumber);
+        }
+        case CastMethod::Count: {
+            const std::optional<std::int64_t> n = Value(r.count);
+            return n && *n < 1'000'000'000 ? Positive(*n + c.hourNumber) : std::nullopt;
+        }
+        case CastMethod::Length: {
+            const std::optional<std::int64_t> a = Value(r.firstLength);
+            const std::optional<std::int64_t> b = Value(r.secondLength);
+            return a && b && *a < 1'000'000'000 && *b < 1'000'000'000 ? Positive(*a + *b)
+                                                                      : std::nullopt;
+        }
+        case CastMethod::Numbers:
+            return r.numbers.size() == 3 ? Positive(Value(r.numbers[2])) : std::nullopt;
+        case CastMethod::Houtian:
+            return Positive(std::int64_t{o.chart.upper} + o.chart.lower + c.hourNumber);
+        case CastMethod::Characters:
+            return o.characters ? Positive(o.characters->movingSum) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void Time(CastOutcome& o) {
+    o.timing.reset();
+    if (!o.reading) {
+        return;
+    }
+    std::optional<TimingStart> start;
+    if (o.computation.facts) {
+        start = TimingStart{o.computation.facts->day, o.computation.facts->used};
+    }
+    o.timing = ComputeTiming(o.reading->ti.trigram, CastCount(o), o.request.timing, start);
+}
+
 // Derives the chart of the outcome's numbers and reads it.
 void ChartAndRead(CastOutcome& o) {
     const CastNumbers& n = o.computation.numbers;
@@ -235,6 +291,7 @@ void ChartAndRead(CastOutcome& o) {
     }
     o.reading = ReadChart(o.chart, month, o.request.reading);
     o.mutualUsed = o.reading->mutual;
+    Time(o);
 }
 
 }  // namespace
@@ -262,6 +319,10 @@ CastResult CastOutcome::ShownChart() const {
     CastResult shown = chart;
     shown.mutual = mutualUsed;
     return shown;
+}
+
+long long CastCount(const CastOutcome& outcome) {
+    return SumOf(outcome).value_or(outcome.chart.movingLine);
 }
 
 CastOutcome RunCast(const CastRequest& request, const CastTime& now) {
@@ -293,6 +354,11 @@ CastOutcome RunCast(const CastRequest& request, const CastTime& now) {
     o.steps = StepsOf(o);
     o.warnings = WarningsOf(o, inputs);
     return o;
+}
+
+void SetTimingOptions(CastOutcome& outcome, const TimingOptions& options) {
+    outcome.request.timing = options;
+    Time(outcome);
 }
 
 void SetChartNumbers(CastOutcome& outcome, const CastNumbers& numbers) {

@@ -19,6 +19,7 @@
 #include "characters/characters_cast.h"
 #include "engine/cast_result.h"
 #include "reading/reading.h"
+#include "reading/timing.h"
 
 namespace meihua {
 
@@ -74,6 +75,7 @@ struct CastRequest {
 
     CalendarConventions conventions;  ///< how the moment is read
     ReadingOptions reading;           ///< how the chart is read
+    TimingOptions timing;             ///< the asker's state and the unit of 应期
     CharactersOptions characters;     ///< characters: the rule's options and corrections
     std::string reason;               ///< 占测缘由
 };
@@ -110,6 +112,10 @@ struct CastOutcome {
     std::vector<std::string> steps;     ///< how the numbers were reached, one line each
     std::vector<CastWarning> warnings;  ///< the boundaries the moment sits on
     std::optional<Reading> reading;     ///< nothing when the moment could not be read
+    /// 应期 candidates, with every reading: the count of the cast (CastCount) scaled by
+    /// request.timing, and the days and months from the moment of the cast (none for a lunar
+    /// date with only its year's branch).
+    std::optional<Timing> timing;
 
     /// The chart as shown: the five hexagrams with mutualUsed in the mutual's place.
     CastResult ShownChart() const;
@@ -123,6 +129,17 @@ struct CastOutcome {
 /// branch has no moment (request.moment is left empty): it is read in 月令 of its lunar
 /// month (request.reading.monthBasis becomes lunar) and gets no warnings.
 CastOutcome RunCast(const CastRequest& request, const CastTime& now);
+
+/// The count of a charted cast: the sum its moving line was taken from (time and lunar: the
+/// base sum and the hour; count: the count and the hour; length: the two lengths; numbers:
+/// the third number; 后天: the two trigrams and the hour; characters: the moving-line sum).
+/// A sum that is no positive number below 10^9 (a negative or an endless one) counts as the
+/// moving line's number.
+long long CastCount(const CastOutcome& outcome);
+
+/// The outcome's 应期 read again with `options` (the asker's state, the unit), kept in its
+/// request: nothing else changes.
+void SetTimingOptions(CastOutcome& outcome, const TimingOptions& options);
 
 /// The same outcome with its three numbers replaced by `numbers` (each in range), the chart,
 /// its steps kept, derived and read again: a kept case shown as it was cast.

@@ -23,7 +23,7 @@ std::string ChartOnly(const CastOutcome& o) {
 
 }  // namespace
 
-std::string CastReportText(const CastOutcome& o) {
+std::string CastReportText(const CastOutcome& o, const TextsLibrary* texts, TextFace face) {
     if (!o.charted) {
         return {};
     }
@@ -51,6 +51,11 @@ std::string CastReportText(const CastOutcome& o) {
         facts.warnings.push_back(warning.message);
     }
     facts.conventions = CastConventions(o.request.conventions, o.request.reading);
+    facts.timing = o.timing;
+    facts.face = face;
+    if (texts != nullptr) {
+        facts.texts = TextsForChart(*texts, o.chart);
+    }
     return text + BuildReport(facts);
 }
 

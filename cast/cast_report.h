@@ -3,6 +3,8 @@
 #include <string>
 
 #include "cast/cast_flow.h"
+#include "reading/chart_text.h"
+#include "texts/hexagram_texts.h"
 
 namespace meihua {
 
@@ -10,7 +12,10 @@ namespace meihua {
 /// the moment, how the numbers were reached, the five hexagrams with 体 and 用 (the mutual
 /// one as judged), the reading, the warnings and the conventions. Without a reading (a moment
 /// the calendar could not read) it gives the numbers and the five names and says why the rest
-/// is missing. Empty for a cast the characters rule refused. Ends with a newline.
-std::string CastReportText(const CastOutcome& outcome);
+/// is missing. Empty for a cast the characters rule refused. With `texts` (the texts the user
+/// brought) it shows the judgements and the moving line's text; 应期 follows the reading.
+/// Its columns line up in `face`. Ends with a newline.
+std::string CastReportText(const CastOutcome& outcome, const TextsLibrary* texts = nullptr,
+                           TextFace face = TextFace::Terminal);
 
 }  // namespace meihua

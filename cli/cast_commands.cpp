@@ -1,5 +1,6 @@
 #include "cli/cast_commands.h"
 
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,13 @@
 #include "casting/houtian.h"
 #include "casting/lunar_cast.h"
 #include "cli/cast_options.h"
-#include "cli/chart_output.h"
 #include "cli/journal_commands.h"
 #include "cli/reading_output.h"
 #include "engine/trigram.h"
 #include "journal/cast_case.h"
+#include "cli/chart_output.h"
+#include "reading/report.h"
+#include "texts/texts_store.h"
 
 namespace meihua::cli {
 
@@ -33,6 +36,17 @@ std::string MomentLine(const Moment& m) {
     return text;
 }
 
+// The kept texts that bear on `chart`; nothing without kept texts. A kept file that cannot
+// be read is named on stderr, and the chart is printed without them.
+std::optional<ChartTexts> KeptTextsFor(const CastResult& chart) {
+    std::string error;
+    const std::optional<TextsLibrary> kept = LoadKeptTexts(KeptTextsFile(), error);
+    if (!error.empty()) {
+        std::cerr << "meihua-cast: " << error << "\n";
+    }
+    return kept ? TextsForChart(*kept, chart) : std::nullopt;
+}
+
 // The moment of a chart whose numbers are given: --at, or now. "--at DATE 7" is refused: the
 // arguments stand before --at.
 const std::vector<std::string>& GivenMoment(const CommandLine& line) {
@@ -48,6 +62,7 @@ const std::vector<std::string>& GivenMoment(const CommandLine& line) {
 void JudgeOptions(const CommandLine& line) {
     ConventionsOf(line);
     ReadingOptionsOf(line);
+    TimingOptionsOf(line);
 }
 
 int Print(const CommandLine& line, const CastRequest& request, const CastTime& now,
@@ -196,6 +211,7 @@ CastRequest RequestOf(const CommandLine& line, const std::vector<std::string>& m
     CastRequest request;
     request.conventions = ConventionsOf(line);
     request.reading = ReadingOptionsOf(line);
+    request.timing = TimingOptionsOf(line);
     request.reason = line.reason.value_or("");
     const Moment m = MomentFrom(moment, request.conventions, now.wallClock);
     request.moment = MomentInputOf({m.date, m.time});
@@ -218,12 +234,25 @@ int PrintCast(const CommandLine& line, const CastOutcome& outcome, bool showMome
     for (const auto& [key, value] : own.items()) {
         json[key] = value;
     }
+    if (outcome.timing) {
+        json["timing"] = TimingJson(*outcome.timing);
+    }
+    const std::optional<ChartTexts> texts = KeptTextsFor(outcome.chart);
+    if (texts) {
+        json["texts"] = TextsJson(*texts);
+    }
     std::string text = shown ? MomentLine(*moment) : std::string();
     text.append(ownText).append(ChartText(outcome.chart)).append("\n");
     if (moment) {
         text.append(ReadingLines(reading, moment->facts, outcome.warnings));
     } else {
         text.append(ReadingLines(reading, *outcome.request.lunar));
+    }
+    if (texts) {
+        text.append(TextsText(*texts));
+    }
+    if (outcome.timing) {
+        text.append(TimingText(*outcome.timing));
     }
     return EmitCast(line, std::move(json), text, outcome);
 }
@@ -324,6 +353,7 @@ int LunarCommand(const CommandLine& line) {
     request.lunar = LunarInputOf(line);
     request.conventions = ConventionsOf(line);
     request.reading = ReadingOptionsOf(line);
+    request.timing = TimingOptionsOf(line);
     request.reason = line.reason.value_or("");
     SetAdded(line, request);
     if (request.lunar->year) {

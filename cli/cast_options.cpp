@@ -80,6 +80,17 @@ void AddReadingOptions(CLI::App& command, CommandLine& line) {
         ->type_name("solar-term|lunar")
         ->check(kNotEmpty);
     command.add_flag("--qian-kun-mutual", line.qianKunMutual, "乾坤无互，互其变卦");
+    const std::string states = std::string(AskerStateKey(AskerState::Walking)) + "|" +
+                               std::string(AskerStateKey(AskerState::Standing)) + "|" +
+                               std::string(AskerStateKey(AskerState::Sitting)) + "|" +
+                               std::string(AskerStateKey(AskerState::Lying));
+    const std::string units = std::string(TimingUnitKey(TimingUnit::Day)) + "|" +
+                              std::string(TimingUnitKey(TimingUnit::Month)) + "|" +
+                              std::string(TimingUnitKey(TimingUnit::Year));
+    command.add_option("--state", line.state, "the asker's state, for 应期")
+        ->type_name(states)
+        ->check(kNotEmpty);
+    command.add_option("--unit", line.unit, "the unit of 应期")->type_name(units)->check(kNotEmpty);
 }
 
 void AddAddedOptions(CLI::App& command, CommandLine& line) {
@@ -122,6 +133,26 @@ ReadingOptions ReadingOptionsOf(const CommandLine& line) {
                              "\" is neither solar-term nor lunar"};
         }
         options.monthBasis = *basis;
+    }
+    return options;
+}
+
+TimingOptions TimingOptionsOf(const CommandLine& line) {
+    TimingOptions options;
+    if (!line.state.empty()) {
+        const std::optional<AskerState> state = ParseAskerState(line.state);
+        if (!state) {
+            throw UsageError{"--state \"" + line.state +
+                             "\" is none of walking, standing, sitting, lying"};
+        }
+        options.state = *state;
+    }
+    if (!line.unit.empty()) {
+        const std::optional<TimingUnit> unit = ParseTimingUnit(line.unit);
+        if (!unit) {
+            throw UsageError{"--unit \"" + line.unit + "\" is none of day, month, year"};
+        }
+        options.unit = *unit;
     }
     return options;
 }

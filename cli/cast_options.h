@@ -3,6 +3,7 @@
 #include "calendar/conventions.h"
 #include "cli/command_line.h"
 #include "reading/reading.h"
+#include "reading/timing.h"
 
 namespace CLI {
 class App;
@@ -14,8 +15,9 @@ namespace meihua::cli {
 /// --longitude DEG and --utc-offset ±HH:MM. The texts land in `line` as typed.
 void AddConventionOptions(CLI::App& command, CommandLine& line);
 
-/// Adds the options of the reading to a cast command: --month-basis solar-term|lunar and
-/// --qian-kun-mutual.
+/// Adds the options of the reading to a cast command: --month-basis solar-term|lunar,
+/// --qian-kun-mutual, and for 应期 --state walking|standing|sitting|lying and
+/// --unit day|month|year.
 void AddReadingOptions(CLI::App& command, CommandLine& line);
 
 /// Adds 起卦加数 to a time or lunar cast: --add N and --add-strokes TEXT, as typed in `line`.
@@ -30,5 +32,9 @@ CalendarConventions ConventionsOf(const CommandLine& line);
 /// The reading options the command line asked for; throws UsageError for a month basis other
 /// than solar-term or lunar.
 ReadingOptions ReadingOptionsOf(const CommandLine& line);
+
+/// The asker's state and the unit of 应期 the command line asked for (standing and day when
+/// not given); throws UsageError naming the option and its values for any other text.
+TimingOptions TimingOptionsOf(const CommandLine& line);
 
 }  // namespace meihua::cli

@@ -6,8 +6,8 @@
 
 namespace meihua::cli {
 
-/// The chart for a person: the three numbers, then the five hexagrams side by side, named
-/// and drawn top line first, with ◎ beside the moving line of the main hexagram.
+/// The chart for a person: the three numbers, a blank line, then the five hexagrams side by
+/// side as ChartBars draws them for a terminal (reading/chart_text.h).
 std::string ChartText(const CastResult& chart);
 
 }  // namespace meihua::cli

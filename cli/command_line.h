@@ -17,6 +17,7 @@ struct CommandLine {
     /// cli/cast_options.h reads them.
     std::string lateZi, longitude, utcOffset, monthBasis;
     bool qianKunMutual = false;  ///< --qian-kun-mutual
+    std::string state, unit;     ///< --state and --unit of 应期, as typed
 
     // time, lunar: 起卦加数
     std::string add;         ///< --add N as typed, empty when not given

@@ -106,9 +106,12 @@ Completion ValuesOf(const CLI::Option& option) {
     return completion;
 }
 
-// The words of a command's arguments: houtian's image and direction, a date for time and
-// calendar, a file for the journal's import, export and backup.
-Completion ArgumentsOf(std::string_view command, std::string_view action, int index) {
+// The words of a command's next argument, after `given`: houtian's image and direction, a
+// date for time and calendar, a file for the journal's import, export and backup, texts'
+// action and the file it imports.
+Completion ArgumentsOf(std::string_view command, std::string_view action,
+                       const std::vector<std::string>& given) {
+    const std::size_t index = given.size();
     Completion completion;
     if (command == "houtian" && index == 0) {
         for (int trigram = 1; trigram <= kTrigramCount; ++trigram) {
@@ -128,7 +131,9 @@ Completion ArgumentsOf(std::string_view command, std::string_view action, int in
     } else if (command == "journal" &&
                (action == "import" || action == "export" || action == "backup")) {
         completion.files = true;
-    } else if (command == "texts" && action == "import") {
+    } else if (command == "texts" && index == 0) {
+        completion.words = {"import", "show", "remove"};
+    } else if (command == "texts" && index == 1 && given.front() == "import") {
         completion.files = true;
     }
     return completion;
@@ -148,7 +153,7 @@ Completion Complete(const CLI::App& app, const TakesOption& takes,
     const CLI::App* command = nullptr;
     const CLI::App* action = nullptr;
     std::vector<std::string> topic;  // help's words
-    int arguments = 0;
+    std::vector<std::string> arguments;  // the command's own, so far
     const CLI::Option* pending = nullptr;  // an option still owed a value
     int taken = 0;                         // the values it has had
 
@@ -200,7 +205,7 @@ Completion Complete(const CLI::App& app, const TakesOption& takes,
         } else if (action == nullptr && Subcommand(*command, word) != nullptr) {
             action = Subcommand(*command, word);
         } else {
-            ++arguments;
+            arguments.push_back(word);
         }
     }
 

@@ -5,6 +5,7 @@
 
 #include "calendar/branches.h"
 #include "engine/hexagram_name.h"
+#include "engine/king_wen.h"
 
 namespace meihua::cli {
 
@@ -28,7 +29,10 @@ Json ChartJson(std::string_view method, const CastResult& chart, const Moment* m
     Json& hexagrams = out["hexagrams"];
     for (const ChartHexagram& place : kChartHexagrams) {
         const Hexagram& h = chart.*place.hexagram;
-        hexagrams[std::string(place.key)] = {{"name", HexagramName(h)}, {"lines", h.Pattern()}};
+        hexagrams[std::string(place.key)] = {{"name", HexagramName(h)},
+                                             {"lines", h.Pattern()},
+                                             {"kingWen", KingWenNumber(h)},
+                                             {"symbol", HexagramSymbol(h)}};
     }
     return out;
 }

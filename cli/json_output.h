@@ -15,8 +15,8 @@ using Json = nlohmann::ordered_json;
 /// A chart: {"method":..., then the moment's members when there is one ("date", "time",
 /// "solarTime" when read by a longitude, "yearNumber", "hourNumber", "lunarMonth",
 /// "lunarDay"), "upper", "lower", "movingLine",
-/// "hexagrams":{"main":{"name":...,"lines":"100010"},...}}. `lines` runs from line 1
-/// (bottom) to line 6. Members added afterwards follow "hexagrams".
+/// "hexagrams":{"main":{"name":...,"lines":"100010","kingWen":49,"symbol":"䷰"},...}}. `lines` runs
+/// from line 1 (bottom) to line 6. Members added afterwards follow "hexagrams".
 Json ChartJson(std::string_view method, const CastResult& chart, const Moment* moment = nullptr);
 
 /// The calendar facts of a moment: date, time, lunar year, month, leap flag and day, the

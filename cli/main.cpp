@@ -22,6 +22,7 @@
 #include "cli/moment_args.h"
 #include "cli/output_check.h"
 #include "cli/selfcheck_command.h"
+#include "cli/texts_command.h"
 #include "i18n/catalogue.h"
 
 namespace meihua::cli {
@@ -94,16 +95,23 @@ Commands:
   journal backup FILE          a consistent copy of the journal, also while the
                                window writes; restore it by copying it back
   journal check                checks the journal for damage (exit status 1)
+  texts import FILE            reads the texts of the 周易 you bring (plain UTF-8, a
+                               heading per hexagram, its judgement, lines labelled
+                               初九 … 上六, 用九/用六) and keeps them for the report
+  texts show NAME              what is kept for one hexagram (革, 泽火革 …)
+  texts remove                 forgets the kept texts
   selfcheck                    re-casts the classical cases from the book's numbers
                                and marks each fact ✓ or ✗ (exit status 1 on any ✗)
   help [COMMAND [ACTION]]      this text, or the page of one command or journal action
                                (also "meihua-cast COMMAND --help")
 
 Every cast prints, under the chart, the reading (月令, 体用 with the book's phrase,
-旺衰, 体党 and 用党) and the warnings of a moment on a boundary (提示); --json adds
-"warnings" and "reading" after "hexagrams" (characters then adds what each character
-counted). numbers and length read the moment of --at DATE [TIME] (now without it) for
-the reading and the warnings only.
+the course 近·中·终, 用互 against 用, 旺衰, 体党 and 用党 with their members, 类象),
+the kept texts (经文), 应期 candidates and the warnings of a moment on a boundary
+(提示); --json adds "warnings" and "reading" after "hexagrams" (characters then adds
+what each character counted), then "timing" and, with texts kept, "texts". numbers
+and length read the moment of --at DATE [TIME] (now without it) for the reading and
+the warnings only.
 
 )";
 
@@ -172,6 +180,11 @@ constexpr OptionHelp kOptionHelp[] = {
                月令 from the month of the solar terms (the default) or the lunar month
   --qian-kun-mutual
                乾坤无互: for 乾为天 and 坤为地 judge the mutual hexagram of the changed one
+  --state walking|standing|sitting|lying
+               the asker's state for 应期: the count of the cast is halved (walking),
+               kept (standing, the default), doubled (sitting) or tripled (lying)
+  --unit day|month|year
+               the unit the scaled count is read in (day by default)
 )"},
     {kSave, R"(  --save       record the cast in the journal (casting commands only)
   --reason TEXT
@@ -245,6 +258,7 @@ const std::vector<Command>& Commands() {
         {"calendar", "the calendar facts of a moment, or of each line of stdin", CalendarCommand,
          kConventions},
         {"journal", "the kept cases", JournalCommand, kJournalFile, false, AddJournalActions},
+        {"texts", "the texts of the 周易 you bring", TextsCommand},
         {"selfcheck", "compare the classical cases with the book", SelfcheckCommand},
         {"help", "the full help, or the page of one command", HelpCommand},
     };
@@ -508,6 +522,24 @@ cases 未验 and 作废 are counted apart. relation is 用 against 体 of 本卦
 Arguments:
   ID           the case's id, as journal list shows it
 )"},
+        {.name = "texts",
+         .synopsis = "import FILE | show NAME | remove",
+         .text = R"(The program ships no text of the 周易; it reads one you have, and the report of
+every cast then shows the judgement of 本卦 and 变卦 and the moving line's text.
+
+Actions:
+  import FILE  reads a plain UTF-8 text (- reads stdin): a heading naming each hexagram
+               (革, 泽火革, 澤火革, 第四十九卦 革 …), its judgement, then its lines
+               labelled 初九/六二/…/上六 and 用九/用六, in simplified or traditional
+               characters. It says what it recognised ("64 卦，386 爻"), what is missing
+               and which lines it could not place, and keeps the texts in
+               $XDG_DATA_HOME/meihua/texts.txt (~/.local/share/...), replacing any kept
+               before. A file that is not UTF-8 text, is over 8 MiB or names no hexagram
+               is refused (exit status 1) and nothing changes.
+  show NAME    prints what is kept for one hexagram
+  remove       forgets the kept texts
+)",
+         .example = "texts show 革"},
         {.name = "selfcheck",
          .synopsis = "",
          .text =
@@ -691,6 +723,8 @@ std::string ValueOf(const std::string& option) {
         {"--omen", "CATEGORY:TRIGRAM:NOTE"},
         {"--in-window", "yes, no or unknown"},
         {"--add", "a whole number N"},
+        {"--state", "walking, standing, sitting or lying"},
+        {"--unit", "day, month or year"},
     };
     for (const auto& [name, value] : kValues) {
         if (option == name) {

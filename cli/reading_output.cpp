@@ -2,10 +2,12 @@
 
 #include "calendar/branches.h"
 #include "calendar/lunar_text.h"
+#include "calendar/moment_text.h"
 #include "calendar/solar_terms.h"
 #include "engine/hexagram_name.h"
 #include "engine/trigram.h"
 #include "journal/cast_case.h"
+#include "reading/course.h"
 #include "reading/report.h"
 
 namespace meihua::cli {
@@ -86,7 +88,53 @@ Json ReadingJson(const Reading& r) {
     if (r.mutualOfChanged) {
         out["mutualOfChanged"] = HexagramName(r.mutual);
     }
+    const Course course = ReadCourse(r);
+    out["course"] = {
+        {"near", FavourName(course.near)},
+        {"middle", {{"ti", FavourName(course.middleTi)}, {"yong", FavourName(course.middleYong)}}},
+        {"end", FavourName(course.end)},
+        {"summary", course.summary}};
+    out["mutualYongToYong"] = YongRelationName(course.mutualYongToYong);
+    for (const auto& [key, members] : {std::pair<const char*, const std::vector<Role>*>{
+                                           "tiPartyMembers", &course.tiPartyMembers},
+                                       {"yongPartyMembers", &course.yongPartyMembers}}) {
+        Json& list = out[key] = Json::array();
+        for (const Role role : *members) {
+            list.push_back(RoleName(role));
+        }
+    }
     return out;
+}
+
+Json TimingJson(const Timing& t) {
+    Json out;
+    out["count"] = t.count;
+    out["state"] = AskerStateKey(t.state);
+    out["scaled"] = t.scaled;
+    out["unit"] = TimingUnitKey(t.unit);
+    for (const auto& [key, days] : {std::pair<const char*, const std::vector<TimingDay>*>{
+                                        "favourableDays", &t.favourableDays},
+                                    {"unfavourableDays", &t.unfavourableDays}}) {
+        Json& list = out[key] = Json::array();
+        for (const TimingDay& d : *days) {
+            list.push_back({{"date", DateText(d.date)}, {"pillar", d.pillar}, {"why", d.why}});
+        }
+    }
+    for (const auto& [key, month] : {std::pair<const char*, const std::optional<TimingMonth>*>{
+                                         "favourableMonth", &t.favourableMonth},
+                                     {"unfavourableMonth", &t.unfavourableMonth}}) {
+        if (*month) {
+            const TimingMonth& m = **month;
+            out[key] = {
+                {"date", DateText(m.date)}, {"term", m.term}, {"pillar", m.pillar}, {"why", m.why}};
+        }
+    }
+    return out;
+}
+
+Json TextsJson(const ChartTexts& t) {
+    return {{"main", t.main},         {"line", t.line},         {"changed", t.changed},
+            {"mainName", t.mainName}, {"lineName", t.lineName}, {"changedName", t.changedName}};
 }
 
 std::string ReadingLines(const Reading& reading, const MomentFacts& facts,

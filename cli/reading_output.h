@@ -8,6 +8,8 @@
 #include "casting/lunar_cast.h"
 #include "cli/json_output.h"
 #include "reading/reading.h"
+#include "reading/timing.h"
+#include "texts/hexagram_texts.h"
 
 namespace meihua::cli {
 
@@ -24,8 +26,19 @@ Json WarningsJson(const std::vector<CastWarning>& warnings);
 /// {trigram, element, relation}), "tiParty", "yongParty"}; then, for a pure 乾 or 坤 chart,
 /// "qianKunAlternative" {"mutual": the changed hexagram's mutual, "mutualTi", "mutualYong",
 /// "tiParty", "yongParty"} when 乾坤无互 was not applied, or "mutualOfChanged": the name of
-/// the mutual hexagram judged when it was.
+/// the mutual hexagram judged when it was; last "course" {"near","middle":{"ti","yong"},
+/// "end","summary"}, "mutualYongToYong", "tiPartyMembers", "yongPartyMembers" (role names).
 Json ReadingJson(const Reading& reading);
+
+/// {"count","state","scaled","unit","favourableDays":[{"date","pillar","why"}…],
+/// "unfavourableDays", "favourableMonth":{"date","term","pillar","why"},
+/// "unfavourableMonth"}; the months are left out when there are none.
+Json TimingJson(const Timing& timing);
+
+/// {"main","line","changed"}: the judgements of 本卦 and 变卦 and the moving line's text,
+/// empty where the kept texts have none; then their names "mainName", "lineName",
+/// "changedName".
+Json TextsJson(const ChartTexts& texts);
 
 /// The readable lines under a chart, each a label padded to ten columns and its text: 月令
 /// (with the solar term that opened the month, or the lunar month), the reading (体用, 旺衰,

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/cast_result.h"
+#include "reading/chart_text.h"
 #include "reading/reading.h"
+#include "reading/timing.h"
+#include "texts/hexagram_texts.h"
 
 namespace meihua {
 
@@ -27,26 +32,44 @@ struct ReportFacts {
     Reading reading;                       ///< the reading of `chart`
     std::vector<std::string> warnings;     ///< in full, one line each
     std::vector<std::string> conventions;  ///< "年以立春为界", "月令以节气" …
+    std::optional<Timing> timing;          ///< 应期 candidates
+    std::optional<ChartTexts> texts;       ///< the texts the user brought, when kept
+    TextFace face = TextFace::Terminal;    ///< where the report is read, for its columns
 };
+
+/// The widest a report line runs, in columns (a Chinese character counting two); a longer
+/// text wraps under its label.
+inline constexpr std::size_t kReportColumns = 96;
 
 /// The conventions the reading options put in force: "月令以节气" or "月令以农历月", and
 /// "乾坤无互：不用" or "乾坤无互：用".
 std::vector<std::string> ReadingConventions(const ReadingOptions& options);
 
 /// The reading alone, as the report shows it under the chart: 体用 (each relation named for
-/// its role with the book's phrase, one line each), 旺衰 of 体 and 用 with 体党 and 用党,
-/// and for a pure 乾 or 坤 chart read without 乾坤无互 what that rule would give. Each line
-/// ends with a newline.
+/// its role with the book's phrase, one line each), 进程 (the course 近·中·终 and its
+/// summary), 用互对用, 旺衰 of 体 and 用 with 体党 and 用党 and their members, 类象 of 体 and
+/// 用, and for a pure 乾 or 坤 chart read without 乾坤无互 what that rule would give. Each
+/// line ends with a newline.
 std::string ReadingText(const Reading& reading);
 
 /// The reading in one line, as a kept case holds it: how 用 stands to 体, with the book's
 /// phrase ("用克体：诸事凶"), the first line of ReadingText without its label.
 std::string ReadingSummary(const Reading& reading);
 
+/// 应期 as the report shows it: the count, the state and the scaled count in its unit, the
+/// candidate days and months with their pillars and reasons; marked as candidates. Each line
+/// ends with a newline.
+std::string TimingText(const Timing& timing);
+
+/// 经文: the judgement of 本卦, the moving line's text and the judgement of 变卦, each named;
+/// a text the library lacks is named missing. Each line ends with a newline.
+std::string TextsText(const ChartTexts& texts);
+
 /// The plain-text report in the order practitioners read: 起卦时间 (the lunar date alone when
 /// there is no Gregorian one), 四柱 / 旬空 / 月令,
-/// 起卦 (the steps), 本卦 / 互卦 / 变卦 / 错卦 and 综卦, 体用 (each relation with the book's
-/// phrase), 旺衰 with 体党 and 用党, 提示, 约定. Each line starts with its label padded to
+/// 起卦 (the steps), the five hexagrams drawn as bars, 本卦 / 互卦 / 变卦 / 错卦 and 综卦
+/// (each with its symbol and King Wen number), the reading (ReadingText), 经文, 应期, 提示,
+/// 约定. Each line starts with its label padded to
 /// ten columns (a Chinese character counting two); lines with nothing to show are left out.
 /// For a pure 乾 or 坤 chart it also says what 乾坤无互 gives, or that it was applied. Ends
 /// with a newline.

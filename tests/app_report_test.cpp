@@ -73,11 +73,16 @@ void ExpectGuanMeiReport(const QString& report) {
         "四柱      甲辰 丁丑 乙酉 甲申     旬空 午未     月令 丑 (土)  小寒 (01-05 10:32) 后第 11 "
         "天",
         "起卦      年支 辰5 + 月 12 + 日 17 = 34 → 34 ÷ 8 余 2 兑 (上)",
-        "本卦 泽火革   上 兑金 (体)  下 离火 (用)   动爻 初九",
+        // The bars as the command line draws them, so that a copied report shows the chart.
+        "泽火革      天风姤      泽山咸      山水蒙      火风鼎",
+        "━━━━━━━ ◎   ━━━ ━━━     ━━━ ━━━     ━━━ ━━━     ━━━ ━━━",
+        "本卦 泽火革 ䷰49    上 兑金 (体)  下 离火 (用)   动爻 初九",
         "体用      用克体：用克体，诸事凶",
         "          体互比和：体用比和，百事顺遂",
         "          变卦生体：用生体，有进益之喜",
+        "进程      先凶后吉",
         "旺衰      体 兑金 相    用 离火 休",
+        "应期      起卦之数",
         "约定      年以立春为界 · 月令以节气 · 晚子时不换日 · 真太阳时：不用 · 乾坤无互：不用",
     };
     qsizetype from = 0;
@@ -378,5 +383,122 @@ TEST(AppReportTest, TheWarningSignShowsNearABoundaryOnlyAndMovesNoControl) {
     EXPECT_FALSE(ReportText(f).contains(QStringLiteral("提示      ")));
 }
 
+// A made-up text of 革 and 咸, as a user might bring one (no real text is kept here).
+QString WriteMadeUpText(const QTemporaryDir& folder) {
+    const QString path = folder.filePath(QStringLiteral("经文.txt"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("泽火革\n革：假卦辞甲。\n初九：假爻辞甲一。\n\n澤山咸\n假卦辞乙。\n")
+                   .toUtf8());
+    return path;
+}
+
+TEST(AppReadingTest, SettingsImportTheTextsTheReportShowsThemAndRemoveForgetsThem) {
+    QTemporaryDir folder;
+    const QString path = WriteMadeUpText(folder);
+    WindowFixture f;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    PressInWindow(*f.window, Qt::Key_Comma, Qt::ControlModifier);
+    auto* settings = f.window->findChild<SettingsWindow*>(QStringLiteral("设置"));
+    ASSERT_NE(settings, nullptr);
+    settings->SetTextsFileChooser([&path] { return path; });
+    EXPECT_EQ(Control<QLabel>(*settings, u"经文状态").text(), QStringLiteral("尚未导入经文。"));
+
+    QString said;
+    {
+        ModalWatcher watcher([&said](QDialog& box) {
+            if (auto* m = qobject_cast<QMessageBox*>(&box)) {
+                said = m->text();
+            }
+        });
+        QTest::mouseClick(&Control<QPushButton>(*settings, u"导入经文"), Qt::LeftButton);
+        EXPECT_EQ(watcher.opened(), 1);
+    }
+    EXPECT_TRUE(said.contains(QStringLiteral("2 卦，1 爻"))) << said.toStdString();
+    EXPECT_EQ(Control<QLabel>(*settings, u"经文状态").text(),
+              QStringLiteral("已导入：2 卦，1 爻。"));
+    settings->close();
+    f.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+
+    CastGuanMei(f);
+    PressInWindow(*f.window, Qt::Key_I, Qt::ControlModifier);
+    ReportWindow* report = FindReport(f);
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(
+        report->Text().contains(QStringLiteral("经文      本卦 革：假卦辞甲。\n"
+                                               "          动爻 初九：假爻辞甲一。\n"
+                                               "          变卦 咸：假卦辞乙。\n")))
+        << report->Text().toStdString();
+
+    settings->show();
+    QTest::mouseClick(&Control<QPushButton>(*settings, u"删除经文"), Qt::LeftButton);
+    EXPECT_EQ(Control<QLabel>(*settings, u"经文状态").text(), QStringLiteral("尚未导入经文。"));
+    CastGuanMei(f);
+    EXPECT_FALSE(report->Text().contains(QStringLiteral("经文      ")));
+}
+
+TEST(AppReadingTest, TheAskersStateAndTheUnitRecountTheTiming) {
+    WindowFixture f;
+    CastGuanMei(f);
+    PressInWindow(*f.window, Qt::Key_I, Qt::ControlModifier);
+    ReportWindow* report = FindReport(f);
+    ASSERT_NE(report, nullptr);
+    // 观梅 by the time rule: 34 + 申9 = 43, standing by default.
+    EXPECT_TRUE(report->Text().contains(QStringLiteral("起卦之数 43，问者立，如数 → 43 日")))
+        << report->Text().toStdString();
+    auto* state = report->findChild<QComboBox*>(QStringLiteral("问者"));
+    auto* unit = report->findChild<QComboBox*>(QStringLiteral("应期单位"));
+    ASSERT_TRUE(state != nullptr && unit != nullptr);
+    state->setFocus();
+    QTest::keyClick(state, Qt::Key_Up);  // 立 → 行
+    unit->setCurrentIndex(1);
+    EXPECT_TRUE(report->Text().contains(QStringLiteral("问者行，减半（行则速） → 22 月")))
+        << report->Text().toStdString();
+    // The choice stays for the next chart.
+    CastGuanMei(f);
+    EXPECT_TRUE(report->Text().contains(QStringLiteral("→ 22 月")));
+}
+
+TEST(AppReadingTest, TheSavedPictureMarksTiAndYong) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("卦图.png"));
+    WindowFixture f;
+    f.window = std::make_unique<MainWindow>(
+        f.table, MainWindowHooks{.now = [&f] { return f.clock; },
+                                 .confirmEmptyReason = [] { return true; },
+                                 .chooseImagePath = [&path] { return path; }});
+    f.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    CastGuanMei(f);
+    PressInWindow(*f.window, Qt::Key_S, Qt::ControlModifier);
+    const QImage image(path);
+    ASSERT_FALSE(image.isNull());
+    QWidget& main = f.Get<QWidget>(form::kMainPanel);
+    const QPoint origin =
+        QPoint(kChartImageMargin, kChartImageHeader) + main.pos() + main.contentsRect().topLeft();
+    const CastOutcome& cast = *f.window->LastCast();
+    // 体 兑 above beside line 5, 用 离 below beside line 2: each mark's colour in its box.
+    for (const bool ti : {true, false}) {
+        SCOPED_TRACE(ti ? "体" : "用");
+        const QRect box = TiYongMarkBox(cast, ti).translated(origin);
+        EXPECT_EQ(box.top() - origin.y(), BarTop(ti ? 5 : 2));
+        int marked = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                marked += image.pixelColor(x, y) == kTiYongMarkColour ? 1 : 0;
+            }
+        }
+        EXPECT_GT(marked, 5);
+    }
+    // Beside the bars of line 4, between the two marks, nothing of their colour.
+    const QRect between =
+        QRect(kMarkLeft, BarTop(4), kPanelWidth - kMarkLeft, kBarHeight).translated(origin);
+    for (int y = between.top(); y <= between.bottom(); ++y) {
+        for (int x = between.left(); x <= between.right(); ++x) {
+            ASSERT_NE(image.pixelColor(x, y), kTiYongMarkColour) << x << "," << y;
+        }
+    }
+}
 }  // namespace
 }  // namespace meihua

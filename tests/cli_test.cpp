@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,14 @@
 
 namespace {
 
+// A cast's JSON without "timing": two casts of one chart from different numbers share all
+// but the count their 应期 starts from.
+std::string WithoutTiming(const std::string& line) {
+    nlohmann::ordered_json json = nlohmann::ordered_json::parse(line);
+    json.erase("timing");
+    return json.dump();
+}
+
 TEST(MeihuaCast, NumbersPrintsTheWorkedExampleAsJson) {
     const Outcome r = RunCast({"--json", "numbers", "6", "4", "5"});
     EXPECT_EQ(r.status, 0);
@@ -17,11 +26,16 @@ TEST(MeihuaCast, NumbersPrintsTheWorkedExampleAsJson) {
     // The chart as before; the warnings and the reading of the moment (now) follow it.
     EXPECT_EQ(r.out.find(
                   "{\"method\":\"numbers\",\"upper\":6,\"lower\":4,\"movingLine\":5,\"hexagrams\":{"
-                  "\"main\":{\"name\":\"水雷屯\",\"lines\":\"100010\"},"
-                  "\"mutual\":{\"name\":\"山地剥\",\"lines\":\"000001\"},"
-                  "\"changed\":{\"name\":\"地雷复\",\"lines\":\"100000\"},"
-                  "\"opposite\":{\"name\":\"火风鼎\",\"lines\":\"011101\"},"
-                  "\"reversed\":{\"name\":\"山水蒙\",\"lines\":\"010001\"}},\"warnings\":["),
+                  "\"main\":{\"name\":\"水雷屯\",\"lines\":\"100010\",\"kingWen\":3,"
+                  "\"symbol\":\"䷂\"},"
+                  "\"mutual\":{\"name\":\"山地剥\",\"lines\":\"000001\",\"kingWen\":23,"
+                  "\"symbol\":\"䷖\"},"
+                  "\"changed\":{\"name\":\"地雷复\",\"lines\":\"100000\",\"kingWen\":24,"
+                  "\"symbol\":\"䷗\"},"
+                  "\"opposite\":{\"name\":\"火风鼎\",\"lines\":\"011101\",\"kingWen\":50,"
+                  "\"symbol\":\"䷱\"},"
+                  "\"reversed\":{\"name\":\"山水蒙\",\"lines\":\"010001\",\"kingWen\":4,"
+                  "\"symbol\":\"䷃\"}},\"warnings\":["),
               0u)
         << r.out;
     EXPECT_NE(r.out.find("],\"reading\":{\"monthBranch\":"), std::string::npos) << r.out;
@@ -29,8 +43,11 @@ TEST(MeihuaCast, NumbersPrintsTheWorkedExampleAsJson) {
 
 TEST(MeihuaCast, NumbersAreTakenByEightAndSix) {
     // 14 by 8 is 6 (坎), 12 by 8 is 4 (震), 11 by 6 is 5: the worked example again.
-    EXPECT_EQ(RunCast({"--json", "numbers", "14", "12", "11", "--at", "2026-12-11", "15:30"}).out,
-              RunCast({"--json", "numbers", "6", "4", "5", "--at", "2026-12-11", "15:30"}).out);
+    EXPECT_EQ(
+        WithoutTiming(
+            RunCast({"--json", "numbers", "14", "12", "11", "--at", "2026-12-11", "15:30"}).out),
+        WithoutTiming(
+            RunCast({"--json", "numbers", "6", "4", "5", "--at", "2026-12-11", "15:30"}).out));
     // Remainders of 0 become 坤 and the top line; negatives take the non-negative remainder.
     const Outcome r = RunCast({"--json", "numbers", "16", "-3", "0"});
     EXPECT_NE(r.out.find("\"upper\":8,\"lower\":5,\"movingLine\":6"), std::string::npos) << r.out;
@@ -61,14 +78,15 @@ TEST(MeihuaCast, TextChartShowsNamesBarsAndTheMovingLine) {
     EXPECT_EQ(rows[0], "上卦 6  下卦 4  动爻 5");
     EXPECT_EQ(rows[2].find("本卦"), 0u);
     EXPECT_EQ(rows[3].find("水雷屯"), 0u);
-    // Rows 4..9 are lines 6..1; 水雷屯 is 010 001 read from the top, line 5 moving.
-    EXPECT_EQ(rows[4].find("━━━ ━━━ "), 0u);
-    EXPECT_EQ(rows[5].find("━━━━━━━ ◎"), 0u);
-    EXPECT_EQ(rows[9].find("━━━━━━━ "), 0u);
+    EXPECT_EQ(rows[4].find("䷂ 3 "), 0u);  // its symbol and King Wen number
+    // Rows 5..10 are lines 6..1; 水雷屯 is 010 001 read from the top, line 5 moving.
+    EXPECT_EQ(rows[5].find("━━━ ━━━ "), 0u);
+    EXPECT_EQ(rows[6].find("━━━━━━━ ◎"), 0u);
+    EXPECT_EQ(rows[10].find("━━━━━━━ "), 0u);
     EXPECT_EQ(r.out.find("◎"), r.out.rfind("◎"));
     // The reading follows the chart after an empty line.
-    EXPECT_EQ(rows[10], "");
-    EXPECT_EQ(rows[11].find("月令"), 0u);
+    EXPECT_EQ(rows[11], "");
+    EXPECT_EQ(rows[12].find("月令"), 0u);
 }
 
 TEST(MeihuaCast, UsageErrorsSayWhatIsWrongOnOneLine) {
@@ -207,8 +225,10 @@ TEST(MeihuaCastMoment, CountTakesTheHourOfTheGivenMoment) {
     EXPECT_NE(r.out.find("\"method\":\"count\""), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"hourNumber\":4,"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"upper\":2,\"lower\":4,\"movingLine\":2,"), std::string::npos);
-    // A negative count casts by the non-negative remainder: -14 like 10.
-    EXPECT_EQ(RunCast({"--json", "count", "-14", "--at", "2026-12-10", "05:00"}).out, r.out);
+    // A negative count casts by the non-negative remainder: -14 like 10 (the count its 应期
+    // starts from is the moving line's, a negative sum being no count).
+    EXPECT_EQ(WithoutTiming(RunCast({"--json", "count", "-14", "--at", "2026-12-10", "05:00"}).out),
+              WithoutTiming(r.out));
 }
 
 TEST(MeihuaCastMoment, BadMomentsAreRefusedWithTheRange) {
@@ -410,7 +430,11 @@ TEST(MeihuaCastReading, PrintsTheBooksReadingOfThePlumBlossomCase) {
         "\"mutualTi\":{\"trigram\":\"乾\",\"element\":\"金\",\"relation\":\"比和\"},"
         "\"mutualYong\":{\"trigram\":\"巽\",\"element\":\"木\",\"relation\":\"体克用\"},"
         "\"changedYong\":{\"trigram\":\"艮\",\"element\":\"土\",\"relation\":\"用生体\"},"
-        "\"tiParty\":2,\"yongParty\":2}}\n";
+        "\"tiParty\":2,\"yongParty\":2,"
+        // 近 用 离火 克体, 终 变用 艮土 生体: 先凶后吉; 巽木 feeds 离火 from the middle.
+        "\"course\":{\"near\":\"凶\",\"middle\":{\"ti\":\"吉\",\"yong\":\"吉\"},\"end\":\"吉\","
+        "\"summary\":\"先凶后吉\"},\"mutualYongToYong\":\"生用\","
+        "\"tiPartyMembers\":[\"体互\",\"变用\"],\"yongPartyMembers\":[\"用\",\"用互\"]},";
     EXPECT_TRUE(Has(r.out, "}},\"warnings\":[]," + reading)) << r.out;
 
     const Outcome text = RunCast({"numbers", "2", "3", "1", "--at", "2025-01-15", "16:00"});
@@ -445,7 +469,7 @@ TEST(MeihuaCastReading, MonthBasisAndQianKunOptions) {
                     "\"mutualTi\":{\"trigram\":\"震\",\"element\":\"木\",\"relation\":"
                     "\"用克体\"}"))
         << on;
-    EXPECT_TRUE(Has(on, "\"mutualOfChanged\":\"雷水解\"}}")) << on;
+    EXPECT_TRUE(Has(on, "\"mutualOfChanged\":\"雷水解\",\"course\":")) << on;
     EXPECT_FALSE(Has(on, "qianKunAlternative"));
 }
 
@@ -465,7 +489,7 @@ TEST(MeihuaCastReading, EveryCastCommandReadsAndTakesAMoment) {
         SCOPED_TRACE(row.args[1]);
         const Outcome r = RunCast(row.args);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(Has(r.out, "\"date\":"), row.showsMoment) << r.out;
+        EXPECT_EQ(r.out.find("\"date\":") < r.out.find("\"hexagrams\":"), row.showsMoment) << r.out;
         EXPECT_TRUE(Has(r.out, "},\"warnings\":[")) << r.out;
         EXPECT_TRUE(Has(r.out, "\"reading\":{\"monthBranch\":")) << r.out;
     }

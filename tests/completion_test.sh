@@ -31,8 +31,8 @@ expect() {
     fi
 }
 
-commands="numbers length time count characters houtian lunar calendar journal selfcheck help"
-cast="--json --save --reason --judgement --category --omen --journal --at --late-zi --longitude --utc-offset --month-basis --qian-kun-mutual"
+commands="numbers length time count characters houtian lunar calendar journal texts selfcheck help"
+cast="--json --save --reason --judgement --category --omen --journal --at --late-zi --longitude --utc-offset --month-basis --qian-kun-mutual --state --unit"
 expect "$commands" ""
 expect "count characters calendar" c
 expect "count characters calendar" --json c
@@ -48,13 +48,16 @@ expect "next-day" time --late-zi n
 expect "solar-term lunar" numbers 1 2 3 --month-basis ""
 expect "" calendar --longitude ""
 expect "--search" journal list --s  # no --save: the journal casts nothing
-expect "--save --strokes-as-written --split" characters 天 --s
+expect "--save --state --strokes-as-written --split" characters 天 --s
 expect "list show export import note stats delete backup check" journal ""
 expect "--version --verdict" journal note id --v
 expect "应 部分应 不应 未验 作废" journal note id --verdict ""
 expect "--judgement" journal note id --ju  # journal note sets the judgement too
 expect "" journal list --ju               # ... which no other action takes
 expect "relation" journal stats --by = r
+expect "walking" houtian 老人 东南 --state w
+expect "month" count 7 --unit = m
+expect "import show remove" texts ""
 expect "--outcome --outcome-at" journal note id --ou
 expect "jsonl csv" journal export --format ""
 # --opt=value as well as --opt value

@@ -377,15 +377,30 @@ TEST(Report, ShowsTheGuanMeiCaseInThePractitionersLayout) {
         "天\n",
         "起卦      年支 辰5 + 月 12 + 日 17 = 34 → 34 ÷ 8 余 2 兑 (上)\n"
         "          34 + 时支 申9 = 43 → 43 ÷ 8 余 3 离 (下)；43 ÷ 6 余 1 → 初爻动\n",
-        "本卦 泽火革   上 兑金 (体)  下 离火 (用)   动爻 初九\n",
-        "互卦 天风姤   体互 乾金 比和      用互 巽木 体克用\n",
-        "变卦 泽山咸   变用 艮土 用生体\n",
-        "错卦 山水蒙   综卦 火风鼎\n",
+        // The five drawn as the command line draws them, with symbols and King Wen numbers.
+        "本卦        互卦        变卦        错卦        综卦\n"
+        "泽火革      天风姤      泽山咸      山水蒙      火风鼎\n"
+        "䷰ 49        ䷫ 44        ䷞ 31        ䷃ 4         ䷱ 50\n"
+        "━━━ ━━━     ━━━━━━━     ━━━ ━━━     ━━━━━━━     ━━━━━━━\n",
+        "━━━━━━━ ◎   ━━━ ━━━     ━━━ ━━━     ━━━ ━━━     ━━━ ━━━\n",
+        "本卦 泽火革 ䷰49    上 兑金 (体)  下 离火 (用)   动爻 初九\n",
+        "互卦 天风姤 ䷫44    体互 乾金 比和      用互 巽木 体克\n",
+        "变卦 泽山咸 ䷞31    变用 艮土 生体\n",
+        "错卦 山水蒙 ䷃4     综卦 火风鼎\n",
         "体用      用克体：用克体，诸事凶\n"
         "          体互比和：体用比和，百事顺遂\n"
         "          体克用互：体克用，诸事吉\n"
         "          变卦生体：用生体，有进益之喜\n",
+        "进程      先凶后吉（近 用 凶，终 变用 吉；中间另列）\n"
+        "          近 用 离火 克体 凶\n"
+        "          中 体互 乾金 比和 吉   用互 巽木 体克 吉\n"
+        "          终 变用 艮土 生体 吉\n",
+        "用互对用  用互 巽木 生用（用 离火）：用得中间之助，其势更盛\n",
         "旺衰      体 兑金 相    用 离火 休      体党 2  用党 2\n",
+        "体党      2：体互 乾金、变用 艮土\n",
+        "用党      2：用 离火、用互 巽木\n",
+        "类象      体 兑 少女；羊；毁折之物、口、池泽\n"
+        "          用 离 中女；雉；火、灯、枯木、文书\n",
         "提示      时辰交界：15:00 前后一刻内起卦，请核对时辰\n",
         "约定      年以立春为界 · 月令以节气 · 乾坤无互：不用\n",
     };
@@ -407,8 +422,8 @@ TEST(Report, LeavesOutWhatIsNotKnownAndSaysWhatTheQianKunRuleGives) {
     f.chart = DeriveHexagrams(1, 1, 3);
     f.reading = ReadChart(f.chart, kYin);
     const std::string off = BuildReport(f);
-    EXPECT_EQ(off.rfind("月令      寅 (木)\n本卦 乾为天", 0), 0u) << off;
-    EXPECT_NE(off.find("乾坤无互  若互其变卦 风火家人：体互 巽木 体克用    用互 离火 用克体   体党 "
+    EXPECT_EQ(off.rfind("月令      寅 (木)\n本卦        互卦", 0), 0u) << off;
+    EXPECT_NE(off.find("乾坤无互  若互其变卦 风火家人：体互 巽木 体克      用互 离火 克体   体党 "
                        "2  用党 2\n"),
               std::string::npos)
         << off;
@@ -418,7 +433,7 @@ TEST(Report, LeavesOutWhatIsNotKnownAndSaysWhatTheQianKunRuleGives) {
 
     f.reading = ReadChart(f.chart, kYin, {.qianKunMutual = true});
     const std::string on = BuildReport(f);
-    EXPECT_NE(on.find("互卦 乾为天   乾坤无互，取变卦之互 风火家人：体互 巽木 体克用"),
+    EXPECT_NE(on.find("互卦 乾为天 ䷀1     乾坤无互，取变卦之互 风火家人：体互 巽木 体克"),
               std::string::npos)
         << on;
     EXPECT_NE(on.find("体克体互：体克用，诸事吉"), std::string::npos) << on;

@@ -6,9 +6,14 @@
 #include <QWidget>
 #include <string>
 
+#include "app/forms/form_names.h"
+#include "engine/hexagram_name.h"
+#include "engine/king_wen.h"
 #include "engine/trigram.h"
+#include "reading/course.h"
 #include "reading/moment_report.h"
 #include "reading/reading.h"
+#include "render/hexagram_panels.h"
 
 namespace meihua {
 
@@ -36,18 +41,48 @@ QString MomentLine(const CastOutcome& outcome) {
     return QString::fromStdString(text);
 }
 
+// "上卦 2 兑　下卦 3 离　动爻 1（初九）　䷰49 泽火革 → ䷞31 泽山咸"
 QString NumbersLine(const CastOutcome& outcome) {
     const CastResult& chart = outcome.chart;
-    return QStringLiteral("上卦 %1 %2　下卦 %3 %4　动爻 %5（%6）")
+    const auto named = [](const Hexagram& h) {
+        return QString::fromStdString(HexagramSymbol(h) + std::to_string(KingWenNumber(h)) + " " +
+                                      HexagramName(h));
+    };
+    return QStringLiteral("上卦 %1 %2　下卦 %3 %4　动爻 %5（%6）　%7 → %8")
         .arg(chart.upper)
         .arg(QString::fromUtf8(TrigramName(chart.upper).data(), TrigramName(chart.upper).size()))
         .arg(chart.lower)
         .arg(QString::fromUtf8(TrigramName(chart.lower).data(), TrigramName(chart.lower).size()))
         .arg(chart.movingLine)
-        .arg(QString::fromStdString(MovingLineName(chart.main, chart.movingLine)));
+        .arg(QString::fromStdString(MovingLineName(chart.main, chart.movingLine)))
+        .arg(named(chart.main), named(chart.changed));
+}
+
+// "体 兑金（上卦）　用 离火（下卦）　进程 先凶后吉", or nothing without a reading.
+QString ReadingLine(const CastOutcome& outcome) {
+    if (!outcome.reading) {
+        return {};
+    }
+    const Reading& r = *outcome.reading;
+    const auto trigram = [](const TrigramReading& t) {
+        return std::string(TrigramName(t.trigram)) + std::string(ElementName(t.element)) + "（" +
+               std::string(PositionName(t.position)) + "卦）";
+    };
+    return QString::fromStdString("体 " + trigram(r.ti) + "　用 " + trigram(r.yong) + "　进程 " +
+                                  std::string(ReadCourse(r).summary));
 }
 
 }  // namespace
+
+QRect TiYongMarkBox(const CastOutcome& outcome, bool ti) {
+    if (!outcome.reading) {
+        return {};
+    }
+    const Position side = ti ? outcome.reading->ti.position : outcome.reading->yong.position;
+    const int middle = side == Position::Upper ? 5 : 2;
+    const int line = middle == outcome.chart.movingLine ? middle + 1 : middle;
+    return QRect(kMarkLeft, BarTop(line), kPanelWidth - kMarkLeft, kBarHeight);
+}
 
 QImage ChartImage(const CastOutcome& outcome, QWidget& chartArea) {
     const QPixmap chart = chartArea.grab();
@@ -67,14 +102,31 @@ QImage ChartImage(const CastOutcome& outcome, QWidget& chartArea) {
         outcome.request.reason.empty()
             ? QStringLiteral("占测缘由：（未填）")
             : QStringLiteral("占测缘由：") + QString::fromStdString(outcome.request.reason);
-    const QStringList lines = {reason, MomentLine(outcome), NumbersLine(outcome)};
-    const int lineHeight = (kChartImageHeader - kChartImageMargin) / 3;
+    const QStringList lines = {reason, MomentLine(outcome), NumbersLine(outcome),
+                               ReadingLine(outcome)};
+    const int lineHeight = (kChartImageHeader - kChartImageMargin) / 4;
     for (int i = 0; i < lines.size(); ++i) {
         painter.drawText(QRect(kChartImageMargin, kChartImageMargin / 2 + i * lineHeight,
                                chartArea.width(), lineHeight),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, lines[i]);
     }
     painter.drawPixmap(QPoint(kChartImageMargin, kChartImageHeader), chart);
+
+    // 体 and 用 beside the main hexagram's trigrams.
+    if (const auto* main = chartArea.findChild<QWidget*>(form::kMainPanel.toString());
+        main != nullptr && outcome.reading) {
+        const QPoint origin = QPoint(kChartImageMargin, kChartImageHeader) + main->pos() +
+                              main->contentsRect().topLeft();
+        QFont mark = font;
+        mark.setPixelSize(kBarHeight - 2);
+        mark.setBold(true);
+        painter.setFont(mark);
+        painter.setPen(kTiYongMarkColour);
+        for (const bool ti : {true, false}) {
+            painter.drawText(TiYongMarkBox(outcome, ti).translated(origin), Qt::AlignCenter,
+                             ti ? QStringLiteral("体") : QStringLiteral("用"));
+        }
+    }
     return image;
 }
 

@@ -3,22 +3,35 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "app/widgets/window_size.h"
 #include "cast/cast_report.h"
+#include "texts/texts_store.h"
 
 namespace meihua {
 
 QString NoCastYetText() { return QStringLiteral("尚未起卦：请先在主窗口点“占测”起卦。"); }
 
-QString ReportText(const std::optional<CastOutcome>& outcome) {
-    return outcome ? QString::fromStdString(CastReportText(*outcome)) : NoCastYetText();
+QString ReportText(const std::optional<CastOutcome>& outcome, TextFace face) {
+    if (!outcome) {
+        return NoCastYetText();
+    }
+    std::string error;
+    const std::optional<TextsLibrary> texts = LoadKeptTexts(KeptTextsFile(), error);
+    QString text =
+        QString::fromStdString(CastReportText(*outcome, texts ? &*texts : nullptr, face));
+    if (!error.empty()) {
+        text += QStringLiteral("经文      ") + QString::fromStdString(error) + u'\n';
+    }
+    return text;
 }
 
 QString WarningsText(const CastOutcome& outcome) {
@@ -35,10 +48,11 @@ namespace {
 // that draws both at those widths keeps them aligned.
 QFont ReportFont() {
     QFont font;
+    // DejaVu Sans draws the hexagram symbols, which the CJK faces lack.
     font.setFamilies({QStringLiteral("Noto Sans Mono CJK SC"), QStringLiteral("Sarasa Mono SC"),
                       QStringLiteral("WenQuanYi Zen Hei Mono"),
                       QStringLiteral("WenQuanYi Micro Hei Mono"),
-                      QStringLiteral("DejaVu Sans Mono")});
+                      QStringLiteral("DejaVu Sans Mono"), QStringLiteral("DejaVu Sans")});
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     return font;
@@ -47,7 +61,11 @@ QFont ReportFont() {
 }  // namespace
 
 ReportWindow::ReportWindow(QWidget* parent, std::function<void()> saveImage)
-    : QDialog(parent), m_text(new QPlainTextEdit(this)), m_saveImage(std::move(saveImage)) {
+    : QDialog(parent),
+      m_text(new QPlainTextEdit(this)),
+      m_state(new QComboBox(this)),
+      m_unit(new QComboBox(this)),
+      m_saveImage(std::move(saveImage)) {
     setWindowTitle(QStringLiteral("卦象详解"));
     setObjectName(QStringLiteral("卦象详解"));
     setModal(false);
@@ -56,7 +74,7 @@ ReportWindow::ReportWindow(QWidget* parent, std::function<void()> saveImage)
     m_text->setObjectName(QStringLiteral("报告"));
     m_text->setAccessibleName(tr("卦象详解报告"));
     m_text->setReadOnly(true);
-    m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_text->setFont(ReportFont());
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
@@ -70,7 +88,35 @@ ReportWindow::ReportWindow(QWidget* parent, std::function<void()> saveImage)
     connect(save, &QPushButton::clicked, this, [this] { m_saveImage(); });
     connect(close, &QPushButton::clicked, this, &QDialog::close);
 
+    // 应期: the asker's state and the unit, each item holding its key.
+    m_state->setObjectName(QStringLiteral("问者"));
+    for (const AskerState state :
+         {AskerState::Walking, AskerState::Standing, AskerState::Sitting, AskerState::Lying}) {
+        m_state->addItem(QString::fromUtf8(AskerStateName(state).data(),
+                                           static_cast<qsizetype>(AskerStateName(state).size())),
+                         static_cast<int>(state));
+    }
+    m_state->setCurrentIndex(static_cast<int>(AskerState::Standing));
+    m_unit->setObjectName(QStringLiteral("应期单位"));
+    for (const TimingUnit unit : {TimingUnit::Day, TimingUnit::Month, TimingUnit::Year}) {
+        m_unit->addItem(QString::fromUtf8(TimingUnitName(unit).data(),
+                                          static_cast<qsizetype>(TimingUnitName(unit).size())),
+                        static_cast<int>(unit));
+    }
+    for (QComboBox* list : {m_state, m_unit}) {
+        connect(list, &QComboBox::currentIndexChanged, this, [this] { Refresh(); });
+    }
+    auto* stateLabel = new QLabel(QStringLiteral("应期　问者(&W)"), this);
+    stateLabel->setBuddy(m_state);
+    auto* unitLabel = new QLabel(QStringLiteral("单位(&U)"), this);
+    unitLabel->setBuddy(m_unit);
+
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(stateLabel);
+    buttons->addWidget(m_state);
+    buttons->addWidget(unitLabel);
+    buttons->addWidget(m_unit);
+    buttons->addSpacing(12);
     buttons->addWidget(copy);
     buttons->addWidget(save);
     buttons->addStretch();
@@ -89,14 +135,28 @@ ReportWindow::ReportWindow(QWidget* parent, std::function<void()> saveImage)
     connect(saveKey, &QAction::triggered, this, [this] { m_saveImage(); });
     addActions({copyKey, saveKey});
 
-    FitToScreen(*this, QSize(720, 420));
+    FitToScreen(*this, QSize(860, 620));
 }
 
 void ReportWindow::ShowOutcome(const std::optional<CastOutcome>& outcome) {
-    m_text->setPlainText(ReportText(outcome));
+    m_outcome = outcome;
+    Refresh();
 }
 
-QString ReportWindow::Text() const { return m_text->toPlainText(); }
+TimingOptions ReportWindow::Timing() const {
+    return {.state = static_cast<AskerState>(m_state->currentData().toInt()),
+            .unit = static_cast<TimingUnit>(m_unit->currentData().toInt())};
+}
+
+void ReportWindow::Refresh() {
+    if (m_outcome && m_outcome->charted && m_outcome->request.timing != Timing()) {
+        SetTimingOptions(*m_outcome, Timing());
+    }
+    m_copyText = ReportText(m_outcome);
+    m_text->setPlainText(ReportText(m_outcome, TextFace::CjkMono));
+}
+
+QString ReportWindow::Text() const { return m_copyText; }
 
 void ReportWindow::Copy() {
     const QString selected = m_text->textCursor().selectedText();

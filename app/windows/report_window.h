@@ -5,7 +5,9 @@
 #include <optional>
 
 #include "cast/cast_flow.h"
+#include "reading/chart_text.h"
 
+class QComboBox;
 class QPlainTextEdit;
 
 namespace meihua {
@@ -13,15 +15,18 @@ namespace meihua {
 /// What the report shows before anything is cast.
 QString NoCastYetText();
 
-/// The report of a cast (see CastReportText in cast/cast_report.h), or NoCastYetText() before
-/// any.
-QString ReportText(const std::optional<CastOutcome>& outcome);
+/// The report of a cast (see CastReportText in cast/cast_report.h) with the texts the user
+/// imported, when there are some, or NoCastYetText() before any. Laid out for a terminal
+/// (TextFace::Terminal), as it is copied, or for the report window's face.
+QString ReportText(const std::optional<CastOutcome>& outcome, TextFace face = TextFace::Terminal);
 
 /// The warnings' messages, one a line; empty when there are none.
 QString WarningsText(const CastOutcome& outcome);
 
 /// 卦象详解: the report of the chart the main window shows, as text the user can select and
-/// copy. It does not block the main window, and it follows each new chart.
+/// copy. It does not block the main window, and it follows each new chart. Two lists below
+/// the text choose how 应期 is counted: the asker's state (问者 行/立/坐/卧, 立 at first)
+/// and the unit (日/月/年); they stay for the charts that follow.
 class ReportWindow : public QDialog {
     Q_OBJECT
 
@@ -32,14 +37,23 @@ public:
     /// Shows the report of `outcome`, or a line asking for a cast first when there is none.
     void ShowOutcome(const std::optional<CastOutcome>& outcome);
 
-    /// The whole report as shown.
+    /// The whole report as it is copied: laid out as the command line lays it out (the window
+    /// shows the same lines with its bars and symbols spaced for its face).
     QString Text() const;
+
+    /// The 应期 options the lists hold.
+    TimingOptions Timing() const;
 
 private:
     /// Puts the selection on the clipboard, or the whole report when nothing is selected.
     void Copy();
+    void Refresh();
 
     QPlainTextEdit* m_text;
+    QComboBox* m_state;
+    QComboBox* m_unit;
+    std::optional<CastOutcome> m_outcome;
+    QString m_copyText;
     std::function<void()> m_saveImage;
 };
 

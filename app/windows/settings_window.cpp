@@ -5,7 +5,9 @@
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -16,6 +18,7 @@
 #include <cmath>
 
 #include "app/widgets/window_size.h"
+#include "texts/texts_store.h"
 
 namespace meihua {
 
@@ -120,6 +123,41 @@ SettingsWindow::SettingsWindow(QWidget* parent, std::function<void(const AppSett
     m_recordCasts = Check(journal, u"记录起卦", u"每次起卦记入起卦记录");
     (new QVBoxLayout(journal))->addWidget(m_recordCasts);
 
+    auto* texts = new QGroupBox(QStringLiteral("经文"), this);
+    m_textsState = new QLabel(texts);
+    m_textsState->setObjectName(QStringLiteral("经文状态"));
+    m_textsState->setWordWrap(true);
+    auto* importTexts = new QPushButton(QStringLiteral("导入(&I)…"), texts);
+    importTexts->setObjectName(QStringLiteral("导入经文"));
+    auto* removeTexts = new QPushButton(QStringLiteral("删除"), texts);
+    removeTexts->setObjectName(QStringLiteral("删除经文"));
+    for (QPushButton* button : {importTexts, removeTexts}) {
+        button->setAutoDefault(false);
+    }
+    connect(importTexts, &QPushButton::clicked, this, [this] {
+        const QString path = m_chooseTextsFile();
+        if (!path.isEmpty()) {
+            ImportTexts(path);
+        }
+    });
+    connect(removeTexts, &QPushButton::clicked, this, [this] { RemoveTexts(); });
+    auto* textsLayout = new QGridLayout(texts);
+    textsLayout->addWidget(m_textsState, 0, 0, 1, 3);
+    textsLayout->addWidget(
+        new QLabel(
+            QStringLiteral("本程序不附经文。导入你自有的《周易》纯文本（UTF-8，每卦一标题、"
+                           "卦辞，爻辞以初九…上六标明），详解中即显示本卦、变卦卦辞与动爻爻辞。"),
+            texts),
+        1, 0, 1, 3);
+    textsLayout->itemAtPosition(1, 0)->widget()->setProperty("wordWrap", true);
+    textsLayout->addWidget(importTexts, 2, 0);
+    textsLayout->addWidget(removeTexts, 2, 1);
+    textsLayout->setColumnStretch(2, 1);
+    m_chooseTextsFile = [this] {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("导入经文"), QString(),
+                                            QStringLiteral("文本 (*.txt);;所有文件 (*)"));
+    };
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
@@ -127,7 +165,7 @@ SettingsWindow::SettingsWindow(QWidget* parent, std::function<void(const AppSett
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
-    for (QWidget* group : {moment, reading, characters, journal}) {
+    for (QWidget* group : {moment, reading, characters, journal, texts}) {
         layout->addWidget(group);
     }
     layout->addWidget(new QLabel(QStringLiteral("改动自下一次起卦起生效。"), this));
@@ -166,6 +204,7 @@ void SettingsWindow::Open(const AppSettings& s) {
     m_addHour->setChecked(s.addHourToCharacters);
     m_recordCasts->setChecked(s.recordCasts);
     EnableLongitude();
+    ShowTextsState();
     show();
     raise();
     activateWindow();
@@ -212,6 +251,57 @@ void SettingsWindow::OnLongitudeEdited(double longitude) {
     if (city >= 1 &&
         std::abs(kCities[static_cast<std::size_t>(city - 1)].longitude - longitude) >= 0.05) {
         m_city->setCurrentIndex(0);  // a longitude of one's own is no longer the city's
+    }
+}
+
+void SettingsWindow::SetTextsFileChooser(std::function<QString()> choose) {
+    m_chooseTextsFile = std::move(choose);
+}
+
+void SettingsWindow::ShowTextsState() {
+    std::string error;
+    const std::optional<TextsLibrary> kept = LoadKeptTexts(KeptTextsFile(), error);
+    if (!error.empty()) {
+        m_textsState->setText(QString::fromStdString(error));
+    } else if (!kept) {
+        m_textsState->setText(QStringLiteral("尚未导入经文。"));
+    } else {
+        m_textsState->setText(QStringLiteral("已导入：%1 卦，%2 爻。")
+                                  .arg(kept->HexagramCount())
+                                  .arg(kept->LineCount()));
+    }
+}
+
+void SettingsWindow::ImportTexts(const QString& path) {
+    std::string error;
+    const TextsImport import = ImportTextsFile(path.toStdString(), error);
+    QStringList lines;
+    bool kept = false;
+    if (error.empty() && import.fault == TextsImport::Fault::None) {
+        kept = KeepTexts(import.library, KeptTextsFile(), error);
+    }
+    if (!error.empty()) {
+        lines << QString::fromStdString(error);
+    } else {
+        for (const std::string& line : ImportReport(import, 12)) {
+            lines << QString::fromStdString(line);
+        }
+    }
+    ShowTextsState();
+    QMessageBox box(kept ? QMessageBox::Information : QMessageBox::Warning,
+                    QStringLiteral("导入经文"),
+                    (kept ? QStringLiteral("已导入并保存。\n") : QStringLiteral("未导入。\n")) +
+                        lines.join(u'\n'),
+                    QMessageBox::Ok, this);
+    box.exec();
+}
+
+void SettingsWindow::RemoveTexts() {
+    std::string error;
+    RemoveKeptTexts(KeptTextsFile(), error);
+    ShowTextsState();
+    if (!error.empty()) {
+        QMessageBox::warning(this, QStringLiteral("删除经文"), QString::fromStdString(error));
     }
 }
 

@@ -9,6 +9,7 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QLabel;
 
 namespace meihua {
 
@@ -24,6 +25,8 @@ std::span<const City> Cities();
 /// 设置: the choices that shape a cast (晚子时, true solar time and its longitude, the basis of
 /// 月令, 乾坤无互), the characters method's three options and whether casts are recorded.
 /// 确定 keeps them in the settings file and hands them on; 取消 and Esc drop the changes.
+/// The group 经文 imports the texts of the 周易 the user brings (导入…) or forgets them
+/// (删除); that takes effect at once, apart from 确定 and 取消.
 class SettingsWindow : public QDialog {
     Q_OBJECT
 
@@ -38,11 +41,21 @@ public:
     /// The settings the controls show now.
     AppSettings Current() const;
 
+    /// Replaces how 导入… asks for the file (a file dialog by default); an empty path is a
+    /// cancelled choice.
+    void SetTextsFileChooser(std::function<QString()> choose);
+
+    /// Imports the texts of the file at `path` and keeps them, then says in a message box what
+    /// was recognised and what could not be placed, or why nothing was imported.
+    void ImportTexts(const QString& path);
+
 private:
     void Confirm();
     void OnCityChosen(int index);
     void OnLongitudeEdited(double longitude);
     void EnableLongitude();
+    void ShowTextsState();
+    void RemoveTexts();
 
     std::function<void(const AppSettings&)> m_applied;
     QComboBox* m_lateZi;
@@ -55,6 +68,8 @@ private:
     QCheckBox* m_fourByStrokes;
     QCheckBox* m_addHour;
     QCheckBox* m_recordCasts;
+    QLabel* m_textsState;
+    std::function<QString()> m_chooseTextsFile;
 };
 
 }  // namespace meihua

@@ -1,0 +1,137 @@
+#include "cli/texts_command.h"
+
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "cli/json_output.h"
+#include "engine/king_wen.h"
+#include "texts/texts_store.h"
+
+namespace meihua::cli {
+
+namespace {
+
+int Fail(const std::string& problem) {
+    std::cerr << "meihua-cast: " << problem << "\n";
+    return 1;
+}
+
+int Import(const CommandLine& line) {
+    RequireOperands(line, 2);
+    const std::string& file = line.operands[1];
+    TextsImport import;
+    if (file == "-") {
+        std::string bytes;
+        char buffer[64 * 1024];
+        while (bytes.size() <= kMaxTextsBytes &&
+               std::cin.read(buffer, sizeof buffer).gcount() > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
+        }
+        import = ParseTexts(bytes);
+    } else {
+        std::string error;
+        import = ImportTextsFile(file, error);
+        if (!error.empty()) {
+            return Fail(error);
+        }
+    }
+    const std::vector<std::string> report = ImportReport(import);
+    if (import.fault != TextsImport::Fault::None) {
+        return Fail(report.front());
+    }
+    const std::filesystem::path kept = KeptTextsFile();
+    std::string error;
+    if (!KeepTexts(import.library, kept, error)) {
+        return Fail(error);
+    }
+    if (line.json) {
+        Json out;
+        out["hexagrams"] = import.library.HexagramCount();
+        out["lines"] = import.library.LineCount();
+        out["missing"] = import.missing;
+        Json& unplaced = out["unplaced"] = Json::array();
+        for (const TextsProblem& p : import.unplaced) {
+            unplaced.push_back({{"line", p.line}, {"what", p.what}});
+        }
+        out["commentary"] = import.commentary;
+        out["file"] = kept.string();
+        std::cout << JsonLine(out);
+        return 0;
+    }
+    for (const std::string& text : ImportReport(import, 50)) {
+        std::cout << text << "\n";
+    }
+    std::cout << "已保存到 " << kept.string() << "\n";
+    return 0;
+}
+
+int Show(const CommandLine& line) {
+    RequireOperands(line, 2);
+    const std::string& name = line.operands[1];
+    const std::optional<int> number = KingWenNumberOfName(name);
+    if (!number) {
+        throw UsageError{"texts show: \"" + name + "\" names no hexagram (革, 泽火革, 訟 …)"};
+    }
+    std::string error;
+    const std::optional<TextsLibrary> kept = LoadKeptTexts(KeptTextsFile(), error);
+    if (!error.empty()) {
+        return Fail(error);
+    }
+    if (!kept) {
+        return Fail("尚未导入经文：先用 meihua-cast texts import FILE");
+    }
+    if (line.json) {
+        const std::optional<HexagramText>& t =
+            kept->hexagrams[static_cast<std::size_t>(*number - 1)];
+        Json out;
+        out["name"] = kKingWen[static_cast<std::size_t>(*number - 1)].name;
+        out["kingWen"] = *number;
+        out["symbol"] = HexagramSymbol(*number);
+        out["judgement"] = t ? t->judgement : std::string();
+        Json& lines = out["lines"] = Json::array();
+        if (t) {
+            for (const std::string& text : t->lines) {
+                lines.push_back(text);
+            }
+        }
+        std::cout << JsonLine(out);
+        return 0;
+    }
+    std::cout << *HexagramTextReport(*kept, name);
+    return 0;
+}
+
+int Remove(const CommandLine& line) {
+    RequireOperands(line, 1);
+    std::string error;
+    const bool removed = RemoveKeptTexts(KeptTextsFile(), error);
+    if (!error.empty()) {
+        return Fail(error);
+    }
+    if (line.json) {
+        std::cout << JsonLine(Json{{"removed", removed}});
+    } else {
+        std::cout << (removed ? "已删除保存的经文" : "没有保存的经文") << "\n";
+    }
+    return 0;
+}
+
+}  // namespace
+
+int TextsCommand(const CommandLine& line) {
+    const std::string action = line.operands.empty() ? std::string() : line.operands[0];
+    if (action == "import") {
+        return Import(line);
+    }
+    if (action == "show") {
+        return Show(line);
+    }
+    if (action == "remove") {
+        return Remove(line);
+    }
+    throw UsageError{action.empty() ? "texts needs an action: import FILE, show NAME or remove"
+                                    : "texts has no action \"" + action + "\""};
+}
+
+}  // namespace meihua::cli

@@ -1,0 +1,63 @@
+#include "reading/course.h"
+
+#include <array>
+
+namespace meihua {
+
+bool FavoursTi(Relation relation) {
+    return relation == Relation::YongShengTi || relation == Relation::BiHe ||
+           relation == Relation::TiKeYong;
+}
+
+Course ReadCourse(const Reading& r) {
+    Course c;
+    c.near = FavoursTi(r.yong.relation);
+    c.middleTi = FavoursTi(r.mutualTi.relation);
+    c.middleYong = FavoursTi(r.mutualYong.relation);
+    c.end = FavoursTi(r.changedYong.relation);
+    c.summary = c.near ? (c.end ? "始终吉" : "先吉后凶") : (c.end ? "先凶后吉" : "始终凶");
+
+    // 用互 read as 体 reads 用, with 用 in 体's place.
+    switch (RelationToTi(r.yong.element, r.mutualYong.element)) {
+        case Relation::YongShengTi:
+            c.mutualYongToYong = YongRelation::ShengYong;
+            break;
+        case Relation::BiHe:
+            c.mutualYongToYong = YongRelation::BiHe;
+            break;
+        case Relation::TiKeYong:
+            c.mutualYongToYong = YongRelation::YongKe;
+            break;
+        case Relation::TiShengYong:
+            c.mutualYongToYong = YongRelation::YongSheng;
+            break;
+        case Relation::YongKeTi:
+            c.mutualYongToYong = YongRelation::KeYong;
+            break;
+    }
+
+    const std::array<std::pair<Role, const TrigramReading*>, 4> counted{{
+        {Role::Yong, &r.yong},
+        {Role::MutualTi, &r.mutualTi},
+        {Role::MutualYong, &r.mutualYong},
+        {Role::ChangedYong, &r.changedYong},
+    }};
+    for (const auto& [role, trigram] : counted) {
+        (SupportsTi(trigram->relation) ? c.tiPartyMembers : c.yongPartyMembers).push_back(role);
+    }
+    return c;
+}
+
+std::string_view FavourName(bool favourable) { return favourable ? "吉" : "凶"; }
+
+std::string_view YongRelationName(YongRelation relation) {
+    static constexpr std::array<std::string_view, 5> kNames{"生用", "比和", "克用", "用生", "用克"};
+    return kNames[static_cast<std::size_t>(relation)];
+}
+
+std::string_view RelationVerb(Relation relation) {
+    static constexpr std::array<std::string_view, 5> kVerbs{"生体", "比和", "体克", "体生", "克体"};
+    return kVerbs[static_cast<std::size_t>(relation)];
+}
+
+}  // namespace meihua

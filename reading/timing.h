@@ -1,0 +1,89 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calendar/lunar_calendar.h"
+
+namespace meihua {
+
+/// How the asker was when the cast was made: it scales the count of the cast.
+enum class AskerState { Walking, Standing, Sitting, Lying };
+
+/// The unit the scaled count is read in; the user picks it by how far off the matter is.
+enum class TimingUnit { Day, Month, Year };
+
+struct TimingOptions {
+    AskerState state = AskerState::Standing;
+    TimingUnit unit = TimingUnit::Day;
+
+    friend bool operator==(const TimingOptions&, const TimingOptions&) = default;
+};
+
+/// A candidate day: its date, its day pillar ("丙戌") and why it counts ("日干 丙火 克体").
+struct TimingDay {
+    GregorianDate date;
+    std::string pillar;
+    std::string why;
+};
+
+/// A candidate month of the solar terms: the date its sectional term opens it, the term,
+/// its month pillar and why it counts ("月建 寅 艮土 比和").
+struct TimingMonth {
+    GregorianDate date;
+    std::string_view term;
+    std::string pillar;
+    std::string why;
+};
+
+/// 应期 candidates: never a verdict, the dates the rules point to.
+///
+/// The days of the element that produces 体's or is 体's own are favourable, those of the
+/// element that overcomes 体 unfavourable; a day counts by its stem's element (甲乙 木 …
+/// 壬癸 水) and by the trigram its branch belongs to (子 坎, 丑寅 艮, 卯 震, 辰巳 巽, 午 离,
+/// 未申 坤, 酉 兑, 戌亥 乾). A day whose stem and branch pull different ways is in both lists,
+/// each naming both reasons. Months count by their branch alone.
+struct Timing {
+    long long count = 0;  ///< the sum the moving line was taken from
+    AskerState state = AskerState::Standing;
+    long long scaled = 0;
+    TimingUnit unit = TimingUnit::Day;
+    std::vector<TimingDay> favourableDays;       ///< the next three after the day of the cast
+    std::vector<TimingDay> unfavourableDays;     ///< likewise
+    std::optional<TimingMonth> favourableMonth;  ///< the first after the month of the cast
+    std::optional<TimingMonth> unfavourableMonth;
+};
+
+/// Where the candidates are counted from: the day the cast's day pillar belongs to, and the
+/// moment it was read at (whose month is the cast's month).
+struct TimingStart {
+    GregorianDate day;
+    CalendarMoment moment;
+};
+
+/// The count scaled by the asker's state: walking halves it (sooner; an odd count rounds
+/// up), standing keeps it, sitting doubles it (later), lying triples it (later still).
+long long ScaledCount(long long count, AskerState state);
+
+/// The candidates for a chart whose 体 is trigram 1..8, from `start`; without a start (a
+/// lunar date with only its year's branch) only the count and its scaling. Days and months
+/// beyond the calendar's range are not offered, so near its end the lists may be short.
+/// Throws std::out_of_range for a trigram outside 1..8.
+Timing ComputeTiming(int tiTrigram, long long count, const TimingOptions& options,
+                     const std::optional<TimingStart>& start);
+
+/// "walking", "standing", "sitting", "lying", for the JSON and the command line.
+std::string_view AskerStateKey(AskerState state);
+/// "行", "立", "坐", "卧".
+std::string_view AskerStateName(AskerState state);
+std::optional<AskerState> ParseAskerState(std::string_view key);
+
+/// "day", "month", "year".
+std::string_view TimingUnitKey(TimingUnit unit);
+/// "日", "月", "年".
+std::string_view TimingUnitName(TimingUnit unit);
+std::optional<TimingUnit> ParseTimingUnit(std::string_view key);
+
+}  // namespace meihua

@@ -1,0 +1,246 @@
+// Importing the texts a user brings, with a made-up text in the common layout (the project
+// holds no real text of the 周易), and the hexagram symbols against Unicode's names.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/cast_result.h"
+#include "engine/hexagram_name.h"
+#include "engine/king_wen.h"
+#include "engine/unicode_hexagrams.h"
+#include "texts/hexagram_texts.h"
+#include "texts/texts_store.h"
+
+namespace meihua {
+namespace {
+
+Hexagram OfNumber(int n) {
+    for (const HexagramNameEntry& e : HexagramNameTable) {
+        if (e.name == kKingWen[static_cast<std::size_t>(n - 1)].name) {
+            return HexagramFromPattern(std::string(e.lines));
+        }
+    }
+    return {};
+}
+
+// A made-up text of all 64: "假卦辞N" and "假爻辞N-P", headed by the short name in the chosen
+// script, the judgement on its own line, lines labelled as the hexagram's lines are.
+std::string MadeUpText(bool traditional, int skipLineOf = 0) {
+    std::string text;
+    for (int n = 1; n <= 64; ++n) {
+        const KingWenEntry& e = kKingWen[static_cast<std::size_t>(n - 1)];
+        const Hexagram h = OfNumber(n);
+        text += "第" + std::to_string(n) + "卦 " +
+                std::string(traditional ? e.traditional : e.shortName) + "\n\n";
+        text += "假卦辞" + std::to_string(n) + "。\n";
+        for (int p = 1; p <= 6; ++p) {
+            if (n == skipLineOf && p == 3) {
+                continue;
+            }
+            text += LineLabel(p, h.Get(p) == kYang) + "：假爻辞" + std::to_string(n) + "-" +
+                    std::to_string(p) + "。\n";
+        }
+        if (n <= 2) {
+            text += LineLabel(7, n == 1) + "：假用辞" + std::to_string(n) + "。\n";
+        }
+        text += "象曰：假象辞。\n\n";
+    }
+    return text;
+}
+
+TEST(Texts, ImportsTheCommonLayout) {
+    struct Row {
+        const char* what;
+        std::string text;
+        TextsImport::Fault fault;
+        int hexagrams, lines;
+        std::string firstMissing;  // what the report names missing first, "" for nothing
+        std::vector<int> unplacedLines;
+    };
+    const std::string full = MadeUpText(false);
+    const Row rows[] = {
+        {"simplified", full, TextsImport::Fault::None, 64, 386, "", {}},
+        {"traditional", MadeUpText(true), TextsImport::Fault::None, 64, 386, "", {}},
+        {"with a BOM and CRLF",
+         "\xEF\xBB\xBF" +
+             [&] {
+                 std::string crlf;
+                 for (const char c : full) {
+                     crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+                 }
+                 return crlf;
+             }(),
+         TextsImport::Fault::None,
+         64,
+         386,
+         "",
+         {}},
+        // 蒙 (4) without 六三: named missing.
+        {"a missing line",
+         MadeUpText(false, 4),
+         TextsImport::Fault::None,
+         64,
+         385,
+         "蒙：缺 六三",
+         {}},
+        // A heading line and the judgement on one line, then a label that 革 does not have.
+        {"one hexagram, a wrong label",
+         "泽火革 兑上离下\n革：假卦辞。\n初九：假。\n初六：错。\n",
+         TextsImport::Fault::None,
+         1,
+         1,
+         "革：缺 六二、九三、九四、九五、上六",
+         {4}},
+        // 革 twice: the first is kept, the second named by its line.
+        {"a duplicate hexagram",
+         "革\n假一。\n初九：甲。\n\n䷰ 革卦\n假二。\n初九：乙。\n",
+         TextsImport::Fault::None,
+         1,
+         1,
+         "革：缺 六二、九三、九四、九五、上六",
+         {5}},
+        {"text before any heading",
+         "序言一行\n\n革\n假。\n",
+         TextsImport::Fault::None,
+         1,
+         0,
+         "革：缺 初九、六二、九三、九四、九五、上六",
+         {1}},
+        {"not text: a NUL",
+         std::string("革\n\0\x01\x02", 6),
+         TextsImport::Fault::NotText,
+         0,
+         0,
+         "",
+         {}},
+        {"not text: a terminal escape",
+         "革\n\x1B]0;title\x07假。\n",
+         TextsImport::Fault::NotText,
+         0,
+         0,
+         "",
+         {}},
+        {"not text: a bidirectional override",
+         "革\n\u202E假。\n",
+         TextsImport::Fault::NotText,
+         0,
+         0,
+         "",
+         {}},
+        {"not text: bad UTF-8",
+         "革\n\xFF\xFE\xC0\xAF\n",
+         TextsImport::Fault::NotText,
+         0,
+         0,
+         "",
+         {}},
+        {"no hexagram at all",
+         "一些文字\n另一行\n",
+         TextsImport::Fault::NothingFound,
+         0,
+         0,
+         "",
+         {1, 2}},
+        {"10 MB", std::string(10 * 1000 * 1000, 'a'), TextsImport::Fault::TooLarge, 0, 0, "", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const TextsImport t = ParseTexts(row.text);
+        EXPECT_EQ(t.fault, row.fault);
+        EXPECT_EQ(t.library.HexagramCount(), row.hexagrams);
+        EXPECT_EQ(t.library.LineCount(), row.lines);
+        if (row.fault == TextsImport::Fault::None) {
+            EXPECT_EQ(t.missing.empty() ? std::string() : t.missing.front(), row.firstMissing);
+            std::vector<int> unplaced;
+            for (const TextsProblem& p : t.unplaced) {
+                unplaced.push_back(p.line);
+            }
+            EXPECT_EQ(unplaced, row.unplacedLines);
+        }
+    }
+}
+
+TEST(Texts, ReadsBackWhatItKeepsAndFindsAChartsTexts) {
+    const TextsImport traditional = ParseTexts(MadeUpText(true));
+    ASSERT_EQ(traditional.fault, TextsImport::Fault::None);
+    EXPECT_EQ(traditional.commentary, 64);  // each 象曰 line is left out
+    EXPECT_EQ(ImportReport(traditional).front(), "64 卦，386 爻");
+    // The kept layout reads back to the same library.
+    EXPECT_EQ(ParseTexts(WriteTexts(traditional.library)).library, traditional.library);
+
+    // 泽火革 line 1 moving → 泽山咸.
+    const std::optional<ChartTexts> t =
+        TextsForChart(traditional.library, DeriveHexagrams(2, 3, 1));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->mainName, "革");
+    EXPECT_EQ(t->main, "假卦辞49。");
+    EXPECT_EQ(t->lineName, "初九");
+    EXPECT_EQ(t->line, "假爻辞49-1。");
+    EXPECT_EQ(t->changedName, "咸");
+    EXPECT_EQ(t->changed, "假卦辞31。");
+    EXPECT_FALSE(TextsForChart(TextsLibrary{}, DeriveHexagrams(2, 3, 1)));
+    const std::optional<std::string> shown = HexagramTextReport(traditional.library, "訟");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->rfind("䷅ 6 天水讼\n卦辞  假卦辞6。\n初六  假爻辞6-1。\n", 0), 0u) << *shown;
+    EXPECT_FALSE(HexagramTextReport(traditional.library, "不是卦"));
+}
+
+TEST(Texts, TheStoreKeepsReplacesAndForgets) {
+    const std::filesystem::path dir =
+        std::filesystem::path(testing::TempDir()) / ("meihua_texts_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const std::filesystem::path kept = dir / "meihua" / "texts.txt";
+    std::string error;
+    EXPECT_FALSE(LoadKeptTexts(kept, error));
+    EXPECT_EQ(error, "");
+    const TextsImport t = ParseTexts(MadeUpText(false));
+    ASSERT_TRUE(KeepTexts(t.library, kept, error)) << error;
+    const std::optional<TextsLibrary> back = LoadKeptTexts(kept, error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(*back, t.library);
+    // An endless source ends at the bound as too large, without filling the memory.
+    const TextsImport endless = ImportTextsFile("/dev/zero", error);
+    EXPECT_EQ(endless.fault, TextsImport::Fault::TooLarge);
+    EXPECT_FALSE(ImportTextsFile(dir / "absent.txt", error).library.HexagramCount());
+    EXPECT_NE(error, "");
+    EXPECT_TRUE(RemoveKeptTexts(kept, error));
+    EXPECT_FALSE(RemoveKeptTexts(kept, error));
+    EXPECT_EQ(error, "");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Symbols, TheSixtyFourFollowUnicodesNamesAndOrder) {
+    std::array<bool, 65> seen{};
+    for (const HexagramNameEntry& e : HexagramNameTable) {
+        const Hexagram h = HexagramFromPattern(std::string(e.lines));
+        const int n = KingWenNumber(h);
+        SCOPED_TRACE(std::string(e.name));
+        ASSERT_TRUE(n >= 1 && n <= 64);
+        EXPECT_FALSE(seen[static_cast<std::size_t>(n)]);
+        seen[static_cast<std::size_t>(n)] = true;
+        // The symbol is U+4DC0 + n - 1, the character UnicodeData.txt names for our name.
+        const generated::UnicodeHexagram& u =
+            generated::kUnicodeHexagrams[static_cast<std::size_t>(n - 1)];
+        const std::string symbol = HexagramSymbol(h);
+        ASSERT_EQ(symbol.size(), 3u);
+        const char32_t c = (static_cast<char32_t>(symbol[0] & 0x0F) << 12) |
+                           (static_cast<char32_t>(symbol[1] & 0x3F) << 6) |
+                           static_cast<char32_t>(symbol[2] & 0x3F);
+        EXPECT_EQ(c, u.codePoint);
+        EXPECT_EQ(c, 0x4DC0u + static_cast<char32_t>(n - 1));
+        EXPECT_EQ(u.name, kKingWen[static_cast<std::size_t>(n - 1)].unicodeName);
+    }
+    // Known answers: 乾 1, 革 49 ䷰, 既济 63, 未济 64.
+    EXPECT_EQ(KingWenNumberOfName("乾为天"), 1);
+    EXPECT_EQ(HexagramSymbol(49), "䷰");
+    EXPECT_EQ(KingWenNumberOfName("既濟"), 63);
+    EXPECT_EQ(HexagramSymbol(64), "䷿");
+    EXPECT_EQ(HexagramSymbol(65), "");
+}
+
+}  // namespace
+}  // namespace meihua

@@ -1,0 +1,134 @@
+#include "texts/texts_store.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace meihua {
+
+namespace {
+
+std::string Quoted(const fs::path& path) { return "“" + path.string() + "”"; }
+
+std::string Reason(const std::error_code& ec) { return ec.message(); }
+
+// Reads at most `limit` bytes of the file; nothing when it cannot be opened.
+std::optional<std::string> ReadAtMost(const fs::path& path, std::size_t limit) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[64 * 1024];
+    while (bytes.size() < limit && in.read(buffer, sizeof buffer).gcount() > 0) {
+        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+    }
+    if (bytes.size() > limit) {
+        bytes.resize(limit);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+fs::path KeptTextsFile() {
+    fs::path data;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
+        data = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (home == nullptr || *home == '\0') {
+            const passwd* pw = ::getpwuid(::getuid());
+            home = pw != nullptr ? pw->pw_dir : "/";
+        }
+        data = fs::path(home) / ".local" / "share";
+    }
+    return data / "meihua" / "texts.txt";
+}
+
+TextsImport ImportTextsFile(const fs::path& path, std::string& error) {
+    error.clear();
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec) {
+        error = "无法打开 " + Quoted(path) + "：" + Reason(ec);
+        return {};
+    }
+    if (fs::is_directory(status)) {
+        error = Quoted(path) + " 是文件夹，不是文本文件";
+        return {};
+    }
+    const std::optional<std::string> bytes = ReadAtMost(path, kMaxTextsBytes + 1);
+    if (!bytes) {
+        error = "无法打开 " + Quoted(path) + "：" + std::strerror(errno);
+        return {};
+    }
+    return ParseTexts(*bytes);
+}
+
+bool KeepTexts(const TextsLibrary& library, const fs::path& path, std::string& error) {
+    error.clear();
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    if (ec) {
+        error = "无法建立文件夹 " + Quoted(path.parent_path()) + "：" + Reason(ec);
+        return false;
+    }
+    const fs::path temporary =
+        path.parent_path() / (path.filename().string() + ".new-" + std::to_string(::getpid()));
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << WriteTexts(library);
+        out.flush();
+        if (!out) {
+            fs::remove(temporary, ec);
+            error = "无法写入 " + Quoted(temporary);
+            return false;
+        }
+    }
+    fs::rename(temporary, path, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        error = "无法保存 " + Quoted(path) + "：" + Reason(ec);
+        return false;
+    }
+    return true;
+}
+
+std::optional<TextsLibrary> LoadKeptTexts(const fs::path& path, std::string& error) {
+    error.clear();
+    std::error_code ec;
+    if (!fs::exists(path, ec)) {
+        return std::nullopt;
+    }
+    const TextsImport kept = ImportTextsFile(path, error);
+    if (!error.empty()) {
+        return std::nullopt;
+    }
+    if (kept.fault != TextsImport::Fault::None) {
+        error = "经文文件 " + Quoted(path) + " 已损坏：" + ImportReport(kept).front();
+        return std::nullopt;
+    }
+    return kept.library;
+}
+
+bool RemoveKeptTexts(const fs::path& path, std::string& error) {
+    error.clear();
+    std::error_code ec;
+    const bool removed = fs::remove(path, ec);
+    if (ec) {
+        error = "无法删除 " + Quoted(path) + "：" + Reason(ec);
+        return false;
+    }
+    return removed;
+}
+
+}  // namespace meihua
