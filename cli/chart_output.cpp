@@ -1,6 +1,6 @@
 #include "cli/chart_output.h"
 
-#include "i18n/catalogue.h"
+#include "i18n/shown_names.h"
 #include "reading/chart_text.h"
 
 namespace meihua::cli {
@@ -9,7 +9,7 @@ std::string ChartText(const CastResult& chart) {
     return "上卦 " + std::to_string(chart.upper) + "  下卦 " + std::to_string(chart.lower) +
            "  动爻 " + std::to_string(chart.movingLine) + "\n\n" +
            ChartBars(chart, TextFace::Terminal,
-                     [](const std::string& name) { return std::string(Tr(name.c_str())); });
+                     ShownHexagramName);
 }
 
 }  // namespace meihua::cli

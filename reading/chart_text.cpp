@@ -1,6 +1,8 @@
 #include "reading/chart_text.h"
 
+#include <algorithm>
 #include <sstream>
+#include <vector>
 
 #include "casting/utf8.h"
 #include "engine/hexagram_name.h"
@@ -54,14 +56,22 @@ int CellsOf(std::string_view text, TextFace face) {
 
 std::string ChartBars(const CastResult& chart, TextFace face,
                       const std::function<std::string(const std::string&)>& shownName) {
-    const int width = ColumnWidth(face);
+    // The columns widen to the longest name shown (an English one), two cells apart.
+    std::vector<std::string> shown;
+    int width = ColumnWidth(face);
+    for (const ChartHexagram& panel : kChartHexagrams) {
+        const std::string name = HexagramName(chart.*panel.hexagram);
+        shown.push_back(shownName ? shownName(name) : name);
+        width = std::max(width, CellsOf(shown.back(), face) + 2);
+    }
     const std::string_view yin = face == TextFace::Terminal ? kYinBar : kWideYinBar;
     std::ostringstream out;
     std::string titles, names, symbols;
-    for (const ChartHexagram& panel : kChartHexagrams) {
+    for (std::size_t i = 0; i < kChartHexagrams.size(); ++i) {
+        const ChartHexagram& panel = kChartHexagrams[i];
         const Hexagram& h = chart.*panel.hexagram;
         PadTo(titles, panel.title, width, face);
-        PadTo(names, shownName ? shownName(HexagramName(h)) : HexagramName(h), width, face);
+        PadTo(names, shown[i], width, face);
         PadTo(symbols, HexagramSymbol(h) + " " + std::to_string(KingWenNumber(h)), width, face);
     }
     TrimRight(titles);

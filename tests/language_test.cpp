@@ -6,6 +6,7 @@
 #include <string>
 
 #include "i18n/language.h"
+#include "i18n/shown_names.h"
 
 namespace meihua {
 namespace {
@@ -48,6 +49,18 @@ TEST(LanguageTest, TheEnvironmentChoosesAsGettextDoes) {
             return found == c.variables.end() ? nullptr : found->second.c_str();
         });
         EXPECT_EQ(LanguageCode(got), LanguageCode(c.expected));
+    }
+}
+
+TEST(LanguageTest, EnglishNamesAreUnicodesInTitleCase) {
+    const std::pair<int, const char*> cases[] = {
+        {1, "The Creative Heaven"},  {49, "Revolution"},
+        {36, "Darkening of the Light"}, {18, "Work on the Decayed"},
+        {3, "Difficulty at the Beginning"}, {44, "Coming to Meet"},
+        {0, ""}, {65, ""},
+    };
+    for (const auto& [number, name] : cases) {
+        EXPECT_EQ(EnglishHexagramName(number), name) << number;
     }
 }
 
