@@ -1,7 +1,6 @@
 // The journal file: where it lives, how it is made and checked, and its schema's versions.
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 #include "journal/journal_internal.h"
 #include "journal/sqlite.h"
 #include "journal/system_reason.h"
+#include "storage/data_folder.h"
 
 namespace meihua {
 namespace journal_internal {
@@ -489,18 +489,7 @@ sqlite::Database OpenReadOnly(const fs::path& file, std::vector<fs::path>& tight
 }  // namespace
 
 fs::path DefaultJournalFile() {
-    fs::path data;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
-        data = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (home == nullptr || *home == '\0') {
-            const passwd* pw = ::getpwuid(::getuid());
-            home = pw != nullptr ? pw->pw_dir : "/";
-        }
-        data = fs::path(home) / ".local" / "share";
-    }
-    return data / "meihua" / "journal.sqlite3";
+    return UserDataFolder() / "journal.sqlite3";
 }
 
 sqlite::Database OpenDatabase(const fs::path& file, JournalAccess access,

@@ -1,13 +1,13 @@
 #include "texts/texts_store.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <system_error>
+
+#include "storage/data_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -39,18 +39,7 @@ std::optional<std::string> ReadAtMost(const fs::path& path, std::size_t limit) {
 }  // namespace
 
 fs::path KeptTextsFile() {
-    fs::path data;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
-        data = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (home == nullptr || *home == '\0') {
-            const passwd* pw = ::getpwuid(::getuid());
-            home = pw != nullptr ? pw->pw_dir : "/";
-        }
-        data = fs::path(home) / ".local" / "share";
-    }
-    return data / "meihua" / "texts.txt";
+    return UserDataFolder() / "texts.txt";
 }
 
 TextsImport ImportTextsFile(const fs::path& path, std::string& error) {

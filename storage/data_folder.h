@@ -1,0 +1,13 @@
+#pragma once
+
+#include <filesystem>
+
+namespace meihua {
+
+/// The folder the program keeps what a user makes in (the journal, the texts they bring):
+/// $XDG_DATA_HOME/meihua when XDG_DATA_HOME is an absolute path, else
+/// ~/.local/share/meihua, home being $HOME or, without it, the user's entry in the password
+/// database. It is not created here.
+std::filesystem::path UserDataFolder();
+
+}  // namespace meihua
