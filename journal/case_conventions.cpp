@@ -35,6 +35,12 @@ Json CaseConventionsToJson(const CaseConventions& c, bool characters) {
     }
     j["monthBasis"] = MonthBasisKey(c.reading.monthBasis);
     j["qianKunMutual"] = c.reading.qianKunMutual;
+    if (c.timing.state != TimingOptions{}.state) {
+        j["askerState"] = AskerStateKey(c.timing.state);
+    }
+    if (c.timing.unit != TimingOptions{}.unit) {
+        j["timingUnit"] = TimingUnitKey(c.timing.unit);
+    }
     if (characters) {
         j["strokeBasis"] = c.strokeBasis == StrokeBasis::AsWritten ? "as-written" : "traditional";
         j["fourByStrokes"] = c.fourByStrokes;
@@ -71,6 +77,8 @@ CaseConventions CaseConventionsFromJson(const Json& j) {
         Word(j, "strokeBasis") == "as-written" ? StrokeBasis::AsWritten : StrokeBasis::Traditional;
     c.fourByStrokes = Flag(j, "fourByStrokes");
     c.addHour = Flag(j, "addHour");
+    c.timing.state = ParseAskerState(Word(j, "askerState")).value_or(c.timing.state);
+    c.timing.unit = ParseTimingUnit(Word(j, "timingUnit")).value_or(c.timing.unit);
     return c;
 }
 

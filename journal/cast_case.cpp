@@ -110,6 +110,7 @@ JournalCase CaseOfOutcome(const CastOutcome& o) {
     c.warnings = WarningsToJson(o.warnings).dump(-1, ' ', false, Json::error_handler_t::replace);
     const CaseConventions conventions{.calendar = r.conventions,
                                       .reading = r.reading,
+                                      .timing = r.timing,
                                       .strokeBasis = r.characters.strokeBasis,
                                       .fourByStrokes = r.characters.fourByStrokes,
                                       .addHour = r.characters.addHour};
@@ -145,6 +146,7 @@ KeptRequest RequestOfCase(const JournalCase& kept) {
     r.addStrokes = in.addStrokes;
     r.conventions = conventions.calendar;
     r.reading = conventions.reading;
+    r.timing = conventions.timing;
     if (r.method == CastMethod::Characters) {
         CharactersOptions options;
         options.strokeBasis = conventions.strokeBasis;

@@ -160,15 +160,20 @@ TEST(CastFlow, AKeptCaseCastAgainIsTheSameCase) {
         const char* name;
         CalendarConventions calendar;
         ReadingOptions reading;
+        TimingOptions timing = {};  // 应期: the asker's state and the unit
     };
     const std::vector<Conventions> conventions = {
         {"defaults", {}, {}},
         {"-12:00", {.longitude = -150.5, .utcOffsetMinutes = -720}, {}},
-        {"+08:00 lunar month", {.longitude = 87.6, .utcOffsetMinutes = 480}, {MonthBasis::Lunar}},
+        {"+08:00 lunar month walking",
+         {.longitude = 87.6, .utcOffsetMinutes = 480},
+         {MonthBasis::Lunar},
+         {AskerState::Walking, TimingUnit::Month}},
         {"+17:00", {.longitude = 120.0, .utcOffsetMinutes = 17 * 60}, {}},
-        {"+18:00 next-day",
+        {"+18:00 next-day lying",
          {.lateZi = LateZi::NextDay, .longitude = 179.9, .utcOffsetMinutes = 18 * 60},
-         {.qianKunMutual = true}},
+         {.qianKunMutual = true},
+         {AskerState::Lying, TimingUnit::Year}},
     };
     const std::vector<MomentInput> moments = {
         {{2026, 12, 11}, "12", "00", "00"},
@@ -183,6 +188,7 @@ TEST(CastFlow, AKeptCaseCastAgainIsTheSameCase) {
                 CastRequest r = Request(method.method, moment);
                 r.conventions = c.calendar;
                 r.reading = c.reading;
+                r.timing = c.timing;
                 r.characters.addHour = true;
                 const CastOutcome cast = RunCast(r, At({}));
                 const JournalCase kept = journal.Add(CaseOfOutcome(cast));
@@ -207,6 +213,7 @@ TEST(CastFlow, AKeptCaseCastAgainIsTheSameCase) {
             r.direction = "nw";
             r.conventions = c.calendar;
             r.reading = c.reading;
+            r.timing = c.timing;
             const CastOutcome cast = RunCast(r, At({}));
             ASSERT_TRUE(cast.charted) << cast.refusal;
             const JournalCase kept = journal.Add(CaseOfOutcome(cast));
