@@ -67,7 +67,10 @@ TEST(MeihuaCastUsage, OptionsBeforeTheCommandActAsAfterIt) {
           "characters", "天地人和"},
          {"characters", "天地人和", "--four-by-strokes", "--count", "天=5", "--add-hour", "--at",
           "2026-12-11", "15:30"}},
-        {"--split", {"--split", "1,1", "characters", "一"}, {"characters", "一", "--split", "1,1"}},
+        // A moment given, so that the two runs cannot fall in different seconds.
+        {"--split",
+         {"--split", "1,1", "--at", "2026-12-11", "15:30", "characters", "一"},
+         {"characters", "一", "--split", "1,1", "--at", "2026-12-11", "15:30"}},
         {"the added number",
          {"--add-strokes", "王", "--add", "-1", "lunar", "辰年十二月十七日申时"},
          {"lunar", "辰年十二月十七日申时", "--add-strokes", "王", "--add", "-1"}},
