@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -42,6 +43,7 @@ TEST(MeihuaCastUsage, OptionsBeforeTheCommandActAsAfterIt) {
         const char* what;
         std::vector<std::string> before;
         std::vector<std::string> after;
+        bool clockTime = false;  ///< a date alone: the time of day is the clock's
     };
     const Row rows[] = {
         {"--at DATE TIME and --longitude",
@@ -49,7 +51,8 @@ TEST(MeihuaCastUsage, OptionsBeforeTheCommandActAsAfterIt) {
          {"numbers", "1", "2", "3", "--at", "2026-12-11", "15:30", "--longitude", "87.6"}},
         {"--at DATE alone ends before the command",
          {"--at", "2026-12-11", "--json", "count", "7"},
-         {"--json", "count", "7", "--at", "2026-12-11"}},
+         {"--json", "count", "7", "--at", "2026-12-11"},
+         true},
         {"--late-zi",
          {"--late-zi", "next-day", "--json", "time", "2026-12-11", "23:30"},
          {"--json", "time", "2026-12-11", "23:30", "--late-zi", "next-day"}},
@@ -95,6 +98,12 @@ TEST(MeihuaCastUsage, OptionsBeforeTheCommandActAsAfterIt) {
                 EXPECT_TRUE(Has(out, "\"date\":\"2026-12-11\",\"time\":")) << out;
                 EXPECT_TRUE(Has(out, "\"monthBasis\":\"lunar\"")) << out;
             }
+        } else if (row.clockTime) {
+            // The clock may tick between the two runs: the time of day is left out.
+            const std::regex time("\"time\":\"[0-9:]+\"");
+            EXPECT_EQ(std::regex_replace(before.out, time, "\"time\":\"\""),
+                      std::regex_replace(after.out, time, "\"time\":\"\""));
+            EXPECT_TRUE(Has(before.out, "\"date\":\"2026-12-11\",\"time\":")) << before.out;
         } else {
             EXPECT_EQ(before.out, after.out);
         }

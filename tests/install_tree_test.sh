@@ -73,7 +73,8 @@ version=$(sed -n '1s/^meihua (\([^)]*\)).*/\1/p' "$source_dir/debian/changelog")
 grep -q "<release version=\"$version\" date=\"[0-9-]*\"/>" "$prefix/share/metainfo/$app_id.metainfo.xml" ||
     fail "the metainfo's newest release is not $version"
 for page in meihua meihua-cast; do
-    zcat "$prefix/share/man/man1/$page.1.gz" | head -n1 | grep -q "\"meihua $version\"" ||
+    # sed reads the whole page: head would end zcat with SIGPIPE, a failure under pipefail.
+    zcat "$prefix/share/man/man1/$page.1.gz" | sed -n 1p | grep -q "\"meihua $version\"" ||
         fail "the man page of $page does not say $version"
 done
 
