@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "i18n/catalogue.h"
+
 namespace meihua {
 
 namespace {
@@ -19,8 +21,8 @@ constexpr std::array<TrigramRecord, kTrigramCount> kTrigramLines{{
     {0, 0, 0},  // 坤
 }};
 
-constexpr std::array<std::string_view, kTrigramCount> kTrigramNames{"乾", "兑", "离", "震",
-                                                                    "巽", "坎", "艮", "坤"};
+constexpr std::array<std::string_view, kTrigramCount> kTrigramNames{
+    N_("乾"), N_("兑"), N_("离"), N_("震"), N_("巽"), N_("坎"), N_("艮"), N_("坤")};
 
 std::size_t RecordIndex(int number) {
     if (!IsTrigramNumber(number)) {

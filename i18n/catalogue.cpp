@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 // glibc's counter of loaded catalogues: raising it makes gettext forget the translations it
@@ -65,6 +66,18 @@ const char* Tr(const char* text) {
         return text;
     }
     return dgettext(kDomain, text);
+}
+
+std::string Tr(const std::string& text) { return Tr(text.c_str()); }
+
+const char* TrIn(const char* context, const char* text) {
+    if (g_language == Language::Simplified) {
+        return text;
+    }
+    // gettext keeps a context as "context\004text" (what pgettext looks up).
+    const std::string key = std::string(context) + '\004' + text;
+    const char* found = dgettext(kDomain, key.c_str());
+    return found == key.c_str() || std::string_view(found) == key ? text : found;
 }
 
 }  // namespace meihua

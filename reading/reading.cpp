@@ -3,6 +3,8 @@
 #include <array>
 #include <stdexcept>
 
+#include "i18n/catalogue.h"
+
 namespace meihua {
 
 namespace {
@@ -183,7 +185,8 @@ Reading ReadChart(const CastResult& chart, int monthBranch, const ReadingOptions
 }
 
 std::string_view ElementName(Element element) {
-    static constexpr std::array<std::string_view, 5> kNames{"木", "火", "土", "金", "水"};
+    static constexpr std::array<std::string_view, 5> kNames{N_("木"), N_("火"), N_("土"), N_("金"),
+                                                            N_("水")};
     return kNames[static_cast<std::size_t>(element)];
 }
 
