@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/cast_result.h"
@@ -41,8 +42,13 @@ struct ReportFacts {
 /// text wraps under its label.
 inline constexpr std::size_t kReportColumns = 96;
 
+/// One labelled line of the report, as its other lines stand: `label` padded to the labels'
+/// column (ten columns in Chinese, a character counting two; twelve in English), `text`
+/// wrapped under it. Ends with a newline.
+std::string ReportLine(std::string_view label, const std::string& text);
+
 /// The conventions the reading options put in force: "月令以节气" or "月令以农历月", and
-/// "乾坤无互：不用" or "乾坤无互：用".
+/// "乾坤无互：不用" or "乾坤无互：用", in the language shown.
 std::vector<std::string> ReadingConventions(const ReadingOptions& options);
 
 /// The reading alone, as the report shows it under the chart: 体用 (each relation named for
@@ -53,7 +59,7 @@ std::vector<std::string> ReadingConventions(const ReadingOptions& options);
 std::string ReadingText(const Reading& reading);
 
 /// The reading in one line, as a kept case holds it: how 用 stands to 体, with the book's
-/// phrase ("用克体：诸事凶"), the first line of ReadingText without its label.
+/// phrase ("用克体：用克体，诸事凶"), in Simplified Chinese whatever the language shown.
 std::string ReadingSummary(const Reading& reading);
 
 /// 应期 as the report shows it: the count, the state and the scaled count in its unit, the
