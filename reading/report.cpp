@@ -1,5 +1,6 @@
 #include "reading/report.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 #include <utility>
@@ -131,11 +132,30 @@ std::string TrigramText(const TrigramReading& t) {
     return ShownTrigramElement(t.trigram, t.element);
 }
 
+// "本卦 泽火革 ䷰49"
+std::string HexagramTitle(std::string_view title, const Hexagram& h) {
+    return Tr(std::string(title)) + " " + ShownHexagramName(HexagramName(h)) + " " +
+           HexagramSymbol(h) + std::to_string(KingWenNumber(h));
+}
+
+// The column the facts after the hexagrams' titles start in: 19 in Chinese, where the names
+// are three or four characters; in English two past the longest title of the chart.
+std::size_t HeadColumns(const CastResult& chart) {
+    if (!SpeaksEnglish()) {
+        return 19;
+    }
+    std::size_t widest = 0;
+    for (const ChartHexagram& panel : kChartHexagrams) {
+        if (panel.hexagram != &CastResult::reversed) {  // named after 错卦, not on a line of its own
+            widest = std::max(widest, Columns(HexagramTitle(panel.title, chart.*panel.hexagram)));
+        }
+    }
+    return widest + 2;
+}
+
 // "本卦 泽火革 ䷰49" padded for the facts that follow it.
-std::string HexagramHead(const char* title, const Hexagram& h) {
-    return PadTo(std::string(Tr(title)) + " " + ShownHexagramName(HexagramName(h)) + " " +
-                     HexagramSymbol(h) + std::to_string(KingWenNumber(h)),
-                 Width(19, 34), 2);
+std::string HexagramHead(std::string_view title, const Hexagram& h, std::size_t columns) {
+    return PadTo(HexagramTitle(title, h), columns, 2);
 }
 
 // "体互 乾金 比和", "用互 巽木 体克": the trigram, then what it does to 体.
@@ -412,20 +432,21 @@ std::string BuildReport(const ReportFacts& facts) {
     const TrigramReading& lower = tiAbove ? r.yong : r.ti;
     const std::string ti = ShownRole(Role::Ti);
     const std::string yong = ShownRole(Role::Yong);
-    out.AddRaw(HexagramHead(N_("本卦"), chart.main) +
+    const std::size_t head = HeadColumns(chart);
+    out.AddRaw(HexagramHead(N_("本卦"), chart.main, head) +
                Fill(Tr("上 {1} ({2})  下 {3} ({4})   动爻 {5}"),
                     {TrigramText(upper), tiAbove ? ti : yong, TrigramText(lower),
                      tiAbove ? yong : ti,
                      ShownLineName(MovingLineName(chart.main, chart.movingLine))}));
     if (r.mutualOfChanged) {
-        out.AddRaw(HexagramHead(N_("互卦"), chart.mutual) +
+        out.AddRaw(HexagramHead(N_("互卦"), chart.mutual, head) +
                    Fill(Tr("乾坤无互，取变卦之互 {1}："), {ShownHexagramName(HexagramName(r.mutual))}) +
                    MutualFacts(r.mutualTi, r.mutualYong));
     } else {
-        out.AddRaw(HexagramHead(N_("互卦"), chart.mutual) + MutualFacts(r.mutualTi, r.mutualYong));
+        out.AddRaw(HexagramHead(N_("互卦"), chart.mutual, head) + MutualFacts(r.mutualTi, r.mutualYong));
     }
-    out.AddRaw(HexagramHead(N_("变卦"), chart.changed) + Judged(Role::ChangedYong, r.changedYong));
-    out.AddRaw(HexagramHead(N_("错卦"), chart.opposite) +
+    out.AddRaw(HexagramHead(N_("变卦"), chart.changed, head) + Judged(Role::ChangedYong, r.changedYong));
+    out.AddRaw(HexagramHead(N_("错卦"), chart.opposite, head) +
                Fill(Tr("综卦 {1}"), {ShownHexagramName(HexagramName(chart.reversed))}));
 
     out.AddRaw(ReadingText(r), false);
