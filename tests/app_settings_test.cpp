@@ -63,6 +63,9 @@ TEST(AppSettingsTest, EachSettingSavedIsWhatTheNextRunReads) {
         {"fourCharactersByStrokes", [](AppSettings& s) { s.fourCharactersByStrokes = true; }},
         {"addHourToCharacters", [](AppSettings& s) { s.addHourToCharacters = true; }},
         {"recordCasts", [](AppSettings& s) { s.recordCasts = false; }},
+        {"language 简体中文", [](AppSettings& s) { s.language = Language::Simplified; }},
+        {"language 繁體中文", [](AppSettings& s) { s.language = Language::Traditional; }},
+        {"language English", [](AppSettings& s) { s.language = Language::English; }},
         // a city that needs the quotes and escapes of the file, and starts like a typed value
         {"city of odd characters",
          [](AppSettings& s) { s.city = QStringLiteral("@Variant(x, y;z=\"q\"\\ \t\x01\x61 )"); }},
