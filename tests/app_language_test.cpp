@@ -79,7 +79,7 @@ TEST(AppLanguageTest, WindowOpenedInALanguageShowsItsCaptions) {
          QStringLiteral("占測"), QStringLiteral("本 卦"), QStringLiteral("丈"),
          QStringLiteral("起卦記錄")},
         {"English", Language::English, QStringLiteral("Chengxi Plum Blossom Charts V3.0"),
-         QStringLiteral("Cast"), QStringLiteral("Main"), QStringLiteral("zhang"),
+         QStringLiteral("Cast"), QStringLiteral("Main"), QStringLiteral("zh."),
          QStringLiteral("Journal")},
     };
     for (const CaptionRow& row : rows) {

@@ -21,7 +21,7 @@
     </message>
     <message>
         <source>「%1」（共 %2 画）左右两部分的笔画：</source>
-        <translation>Strokes of the two halves of “%1” (%2 in all):</translation>
+        <translation>Strokes of the two halves of "%1" (%2 in all):</translation>
     </message>
     <message>
         <source>%1（%2 画）</source>
@@ -45,11 +45,11 @@
     </message>
     <message>
         <source>第 %1 字「%2」的繁体：</source>
-        <translation>Traditional form of character %1 “%2”:</translation>
+        <translation>Traditional form of character %1 "%2":</translation>
     </message>
     <message>
         <source>第 %1 字「%2」的声调：</source>
-        <translation>Tone of character %1 “%2”:</translation>
+        <translation>Tone of character %1 "%2":</translation>
     </message>
     <message>
         <source>左（上卦）</source>
@@ -69,7 +69,7 @@
     </message>
     <message>
         <source>一字：左半笔画为上卦，右半笔画为下卦，总笔画取动爻</source>
-        <translation>One character: the left half’s strokes give the upper trigram, the right half’s the lower, all strokes the moving line</translation>
+        <translation>One character: the left half's strokes give the upper trigram, the right half's the lower, all strokes the moving line</translation>
     </message>
     <message>
         <source>%1 字按笔画取数：%2，总数取动爻</source>
@@ -218,7 +218,7 @@
     <name>Form</name>
     <message>
         <source>丈</source>
-        <translation>zhang</translation>
+        <translation>zh.</translation>
     </message>
     <message>
         <source>尺</source>
@@ -493,7 +493,7 @@
     </message>
     <message>
         <source>删除…</source>
-        <translation>Delete…</translation>
+        <translation>Delete...</translation>
     </message>
     <message>
         <source>显示全部</source>
@@ -729,7 +729,7 @@ Question: %6</translation>
     </message>
     <message>
         <source>只列出 %1 为「%2」且已验的记录</source>
-        <translation>Listing only closed cases whose %1 is “%2”</translation>
+        <translation>Listing only closed cases whose %1 is "%2"</translation>
     </message>
     <message>
         <source>删除起卦记录</source>
@@ -843,7 +843,7 @@ Quit anyway?</translation>
     </message>
     <message>
         <source>保存卦图…</source>
-        <translation>Save chart…</translation>
+        <translation>Save chart...</translation>
     </message>
     <message>
         <source>起卦记录</source>
@@ -851,23 +851,23 @@ Quit anyway?</translation>
     </message>
     <message>
         <source>设置…</source>
-        <translation>Settings…</translation>
+        <translation>Settings...</translation>
     </message>
     <message>
         <source>其他起卦…</source>
-        <translation>Other casts…</translation>
+        <translation>Other casts...</translation>
     </message>
     <message>
         <source>打印…</source>
-        <translation>Print…</translation>
+        <translation>Print...</translation>
     </message>
     <message>
         <source>导出 PDF…</source>
-        <translation>Export PDF…</translation>
+        <translation>Export PDF...</translation>
     </message>
     <message>
         <source>校正字数…</source>
-        <translation>Correct counts…</translation>
+        <translation>Correct counts...</translation>
     </message>
     <message>
         <source>提示</source>
@@ -887,7 +887,7 @@ Quit anyway?</translation>
     </message>
     <message>
         <source>卦图未能保存：无法写入文件“%1”。请换一个文件夹或文件名再试。</source>
-        <translation>The chart was not saved: the file “%1” cannot be written. Please try another folder or file name.</translation>
+        <translation>The chart was not saved: the file "%1" cannot be written. Please try another folder or file name.</translation>
     </message>
     <message>
         <source>梅花卦图</source>
@@ -915,7 +915,7 @@ Quit anyway?</translation>
     </message>
     <message>
         <source>无法写入文件“%1”。请换一个文件夹或文件名再试。</source>
-        <translation>The file “%1” cannot be written. Please try another folder or file name.</translation>
+        <translation>The file "%1" cannot be written. Please try another folder or file name.</translation>
     </message>
     <message>
         <source>其他起卦</source>
@@ -936,7 +936,7 @@ Quit anyway?</translation>
     </message>
     <message>
         <source>，问“%1”</source>
-        <translation>, asking “%1”</translation>
+        <translation>, asking "%1"</translation>
     </message>
     <message>
         <source>。改动输入或再次占测即回到当前起卦。</source>
@@ -948,11 +948,11 @@ Quit anyway?</translation>
     </message>
     <message>
         <source>放弃这些起卦…</source>
-        <translation>Give up these casts…</translation>
+        <translation>Give up these casts...</translation>
     </message>
     <message>
         <source>%1 条记录中…</source>
-        <translation>Recording %1…</translation>
+        <translation>Recording %1...</translation>
     </message>
     <message>
         <source>%1 条未记录 · 重试</source>
@@ -1164,7 +1164,7 @@ Quit anyway?</translation>
     </message>
     <message>
         <source>&#x3000;应率 %1（%2–%3）</source>
-        <translation>  hit rate %1 (%2–%3)</translation>
+        <translation>  hit rate %1 (%2-%3)</translation>
     </message>
     <message>
         <source>&#x3000;例少，不计应率</source>
@@ -1189,7 +1189,7 @@ Quit anyway?</translation>
     <name>meihua::ReportWindow</name>
     <message>
         <source>尚未起卦：请先在主窗口点“占测”起卦。</source>
-        <translation>Nothing cast yet: press “Cast” in the main window first.</translation>
+        <translation>Nothing cast yet: press "Cast" in the main window first.</translation>
     </message>
     <message>
         <source>经文      </source>
@@ -1209,7 +1209,7 @@ Quit anyway?</translation>
     </message>
     <message>
         <source>保存卦图…</source>
-        <translation>Save chart…</translation>
+        <translation>Save chart...</translation>
     </message>
     <message>
         <source>关闭</source>
@@ -1252,7 +1252,7 @@ Quit anyway?</translation>
     </message>
     <message>
         <source>西安</source>
-        <translation>Xi’an</translation>
+        <translation>Xi'an</translation>
     </message>
     <message>
         <source>武汉</source>
@@ -1328,7 +1328,7 @@ Quit anyway?</translation>
     </message>
     <message>
         <source>钟表时间按本机时区（现为 %1）换算为该经度的真太阳时。</source>
-        <translation>Clock time in this computer’s time zone (now %1) is turned into true solar time at that longitude.</translation>
+        <translation>Clock time in this computer's time zone (now %1) is turned into true solar time at that longitude.</translation>
     </message>
     <message>
         <source>断卦</source>
@@ -1344,7 +1344,7 @@ Quit anyway?</translation>
     </message>
     <message>
         <source>乾坤无互，互其变卦</source>
-        <translation>Qian and Kun have no mutual: take the changed hexagram’s</translation>
+        <translation>Qian and Kun have no mutual: take the changed hexagram's</translation>
     </message>
     <message>
         <source>月令：</source>
@@ -1364,7 +1364,7 @@ Quit anyway?</translation>
     </message>
     <message>
         <source>动爻加时辰数</source>
-        <translation>Add the hour’s number to the moving line</translation>
+        <translation>Add the hour's number to the moving line</translation>
     </message>
     <message>
         <source>起卦记录</source>
@@ -1380,7 +1380,7 @@ Quit anyway?</translation>
     </message>
     <message>
         <source>导入(&amp;I)…</source>
-        <translation>&amp;Import…</translation>
+        <translation>&amp;Import...</translation>
     </message>
     <message>
         <source>删除</source>
@@ -1388,7 +1388,7 @@ Quit anyway?</translation>
     </message>
     <message>
         <source>本程序不附经文。导入你自有的《周易》纯文本（UTF-8，每卦一标题、卦辞，爻辞以初九…上六标明），详解中即显示本卦、变卦卦辞与动爻爻辞。</source>
-        <translation>The program comes without the texts. Import your own plain-text Zhouyi (UTF-8: a title for each hexagram, its judgement, the lines marked 初九 … 上六), and the reading shows the judgements of the main and changed hexagrams and the text of the moving line.</translation>
+        <translation>The program comes without the texts. Import your own plain-text Zhouyi (UTF-8: a title for each hexagram, its judgement, the lines marked 初九 ... 上六), and the reading shows the judgements of the main and changed hexagrams and the text of the moving line.</translation>
     </message>
     <message>
         <source>导入经文</source>
