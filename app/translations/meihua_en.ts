@@ -21,7 +21,7 @@
     </message>
     <message>
         <source>「%1」（共 %2 画）左右两部分的笔画：</source>
-        <translation>Strokes of the two halves of "%1" (%2 in all):</translation>
+        <translation>Strokes of the two halves of &quot;%1&quot; (%2 in all):</translation>
     </message>
     <message>
         <source>%1（%2 画）</source>
@@ -45,11 +45,11 @@
     </message>
     <message>
         <source>第 %1 字「%2」的繁体：</source>
-        <translation>Traditional form of character %1 "%2":</translation>
+        <translation>Traditional form of character %1 &quot;%2&quot;:</translation>
     </message>
     <message>
         <source>第 %1 字「%2」的声调：</source>
-        <translation>Tone of character %1 "%2":</translation>
+        <translation>Tone of character %1 &quot;%2&quot;:</translation>
     </message>
     <message>
         <source>左（上卦）</source>
@@ -69,7 +69,7 @@
     </message>
     <message>
         <source>一字：左半笔画为上卦，右半笔画为下卦，总笔画取动爻</source>
-        <translation>One character: the left half's strokes give the upper trigram, the right half's the lower, all strokes the moving line</translation>
+        <translation>One character: the left half&apos;s strokes give the upper trigram, the right half&apos;s the lower, all strokes the moving line</translation>
     </message>
     <message>
         <source>%1 字按笔画取数：%2，总数取动爻</source>
@@ -729,7 +729,7 @@ Question: %6</translation>
     </message>
     <message>
         <source>只列出 %1 为「%2」且已验的记录</source>
-        <translation>Listing only closed cases whose %1 is "%2"</translation>
+        <translation>Listing only closed cases whose %1 is &quot;%2&quot;</translation>
     </message>
     <message>
         <source>删除起卦记录</source>
@@ -887,7 +887,7 @@ Quit anyway?</translation>
     </message>
     <message>
         <source>卦图未能保存：无法写入文件“%1”。请换一个文件夹或文件名再试。</source>
-        <translation>The chart was not saved: the file "%1" cannot be written. Please try another folder or file name.</translation>
+        <translation>The chart was not saved: the file &quot;%1&quot; cannot be written. Please try another folder or file name.</translation>
     </message>
     <message>
         <source>梅花卦图</source>
@@ -915,7 +915,7 @@ Quit anyway?</translation>
     </message>
     <message>
         <source>无法写入文件“%1”。请换一个文件夹或文件名再试。</source>
-        <translation>The file "%1" cannot be written. Please try another folder or file name.</translation>
+        <translation>The file &quot;%1&quot; cannot be written. Please try another folder or file name.</translation>
     </message>
     <message>
         <source>其他起卦</source>
@@ -936,7 +936,7 @@ Quit anyway?</translation>
     </message>
     <message>
         <source>，问“%1”</source>
-        <translation>, asking "%1"</translation>
+        <translation>, asking &quot;%1&quot;</translation>
     </message>
     <message>
         <source>。改动输入或再次占测即回到当前起卦。</source>
@@ -1189,7 +1189,7 @@ Quit anyway?</translation>
     <name>meihua::ReportWindow</name>
     <message>
         <source>尚未起卦：请先在主窗口点“占测”起卦。</source>
-        <translation>Nothing cast yet: press "Cast" in the main window first.</translation>
+        <translation>Nothing cast yet: press &quot;Cast&quot; in the main window first.</translation>
     </message>
     <message>
         <source>经文      </source>
@@ -1252,7 +1252,7 @@ Quit anyway?</translation>
     </message>
     <message>
         <source>西安</source>
-        <translation>Xi'an</translation>
+        <translation>Xi&apos;an</translation>
     </message>
     <message>
         <source>武汉</source>
@@ -1328,7 +1328,7 @@ Quit anyway?</translation>
     </message>
     <message>
         <source>钟表时间按本机时区（现为 %1）换算为该经度的真太阳时。</source>
-        <translation>Clock time in this computer's time zone (now %1) is turned into true solar time at that longitude.</translation>
+        <translation>Clock time in this computer&apos;s time zone (now %1) is turned into true solar time at that longitude.</translation>
     </message>
     <message>
         <source>断卦</source>
@@ -1344,7 +1344,7 @@ Quit anyway?</translation>
     </message>
     <message>
         <source>乾坤无互，互其变卦</source>
-        <translation>Qian and Kun have no mutual: take the changed hexagram's</translation>
+        <translation>Qian and Kun have no mutual: take the changed hexagram&apos;s</translation>
     </message>
     <message>
         <source>月令：</source>
@@ -1364,7 +1364,7 @@ Quit anyway?</translation>
     </message>
     <message>
         <source>动爻加时辰数</source>
-        <translation>Add the hour's number to the moving line</translation>
+        <translation>Add the hour&apos;s number to the moving line</translation>
     </message>
     <message>
         <source>起卦记录</source>
