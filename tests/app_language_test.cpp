@@ -170,5 +170,29 @@ TEST(AppLanguageTest, LanguageChosenInSettingsAppliesAtOnceAndIsKept) {
     QFile::remove(SettingsPath());
 }
 
+// A window made before the change keeps its texts while it is open, and opens again in the
+// new language once it was closed.
+TEST(AppLanguageTest, WindowsMadeBeforeAChangeOpenAgainInTheNewLanguage) {
+    QFile::remove(SettingsPath());
+    WindowFixture f;
+    const auto journal = [&f] {
+        f.window->findChild<QAction*>(QStringLiteral("起卦记录"))->trigger();
+        QWidget* window = f.window->findChild<QWidget*>(QStringLiteral("起卦记录"));
+        EXPECT_NE(window, nullptr);
+        return window;
+    };
+    journal()->close();
+    ASSERT_TRUE(test::SettleJournal(*f.window));
+    ChooseLanguage(f, 2);  // 繁體中文
+    EXPECT_EQ(journal()->windowTitle(), QStringLiteral("起卦記錄"));
+    ChooseLanguage(f, 0);
+    ASSERT_TRUE(test::SettleJournal(*f.window));
+    EXPECT_EQ(journal()->windowTitle(), QStringLiteral("起卦記錄"));  // still open: kept
+    journal()->close();
+    ASSERT_TRUE(test::SettleJournal(*f.window));
+    EXPECT_EQ(journal()->windowTitle(), QStringLiteral("起卦记录"));
+    QFile::remove(SettingsPath());
+}
+
 }  // namespace
 }  // namespace meihua

@@ -130,6 +130,7 @@ TEST(AppSettingsTest, DamagedHostileOrForeignFilesGiveTheDefaults) {
         {"values of the wrong kind",
          "[cast]\nlateZiNextDay=maybe\nlongitude=east\n[journal]\nrecordCasts=2\n"},
         {"a longitude off the globe", "[cast]\nlongitude=500\n"},
+        {"a language the window does not speak", "[window]\nlanguage=fr_FR\n"},
         {"a QVariantList nested 45,000 deep",
          "[journal]\nrecordCasts=" + NestedVariantValue(45'000) + '\n'},
         {"typed values",

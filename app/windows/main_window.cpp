@@ -561,7 +561,11 @@ void MainWindow::ExportPdf() {
 }
 
 void MainWindow::OpenJournalWindow() {
-    DropIfOtherLanguage(m_journalWindow);
+    // A window whose notes are still on their way to the journal, or not taken yet, is kept:
+    // the journal answers it, and the notes are not to be lost.
+    if (m_journalWindow == nullptr || (m_journal.idle() && m_journalWindow->unsavedNotes() == 0)) {
+        DropIfOtherLanguage(m_journalWindow);
+    }
     if (m_journalWindow == nullptr) {
         m_journalWindow = new JournalWindow(
             m_journal, [this](const JournalCase& c) { OpenCase(c); }, this);
