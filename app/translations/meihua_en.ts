@@ -25,7 +25,7 @@
     </message>
     <message>
         <source>%1（%2 画）</source>
-        <translation>%1 (%2 strokes)</translation>
+        <translation>%1 (strokes: %2)</translation>
     </message>
     <message>
         <source> 画</source>
@@ -653,11 +653,11 @@
     </message>
     <message>
         <source>共 %1 条</source>
-        <translation>%1 cases</translation>
+        <translation>Cases: %1</translation>
     </message>
     <message>
         <source>&#x3000;%1 条记录的笔记尚未保存，稍后再试</source>
-        <translation>  The notes of %1 cases are not saved yet; trying again shortly</translation>
+        <translation>  Unsaved notes: %1 cases; trying again shortly</translation>
     </message>
     <message>
         <source>结论已定：此后写下的断语另存为后改，不算在应验之前。</source>
@@ -830,7 +830,7 @@ Question: %6</translation>
     <message>
         <source>还有 %1 条起卦尚未写入起卦记录。退出时会再试一次，仍写不进的将不再保存。
 确定退出吗？</source>
-        <translation>%1 casts are not in the journal yet. Quitting tries once more; those that still cannot be written are lost.
+        <translation>Casts not yet in the journal: %1. Quitting tries once more; those that still cannot be written are lost.
 Quit anyway?</translation>
     </message>
     <message>
@@ -968,7 +968,7 @@ Quit anyway?</translation>
     </message>
     <message>
         <source>放弃 %1 条尚未写入起卦记录的起卦吗？放弃后它们不再保存。</source>
-        <translation>Give up %1 casts not yet in the journal? They will not be kept.</translation>
+        <translation>Give up the casts not yet in the journal (%1)? They will not be kept.</translation>
     </message>
 </context>
 <context>
@@ -1121,7 +1121,7 @@ Quit anyway?</translation>
     </message>
     <message>
         <source>共 %1 画</source>
-        <translation>%1 strokes in all</translation>
+        <translation>Strokes in all: %1</translation>
     </message>
 </context>
 <context>
