@@ -38,7 +38,7 @@ QString ReportText(const std::optional<CastOutcome>& outcome, TextFace face) {
 QString WarningsText(const CastOutcome& outcome) {
     QStringList lines;
     for (const CastWarning& warning : outcome.warnings) {
-        lines << QString::fromStdString(warning.message);
+        lines << QString::fromStdString(warning.shown.empty() ? warning.message : warning.shown);
     }
     return lines.join(u'\n');
 }
