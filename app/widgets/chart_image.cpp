@@ -64,7 +64,7 @@ QString NumbersLine(const CastOutcome& outcome) {
         .arg(chart.lower)
         .arg(Core(TrigramName(chart.lower)))
         .arg(chart.movingLine)
-        .arg(Core(MovingLineName(chart.main, chart.movingLine)))
+        .arg(QString::fromStdString(ShownLineName(MovingLineName(chart.main, chart.movingLine))))
         .arg(named(chart.main), named(chart.changed));
 }
 
@@ -80,7 +80,7 @@ QString ReadingLine(const CastOutcome& outcome) {
                  Core(PositionName(t.position)));
     };
     return QCoreApplication::translate("ChartImage", "体 %1　用 %2　进程 %3")
-        .arg(trigram(r.ti), trigram(r.yong), Core(ReadCourse(r).summary));
+        .arg(trigram(r.ti), trigram(r.yong), QString::fromStdString(ShownCourseSummary(ReadCourse(r).summary)));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "calendar/lunar_text.h"
 #include "calendar/solar_terms.h"
 #include "i18n/catalogue.h"
+#include "i18n/shown_names.h"
 
 namespace meihua {
 
@@ -128,7 +129,7 @@ void CnCalendar::MarkSolarTerms(int year, int month) {
 
 void CnCalendar::ShowLunar() {
     const std::optional<LunarDate> lunar = Lunar();
-    m_lunar->setText(lunar ? tr("农历%1").arg(QString::fromStdString(LunarDateText(*lunar)))
+    m_lunar->setText(lunar ? tr("农历%1").arg(QString::fromStdString(ShownLunarDate(*lunar)))
                            : QString());
 }
 

@@ -203,7 +203,7 @@ std::array<QString, kChartHexagrams.size()> ChartPanelNames(const CastResult& ch
     const Position yong = ti == Position::Upper ? Position::Lower : Position::Upper;
     const QString sep = MainWindow::tr("，");
     names[0] += sep +
-                MainWindow::tr("%1动").arg(Core(MovingLineName(chart.main, chart.movingLine))) +
+                MainWindow::tr("%1动").arg(QString::fromStdString(ShownLineName(MovingLineName(chart.main, chart.movingLine)))) +
                 sep + RoleText(QT_TRANSLATE_NOOP("MainWindow", "体"), chart.main, ti) + sep +
                 RoleText(QT_TRANSLATE_NOOP("MainWindow", "用"), chart.main, yong);
     names[1] += sep + RoleText(QT_TRANSLATE_NOOP("MainWindow", "体互"), chart.mutual, ti) + sep +
@@ -743,7 +743,7 @@ void MainWindow::ShowOldCaseSign(const CastOutcome& outcome) {
                   DateText(outcome.request.moment->date) + " " + outcome.request.moment->hour +
                   ":" + outcome.request.moment->minute + ":" + outcome.request.moment->second)
             : tr("农历 %1").arg(QString::fromStdString(
-                  LunarCastText(outcome.request.lunar.value_or(LunarCastInput{}))));
+                  ShownLunarCastText(outcome.request.lunar.value_or(LunarCastInput{}))));
     QString sentence = tr("显示的是起卦记录中的旧案：%1 %2起卦")
                            .arg(when, Core(CastMethodOf(outcome.request.method).name));
     if (!outcome.request.reason.empty()) {

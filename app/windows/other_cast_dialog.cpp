@@ -25,6 +25,7 @@
 #include "characters/characters_cast.h"
 #include "engine/trigram.h"
 #include "i18n/catalogue.h"
+#include "i18n/shown_names.h"
 
 namespace meihua {
 
@@ -160,7 +161,7 @@ QWidget* OtherCastDialog::BuildLunarPage() {
     m_yearBranch = new QComboBox(page);
     m_yearBranch->setObjectName(QStringLiteral("年支"));
     for (int branch = 1; branch <= 12; ++branch) {
-        m_yearBranch->addItem(tr("%1年", "a year by its branch").arg(Core(BranchText(branch))),
+        m_yearBranch->addItem(tr("%1年", "a year by its branch").arg(QString::fromStdString(ShownBranch(branch))),
                               branch);
     }
     m_withYear->setChecked(true);
@@ -192,7 +193,7 @@ QWidget* OtherCastDialog::BuildLunarPage() {
     m_hour = new QComboBox(page);
     m_hour->setObjectName(QStringLiteral("时辰"));
     for (int branch = 1; branch <= 12; ++branch) {
-        m_hour->addItem(tr("%1时", "an hour by its branch").arg(Core(BranchText(branch))), branch);
+        m_hour->addItem(tr("%1时", "an hour by its branch").arg(QString::fromStdString(ShownBranch(branch))), branch);
     }
     form->addRow(tr("时："), m_hour);
 

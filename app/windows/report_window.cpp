@@ -93,13 +93,13 @@ ReportWindow::ReportWindow(QWidget* parent, std::function<void()> saveImage)
     m_state->setObjectName(QStringLiteral("问者"));
     for (const AskerState state :
          {AskerState::Walking, AskerState::Standing, AskerState::Sitting, AskerState::Lying}) {
-        m_state->addItem(QString::fromUtf8(Tr(std::string(AskerStateName(state)).c_str())),
+        m_state->addItem(QString::fromUtf8(TrIn("asker", std::string(AskerStateName(state)).c_str())),
                          static_cast<int>(state));
     }
     m_state->setCurrentIndex(static_cast<int>(AskerState::Standing));
     m_unit->setObjectName(QStringLiteral("应期单位"));
     for (const TimingUnit unit : {TimingUnit::Day, TimingUnit::Month, TimingUnit::Year}) {
-        m_unit->addItem(QString::fromUtf8(Tr(std::string(TimingUnitName(unit)).c_str())),
+        m_unit->addItem(QString::fromUtf8(TrIn("timing unit", std::string(TimingUnitName(unit)).c_str())),
                         static_cast<int>(unit));
     }
     for (QComboBox* list : {m_state, m_unit}) {
