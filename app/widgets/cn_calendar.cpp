@@ -129,8 +129,24 @@ void CnCalendar::MarkSolarTerms(int year, int month) {
 
 void CnCalendar::ShowLunar() {
     const std::optional<LunarDate> lunar = Lunar();
-    m_lunar->setText(lunar ? tr("农历%1").arg(QString::fromStdString(ShownLunarDate(*lunar)))
-                           : QString());
+    if (!lunar) {
+        m_lunar->setText(QString());
+        m_lunar->setToolTip(QString());
+        return;
+    }
+    const QString full = QString::fromStdString(ShownLunarDate(*lunar));
+    if (CurrentLanguage() == Language::English) {
+        // The label beside the date box holds four Han characters; the English words do not
+        // fit it, so it shows month/day and the words go to the tooltip.
+        m_lunar->setText(tr("农历%1").arg(
+            (lunar->leapMonth ? QStringLiteral("L%1/%2") : QStringLiteral("%1/%2"))
+                .arg(lunar->month)
+                .arg(lunar->day)));
+        m_lunar->setToolTip(full);
+    } else {
+        m_lunar->setText(tr("农历%1").arg(full));
+        m_lunar->setToolTip(QString());
+    }
 }
 
 void CnCalendar::changeEvent(QEvent* event) {
