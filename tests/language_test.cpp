@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "i18n/fill.h"
 #include "i18n/language.h"
 #include "i18n/shown_names.h"
 
@@ -61,6 +62,27 @@ TEST(LanguageTest, EnglishNamesAreUnicodesInTitleCase) {
     };
     for (const auto& [number, name] : cases) {
         EXPECT_EQ(EnglishHexagramName(number), name) << number;
+    }
+}
+
+TEST(LanguageTest, FillPutsEachValueAtItsMarkerInAnyOrder) {
+    struct Row {
+        const char* what;
+        std::string got;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"in order", Fill("第 {1} 行：{2}", 3, "不是有效的 JSON"), "第 3 行：不是有效的 JSON"},
+        // A translation may need the values the other way round, or one of them twice.
+        {"reordered", Fill("{2} for {1}", "numbers", "\"x\""), "\"x\" for numbers"},
+        {"twice", Fill("--count {1}=...: \"{1}\"", "天"), "--count 天=...: \"天\""},
+        // A value is put in as it is: a marker inside it is not filled again.
+        {"a marker in a value", Fill("{1} and {2}", "{2}", "b"), "{2} and b"},
+        {"a marker without a value", Fill("{1} of {3}", std::size_t{64}), "64 of {3}"},
+        {"other braces", Fill("{\"by\"} {1}", -5), "{\"by\"} -5"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.got, row.expected) << row.what;
     }
 }
 
