@@ -100,10 +100,14 @@ bench: deps $(BENCH_BUILD)/build.ninja
 
 # Start-up: time from exec to the window first shown, and resident memory then, beside a
 # plain QDialog with as many controls; both under one Xvfb, alternating, medians of
-# STARTUP_RUNS runs each.
+# STARTUP_RUNS runs each, in each of STARTUP_LOCALES (the window loads its catalogues in all
+# but zh_CN).
 STARTUP_RUNS ?= 11
+STARTUP_LOCALES ?= zh_CN.UTF-8 zh_TW.UTF-8 en_US.UTF-8
 
 .PHONY: startup
 startup: deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target meihua meihua-startup-baseline
-	bench/startup/run $(BUILD)/bin/meihua $(BUILD)/bin/meihua-startup-baseline $(STARTUP_RUNS)
+	for l in $(STARTUP_LOCALES); do \
+	    LANG=$$l bench/startup/run $(BUILD)/bin/meihua $(BUILD)/bin/meihua-startup-baseline $(STARTUP_RUNS) || exit 1; \
+	done

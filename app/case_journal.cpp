@@ -89,7 +89,7 @@ void CaseJournal::Post(std::function<void(Journal&)> job, std::function<void(boo
                 failure = QString::fromStdString(e.what());
                 passing = e.kind() == JournalError::Kind::Failed;
             } catch (const std::exception&) {
-                failure = QStringLiteral("起卦记录文件 %1 无法读写。")
+                failure = CaseJournal::tr("起卦记录文件 %1 无法读写。")
                               .arg(QString::fromStdString(worker->file.string()));
             }
             if (!failure.isEmpty() && worker->journal) {

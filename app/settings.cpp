@@ -12,6 +12,8 @@
 #include <cmath>
 #include <optional>
 
+#include "app/window_language.h"
+
 namespace meihua {
 
 namespace {
@@ -290,6 +292,7 @@ AppSettings LoadSettings() {
         ReadBool(file, "characters/fourByStrokes", defaults.fourCharactersByStrokes);
     s.addHourToCharacters = ReadBool(file, "characters/addHour", defaults.addHourToCharacters);
     s.recordCasts = ReadBool(file, "journal/recordCasts", defaults.recordCasts);
+    s.language = LanguageSettingOf(TextOf(file, "window/language").value_or(QString()));
     return s;
 }
 
@@ -312,6 +315,11 @@ bool SaveSettings(const AppSettings& s) {
     text += "\n[reading]\n";
     text += "monthByLunarMonth=" + BoolText(s.monthByLunarMonth) + '\n';
     text += "qianKunMutual=" + BoolText(s.qianKunMutual) + '\n';
+    if (s.language) {
+        // Following the system writes nothing, so a file of an earlier version saves the same.
+        text += "\n[window]\n";
+        text += "language=" + EscapeValue(LanguageSettingText(s.language)) + '\n';
+    }
 
     const QString path = SettingsPath();
     if (!QDir().mkpath(QFileInfo(path).path())) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "calendar/conventions.h"
+#include "i18n/language.h"
 #include "reading/reading.h"
 
 namespace meihua {
@@ -20,6 +22,7 @@ struct AppSettings {
     bool fourCharactersByStrokes = false;  ///< four characters by strokes, not tones
     bool addHourToCharacters = false;      ///< the hour number joins the characters' moving line
     bool recordCasts = true;               ///< every cast of the window goes into the journal
+    std::optional<Language> language;      ///< the window's language; nothing follows the system
 
     friend bool operator==(const AppSettings&, const AppSettings&) = default;
 };

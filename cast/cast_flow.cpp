@@ -8,6 +8,8 @@
 #include "casting/cast_moment.h"
 #include "casting/houtian.h"
 #include "characters/characters_warnings.h"
+#include "i18n/catalogue.h"
+#include "i18n/shown_names.h"
 #include "reading/cast_steps.h"
 #include "reading/moment_report.h"
 
@@ -162,9 +164,9 @@ std::vector<std::string> StepsOf(const CastOutcome& o) {
             if (!r.lunar) {
                 return {};
             }
-            std::string date = "农历 " + LunarCastText(*r.lunar);
+            std::string date = Fill(Tr("农历 {1}"), {ShownLunarCastText(*r.lunar)});
             if (c.facts) {
-                date += " → 公历 " + MomentText(c.facts->entered);
+                date += " → " + Fill(Tr("公历 {1}"), {MomentText(c.facts->entered)});
             }
             const int month = c.facts ? c.facts->lunar.month : r.lunar->month;
             const int day = c.facts ? c.facts->lunar.day : r.lunar->day;

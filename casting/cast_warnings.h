@@ -36,6 +36,9 @@ struct CastWarning {
     /// The other chart; absent when it would be the same as this one (a method that does not
     /// count the fact, or a fact no method counts, as the month branch).
     std::optional<CastAlternative> alternative;
+    /// `message` in the language the program speaks, for a person to read (the JSON and the
+    /// journal keep `message`); the same text in Simplified Chinese.
+    std::string shown;
 
     friend bool operator==(const CastWarning&, const CastWarning&) = default;
 };

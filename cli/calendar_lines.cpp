@@ -11,27 +11,29 @@
 #include "cli/json_output.h"
 #include "i18n/catalogue.h"
 #include "i18n/fill.h"
+#include "i18n/shown_names.h"
 
 namespace meihua::cli {
 
 namespace {
 
 std::string TermText(const SolarTerm& term) {
-    return Tr(std::string(term.name)) + " " + MomentText(term.moment);
+    return ShownSolarTerm(term.name) + " " + MomentText(term.moment);
 }
 
 }  // namespace
 
 std::string CalendarText(const Moment& m) {
     const MomentFacts& f = m.facts;
-    const std::string hour(BranchText(m.hourNumber));
-    const std::string year(BranchText(m.yearNumber));
+    const std::string hour = ShownBranch(m.hourNumber);
+    const std::string year = ShownBranch(m.yearNumber);
+    const std::string yearPillar = ShownStemsBranches(f.pillars.year);
     return MomentEnteredText(m) + "  " +
-           Fill(Tr("{1}年 {2} {3}时"), f.pillars.year, LunarDateText(m.lunar), hour) + "  " +
+           Fill(Tr("{1}年 {2} {3}时"), yearPillar, ShownLunarDate(m.lunar), hour) + "  " +
            Fill(Tr("年支 {1} {2}  时支 {3} {4}"), year, m.yearNumber, hour, m.hourNumber) + "  " +
-           Fill(Tr("四柱 {1} {2} {3} {4}"), f.pillars.year, f.pillars.month, f.pillars.day,
-                f.pillars.hour) +
-           "  " + Fill(Tr("旬空 {1}"), f.dayEmpty) + "  " +
+           Fill(Tr("四柱 {1} {2} {3} {4}"), yearPillar, ShownStemsBranches(f.pillars.month),
+                ShownStemsBranches(f.pillars.day), ShownStemsBranches(f.pillars.hour)) +
+           "  " + Fill(Tr("旬空 {1}"), ShownStemsBranches(f.dayEmpty)) + "  " +
            Fill(Tr("节气 {1}  下一节气 {2}"), TermText(f.solarTerm), TermText(f.nextSolarTerm));
 }
 

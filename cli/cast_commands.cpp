@@ -14,6 +14,8 @@
 #include "cli/journal_commands.h"
 #include "cli/reading_output.h"
 #include "engine/trigram.h"
+#include "i18n/catalogue.h"
+#include "i18n/shown_names.h"
 #include "journal/cast_case.h"
 #include "cli/chart_output.h"
 #include "reading/report.h"
@@ -25,15 +27,10 @@ namespace {
 
 // "2026-12-10 09:05:07  丙午年 冬月初二 巳时"
 std::string MomentLine(const Moment& m) {
-    std::string text = MomentEnteredText(m);
-    text.append("  ")
-        .append(m.facts.pillars.year)
-        .append("年 ")
-        .append(LunarDateText(m.lunar))
-        .append(" ")
-        .append(BranchText(m.hourNumber))
-        .append("时\n");
-    return text;
+    return MomentEnteredText(m) + "  " +
+           Fill(Tr("{1}年 {2} {3}"), {ShownStemsBranches(m.facts.pillars.year),
+                                      ShownLunarDate(m.lunar), ShownDoubleHour(m.hourNumber)}) +
+           "\n";
 }
 
 // The kept texts that bear on `chart`; nothing without kept texts. A kept file that cannot

@@ -1,15 +1,16 @@
 #include "cli/chart_output.h"
 
+#include "i18n/catalogue.h"
 #include "i18n/shown_names.h"
 #include "reading/chart_text.h"
 
 namespace meihua::cli {
 
 std::string ChartText(const CastResult& chart) {
-    return "上卦 " + std::to_string(chart.upper) + "  下卦 " + std::to_string(chart.lower) +
-           "  动爻 " + std::to_string(chart.movingLine) + "\n\n" +
-           ChartBars(chart, TextFace::Terminal,
-                     ShownHexagramName);
+    return Fill(Tr("上卦 {1}  下卦 {2}  动爻 {3}"),
+                {std::to_string(chart.upper), std::to_string(chart.lower),
+                 std::to_string(chart.movingLine)}) +
+           "\n\n" + ChartBars(chart, TextFace::Terminal, ShownHexagramName);
 }
 
 }  // namespace meihua::cli

@@ -12,15 +12,12 @@ namespace meihua::cli {
 
 namespace {
 
-// A fault whose sentence `pattern` (marked N_) has the calendar's first and last day at {8}
-// and {9}: in the language spoken, and as written for the JSON.
-template <typename... Values>
-MomentError Fault(const char* pattern, const Values&... values) {
-    std::vector<std::string> filled{std::string(values)...};
-    filled.resize(7);
-    filled.push_back(DateText(kFirstCalendarDate));
-    filled.push_back(DateText(kLastCalendarDate));
-    return MomentError{FillValues(Tr(pattern), filled), FillValues(pattern, filled)};
+// A fault of `what` (a date, a time, a moment) whose sentence `pattern` (marked N_) may name
+// the calendar's first and last day at {2} and {3}: in the language spoken, and as written
+// for the JSON.
+MomentError Fault(const char* pattern, const std::string& what) {
+    const std::string first = DateText(kFirstCalendarDate), last = DateText(kLastCalendarDate);
+    return MomentError{Fill(Tr(pattern), what, first, last), Fill(pattern, what, first, last)};
 }
 
 }  // namespace
@@ -32,14 +29,14 @@ std::string CalendarRangeText() {
 GregorianDate ParseDate(std::string_view text) {
     const std::optional<GregorianDate> date = ReadDateText(text);
     if (!date) {
-        throw Fault(N_("date \"{1}\" is not YYYY-MM-DD; the calendar covers {8} to {9}"),
+        throw Fault(N_("date \"{1}\" is not YYYY-MM-DD; the calendar covers {2} to {3}"),
                     std::string(text));
     }
     if (!IsValidDate(*date)) {
         throw Fault(N_("date {1} does not exist"), std::string(text));
     }
     if (!InCalendarRange(*date)) {
-        throw Fault(N_("date {1} is out of range; the calendar covers {8} to {9}"),
+        throw Fault(N_("date {1} is out of range; the calendar covers {2} to {3}"),
                     std::string(text));
     }
     return *date;
@@ -78,13 +75,13 @@ Moment MomentAt(GregorianDate date, TimeOfDay time, const CalendarConventions& c
             const bool zoneKnown = conventions.utcOffsetMinutes.has_value() ||
                                    SystemUtcOffsetSeconds({date, time}).has_value();
             throw zoneKnown ? Fault(N_("the solar time of {1} lies outside the calendar; the "
-                                       "calendar covers {8} to {9}"),
+                                       "calendar covers {2} to {3}"),
                                     moment)
                             : Fault(N_("the solar time of {1} cannot be found: the system's time "
                                        "zone does not place it; give --utc-offset"),
                                     moment);
         }
-        throw Fault(N_("the moment {1} is out of range; the calendar covers {8} to {9}"), moment);
+        throw Fault(N_("the moment {1} is out of range; the calendar covers {2} to {3}"), moment);
     }
     return {date, time, facts->lunar, facts->yearNumber, facts->hourNumber, *facts};
 }

@@ -6,6 +6,8 @@
 #include "calendar/solar_terms.h"
 #include "engine/hexagram_name.h"
 #include "engine/trigram.h"
+#include "i18n/catalogue.h"
+#include "i18n/shown_names.h"
 #include "journal/cast_case.h"
 #include "reading/course.h"
 #include "reading/report.h"
@@ -14,11 +16,14 @@ namespace meihua::cli {
 
 namespace {
 
-// "月令" and its text, the label padded to ten columns as the reading's own lines are.
+// "月令" and its text, the label padded as the reading's own lines are.
 std::string Labelled(std::string_view label, const std::string& text) {
-    // Every label here is Chinese: two columns a character, three bytes in UTF-8.
-    const std::size_t columns = label.size() / 3 * 2;
-    return std::string(label) + std::string(columns < 10 ? 10 - columns : 1, ' ') + text + "\n";
+    return ReportLine(label, text);
+}
+
+// "丑 (土)", "Chou (Earth)"
+std::string MonthBranchText(int branch) {
+    return ShownBranch(branch) + " (" + ShownElementName(BranchElement(branch)) + ")";
 }
 
 Json Trigram(const TrigramReading& t) {
@@ -32,25 +37,28 @@ Json Judged(const TrigramReading& t) {
 }
 
 std::string MonthText(const Reading& reading, const MomentFacts& facts) {
-    std::string text = std::string(BranchText(reading.monthBranch)) + " (" +
-                       std::string(ElementName(BranchElement(reading.monthBranch))) + ")  ";
+    const std::string text = MonthBranchText(reading.monthBranch) + "  ";
     if (reading.monthBasis == MonthBasis::Lunar) {
-        return text + "以农历" + LunarMonthText(facts.lunar.month, facts.lunar.leapMonth);
+        return text + Fill(Tr("以农历{1}"),
+                           {ShownLunarMonth(facts.lunar.month, facts.lunar.leapMonth)});
     }
     const std::optional<SolarTerm> term = SectionalTermAt(facts.used);
-    return term ? text + std::string(term->name) + " " + MomentText(term->moment) + " 起" : text;
+    return term ? text + Fill(Tr("{1} {2} 起"),
+                              {ShownSolarTerm(term->name), MomentText(term->moment)})
+                : text;
 }
 
 // The reading's lines under the 月令 line `month`.
 std::string Lines(const Reading& reading, const std::string& month,
                   const std::vector<CastWarning>& warnings) {
-    std::string text = Labelled("月令", month);
+    std::string text = Labelled(Tr("月令"), month);
     if (reading.mutualOfChanged) {
-        text += Labelled("乾坤无互", "互其变卦：取 " + HexagramName(reading.mutual));
+        text += Labelled(Tr("乾坤无互"), Fill(Tr("互其变卦：取 {1}"),
+                                              {ShownHexagramName(HexagramName(reading.mutual))}));
     }
     text += ReadingText(reading);
     for (const CastWarning& w : warnings) {
-        text += Labelled("提示", w.message);
+        text += Labelled(Tr("提示"), w.shown.empty() ? w.message : w.shown);
     }
     return text;
 }
@@ -144,9 +152,9 @@ std::string ReadingLines(const Reading& reading, const MomentFacts& facts,
 
 std::string ReadingLines(const Reading& reading, const LunarCastInput& lunar) {
     return Lines(reading,
-                 std::string(BranchText(reading.monthBranch)) + " (" +
-                     std::string(ElementName(BranchElement(reading.monthBranch))) + ")  以农历" +
-                     LunarMonthText(lunar.month, lunar.leapMonth) + "（只有年支）",
+                 MonthBranchText(reading.monthBranch) + "  " +
+                     Fill(Tr("以农历{1}（只有年支）"),
+                          {ShownLunarMonth(lunar.month, lunar.leapMonth)}),
                  {});
 }
 

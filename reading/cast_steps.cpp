@@ -6,6 +6,8 @@
 #include "casting/casting_rules.h"
 #include "casting/text_to_integer.h"
 #include "engine/trigram.h"
+#include "i18n/catalogue.h"
+#include "i18n/shown_names.h"
 
 namespace meihua {
 
@@ -26,7 +28,7 @@ Operand OperandOf(std::string_view text) {
     if (n.value && -kLargestWritten < *n.value && *n.value < kLargestWritten) {
         return {*n.value, std::to_string(*n.value)};
     }
-    return {n.residue24, std::to_string(n.residue24) + "（长数，以除以 24 之余计）"};
+    return {n.residue24, std::to_string(n.residue24) + Tr("（长数，以除以 24 之余计）")};
 }
 
 // A value as an addend after "+": negatives in brackets, "15 + (-3)".
@@ -41,29 +43,40 @@ std::string Addend(std::int64_t value) {
 
 std::int64_t Remainder(std::int64_t value, std::int64_t k) { return ((value % k) + k) % k; }
 
+// The side a trigram goes to, as shown: "上", "upper".
+std::string Side(bool upper) { return upper ? TrIn("side", "上") : TrIn("side", "下"); }
+
 // "34 ÷ 8 余 2 兑 (上)"
-std::string TrigramDivision(std::int64_t value, std::string_view side) {
+std::string TrigramDivision(std::int64_t value, bool upper) {
     const auto r = static_cast<int>(Remainder(value, 8));
-    std::string text = std::to_string(value) + " ÷ 8 余 " + std::to_string(r) + " ";
+    std::string text = Fill(Tr("{1} ÷ 8 余 {2}"), {std::to_string(value), std::to_string(r)}) + " ";
     if (r == 0) {
-        text += "作 8 ";
+        text += std::string(Tr("作 8")) + " ";
     }
-    return text + std::string(TrigramName(r == 0 ? 8 : r)) + " (" + std::string(side) + ")";
+    return text + ShownTrigramName(r == 0 ? 8 : r) + " (" + Side(upper) + ")";
+}
+
+// "初爻动", "line 1 moves"
+std::string ShownMovingLineStep(int movingLine) {
+    if (SpeaksEnglish()) {
+        return Fill("line {1} moves", {std::to_string(movingLine)});
+    }
+    return Tr(MovingLineStep(movingLine));
 }
 
 // "43 ÷ 6 余 1 → 初爻动"
 std::string LineDivision(std::int64_t value) {
     const auto r = static_cast<int>(Remainder(value, 6));
-    std::string text = std::to_string(value) + " ÷ 6 余 " + std::to_string(r);
+    std::string text = Fill(Tr("{1} ÷ 6 余 {2}"), {std::to_string(value), std::to_string(r)});
     if (r == 0) {
-        text += " 作 6";
+        text += std::string(" ") + Tr("作 6");
     }
-    return text + " → " + MovingLineStep(r == 0 ? 6 : r);
+    return text + " → " + ShownMovingLineStep(r == 0 ? 6 : r);
 }
 
-// "申9"
+// "申9", "Shen (9)"
 std::string Branch(int ordinal) {
-    return std::string(BranchText(ordinal)) + std::to_string(ordinal);
+    return Fill(Tr("{1}{2}"), {ShownBranch(ordinal), std::to_string(ordinal)});
 }
 
 bool IsBranch(int ordinal) { return ordinal >= 1 && ordinal <= 12; }
@@ -96,11 +109,12 @@ std::string PartSum(const std::vector<CountedCharacter>& characters, std::size_t
 }  // namespace
 
 std::string MovingLineStep(int movingLine) {
-    static constexpr std::array<std::string_view, 6> kPlaces{"初", "二", "三", "四", "五", "上"};
+    static constexpr std::array<std::string_view, 6> kPlaces{
+        N_("初爻动"), N_("二爻动"), N_("三爻动"), N_("四爻动"), N_("五爻动"), N_("上爻动")};
     if (movingLine < 1 || movingLine > 6) {
         return {};
     }
-    return std::string(kPlaces[static_cast<std::size_t>(movingLine - 1)]) + "爻动";
+    return std::string(kPlaces[static_cast<std::size_t>(movingLine - 1)]);
 }
 
 std::vector<std::string> TimeCastSteps(int yearBranch, int lunarMonth, int lunarDay, int hourBranch,
@@ -111,11 +125,13 @@ std::vector<std::string> TimeCastSteps(int yearBranch, int lunarMonth, int lunar
     }
     const std::int64_t s = std::int64_t{yearBranch} + lunarMonth + lunarDay + added;
     const std::int64_t withHour = s + hourBranch;
-    return {"年支 " + Branch(yearBranch) + " + 月 " + std::to_string(lunarMonth) + " + 日 " +
-                std::to_string(lunarDay) + (added != 0 ? " + 加数 " + Addend(added) : "") + " = " +
-                std::to_string(s) + " → " + TrigramDivision(s, "上"),
-            std::to_string(s) + " + 时支 " + Branch(hourBranch) + " = " + std::to_string(withHour) +
-                " → " + TrigramDivision(withHour, "下") + "；" + LineDivision(withHour)};
+    return {Fill(Tr("年支 {1} + 月 {2} + 日 {3}"),
+                 {Branch(yearBranch), std::to_string(lunarMonth), std::to_string(lunarDay)}) +
+                (added != 0 ? " + " + Fill(Tr("加数 {1}"), {Addend(added)}) : "") + " = " +
+                std::to_string(s) + " → " + TrigramDivision(s, true),
+            std::to_string(s) + " + " + Fill(Tr("时支 {1}"), {Branch(hourBranch)}) + " = " +
+                std::to_string(withHour) + " → " + TrigramDivision(withHour, false) + Tr("；") +
+                LineDivision(withHour)};
 }
 
 std::string AddedNumberStep(std::string_view addText, const std::vector<CountedCharacter>& strokes,
@@ -123,11 +139,11 @@ std::string AddedNumberStep(std::string_view addText, const std::vector<CountedC
     if (strokes.empty()) {
         return {};
     }
-    std::string text = "加数 ";
+    std::string text = std::string(Tr("加数")) + " ";
     if (!addText.empty()) {
         text += OperandOf(addText).shown + " + ";
     }
-    text += "笔画";
+    text += Tr("笔画");
     for (const CountedCharacter& c : strokes) {
         text += " " + CountOf(c, CharactersRule::Strokes);
     }
@@ -141,12 +157,17 @@ std::vector<std::string> HoutianCastSteps(std::string_view image, int imageTrigr
         !IsBranch(hourBranch)) {
         return {};
     }
-    const auto trigram = [](int n) { return std::string(TrigramName(n)) + std::to_string(n); };
+    const auto trigram = [](int n) {
+        return Fill(Tr("{1}{2}"), {ShownTrigramName(n), std::to_string(n)});
+    };
     const int sum = imageTrigram + directionTrigram + hourBranch;
-    return {"后天 象 " + std::string(image) + " → " + trigram(imageTrigram) + " (上)",
-            "方位 " + std::string(direction) + " → " + trigram(directionTrigram) + " (下)",
-            std::to_string(imageTrigram) + " + " + std::to_string(directionTrigram) + " + 时支 " +
-                Branch(hourBranch) + " = " + std::to_string(sum) + " → " + LineDivision(sum)};
+    return {Fill(Tr("后天 象 {1}"), {image}) + " → " + trigram(imageTrigram) + " (" + Side(true) +
+                ")",
+            Fill(Tr("方位 {1}"), {direction}) + " → " + trigram(directionTrigram) + " (" +
+                Side(false) + ")",
+            std::to_string(imageTrigram) + " + " + std::to_string(directionTrigram) + " + " +
+                Fill(Tr("时支 {1}"), {Branch(hourBranch)}) + " = " + std::to_string(sum) + " → " +
+                LineDivision(sum)};
 }
 
 std::vector<std::string> CountCastSteps(std::string_view countText, int hourBranch) {
@@ -154,8 +175,9 @@ std::vector<std::string> CountCastSteps(std::string_view countText, int hourBran
         return {};
     }
     const Operand n = OperandOf(countText);
-    return {"数 " + n.shown + " → " + TrigramDivision(n.value, "上"),
-            "时支 " + Branch(hourBranch) + " → " + TrigramDivision(hourBranch, "下"),
+    return {Fill(Tr("数 {1}"), {n.shown}) + " → " + TrigramDivision(n.value, true),
+            Fill(Tr("时支 {1}"), {Branch(hourBranch)}) + " → " +
+                TrigramDivision(hourBranch, false),
             std::to_string(n.value) + " + " + std::to_string(hourBranch) + " = " +
                 std::to_string(n.value + hourBranch) + " → " + LineDivision(n.value + hourBranch)};
 }
@@ -163,8 +185,8 @@ std::vector<std::string> CountCastSteps(std::string_view countText, int hourBran
 std::vector<std::string> LengthCastSteps(std::string_view firstText, std::string_view secondText) {
     const Operand a = OperandOf(firstText);
     const Operand b = OperandOf(secondText);
-    return {"长一 " + a.shown + " → " + TrigramDivision(a.value, "上"),
-            "长二 " + b.shown + " → " + TrigramDivision(b.value, "下"),
+    return {Fill(Tr("长一 {1}"), {a.shown}) + " → " + TrigramDivision(a.value, true),
+            Fill(Tr("长二 {1}"), {b.shown}) + " → " + TrigramDivision(b.value, false),
             std::to_string(a.value) + " + " + Addend(b.value) + " = " +
                 std::to_string(a.value + b.value) + " → " + LineDivision(a.value + b.value)};
 }
@@ -174,22 +196,22 @@ std::vector<std::string> NumbersCastSteps(std::string_view upperText, std::strin
     const Operand u = OperandOf(upperText);
     const Operand l = OperandOf(lowerText);
     const Operand m = OperandOf(movingText);
-    return {"上数 " + u.shown + " → " + TrigramDivision(u.value, "上"),
-            "下数 " + l.shown + " → " + TrigramDivision(l.value, "下"),
-            "动数 " + m.shown + " → " + LineDivision(m.value)};
+    return {Fill(Tr("上数 {1}"), {u.shown}) + " → " + TrigramDivision(u.value, true),
+            Fill(Tr("下数 {1}"), {l.shown}) + " → " + TrigramDivision(l.value, false),
+            Fill(Tr("动数 {1}"), {m.shown}) + " → " + LineDivision(m.value)};
 }
 
 std::vector<std::string> CharactersNotes(const CharactersCast& cast,
                                          const std::vector<CountRevision>& revisions) {
     std::vector<std::string> notes;
     if (!cast.ignored.empty()) {
-        notes.push_back("略去 " + cast.ignored);
+        notes.push_back(Fill(Tr("略去 {1}"), {cast.ignored}));
     }
     if (!revisions.empty()) {
-        std::string text = "校正字数 ";
+        std::string text = std::string(Tr("校正字数")) + " ";
         for (std::size_t i = 0; i < revisions.size(); ++i) {
             const CountRevision& r = revisions[i];
-            text += (i == 0 ? "" : "；") + (r.index < 0 ? std::string("拆字") : r.character) + " " +
+            text += (i == 0 ? "" : Tr("；")) + (r.index < 0 ? std::string(Tr("拆字")) : r.character) + " " +
                     r.from + "→" + r.to;
         }
         notes.push_back(std::move(text));
@@ -210,15 +232,16 @@ std::vector<std::string> CharactersCastSteps(const CharactersCast& cast) {
     switch (rule) {
         case CharactersRule::Split: {
             const SplitCounts split = cast.split.value_or(SplitCounts{});
-            counted = "拆字 " + Shown(chars.front()) + " 左 " + std::to_string(split.left) +
-                      " 右 " + std::to_string(split.right);
-            upper = "左 " + std::to_string(cast.upperSum);
-            lower = "右 " + std::to_string(cast.lowerSum);
+            counted = Fill(Tr("拆字 {1} 左 {2} 右 {3}"),
+                           {Shown(chars.front()), std::to_string(split.left),
+                            std::to_string(split.right)});
+            upper = Fill(Tr("左 {1}"), {std::to_string(cast.upperSum)});
+            lower = Fill(Tr("右 {1}"), {std::to_string(cast.lowerSum)});
             break;
         }
         case CharactersRule::Strokes:
         case CharactersRule::Tones:
-            counted = rule == CharactersRule::Tones ? "声调" : "笔画";
+            counted = rule == CharactersRule::Tones ? Tr("声调") : Tr("笔画");
             for (const CountedCharacter& c : chars) {
                 counted += " " + CountOf(c, rule);
             }
@@ -226,22 +249,23 @@ std::vector<std::string> CharactersCastSteps(const CharactersCast& cast) {
             lower = PartSum(chars, half, chars.size(), rule, cast.lowerSum);
             break;
         case CharactersRule::CharacterCount:
-            counted = "字数 前 " + std::to_string(half) + " 字 后 " +
-                      std::to_string(chars.size() - half) + " 字";
-            upper = "前 " + std::to_string(cast.upperSum) + " 字";
-            lower = "后 " + std::to_string(cast.lowerSum) + " 字";
+            counted = Fill(Tr("字数 前 {1} 字 后 {2} 字"),
+                           {std::to_string(half), std::to_string(chars.size() - half)});
+            upper = Fill(Tr("前 {1} 字"), {std::to_string(cast.upperSum)});
+            lower = Fill(Tr("后 {1} 字"), {std::to_string(cast.lowerSum)});
             break;
     }
     // The moving sum is the two parts' sums, and the hour's branch when it was added.
     const int hour = cast.movingSum - cast.upperSum - cast.lowerSum;
     std::string moving =
-        "动 " + std::to_string(cast.upperSum) + " + " + std::to_string(cast.lowerSum);
+        Fill(Tr("动 {1}"), {std::to_string(cast.upperSum)}) + " + " + std::to_string(cast.lowerSum);
     if (IsBranch(hour)) {
-        moving += " + 时支 " + Branch(hour);
+        moving += " + " + Fill(Tr("时支 {1}"), {Branch(hour)});
     }
     moving += " = " + std::to_string(cast.movingSum) + " → " + LineDivision(cast.movingSum);
-    return {counted, "上 " + upper + " → " + TrigramDivision(cast.upperSum, "上"),
-            "下 " + lower + " → " + TrigramDivision(cast.lowerSum, "下"), moving};
+    return {counted,
+            Fill(Tr("上 {1}"), {upper}) + " → " + TrigramDivision(cast.upperSum, true),
+            Fill(Tr("下 {1}"), {lower}) + " → " + TrigramDivision(cast.lowerSum, false), moving};
 }
 
 }  // namespace meihua

@@ -8,7 +8,8 @@
 
 namespace meihua {
 
-// How a method's numbers were reached, as the lines a practitioner writes beside a chart:
+// How a method's numbers were reached, as the lines a practitioner writes beside a chart, in
+// the language shown (they are never part of the JSON; the examples are the Simplified ones):
 // each sum, each division with its remainder and what the remainder names. A remainder of 0
 // is written "余 0 作 8" (a trigram) or "余 0 作 6" (the moving line). Numbers are read from
 // text as the casting rules read them; a number too long to write in full is written by its

@@ -1,12 +1,14 @@
 #include "reading/chart_text.h"
 
 #include <algorithm>
+#include <array>
 #include <sstream>
 #include <vector>
 
 #include "casting/utf8.h"
 #include "engine/hexagram_name.h"
 #include "engine/king_wen.h"
+#include "i18n/catalogue.h"
 
 namespace meihua {
 
@@ -26,6 +28,10 @@ void PadTo(std::string& line, std::string_view cell, int width, TextFace face) {
         line += ' ';
     }
 }
+
+// The panels' titles (kChartHexagrams), marked for the catalogue.
+[[maybe_unused]] constexpr std::array<const char*, 5> kTitles{N_("本卦"), N_("互卦"), N_("变卦"),
+                                                              N_("错卦"), N_("综卦")};
 
 void TrimRight(std::string& line) {
     while (!line.empty() && line.back() == ' ') {
@@ -70,7 +76,7 @@ std::string ChartBars(const CastResult& chart, TextFace face,
     for (std::size_t i = 0; i < kChartHexagrams.size(); ++i) {
         const ChartHexagram& panel = kChartHexagrams[i];
         const Hexagram& h = chart.*panel.hexagram;
-        PadTo(titles, panel.title, width, face);
+        PadTo(titles, Tr(std::string(panel.title)), width, face);
         PadTo(names, shown[i], width, face);
         PadTo(symbols, HexagramSymbol(h) + " " + std::to_string(KingWenNumber(h)), width, face);
     }

@@ -20,7 +20,8 @@ int CellsOf(char32_t c, TextFace face);
 /// The cells UTF-8 `text` takes in `face`.
 int CellsOf(std::string_view text, TextFace face);
 
-/// The five hexagrams side by side as text for a monospaced face: their titles, names, King
+/// The five hexagrams side by side as text for a monospaced face: their titles (in the
+/// language shown: 本卦, "Main" …), names, King
 /// Wen symbols and numbers ("䷰ 49"), then the lines drawn top line first, with ◎ beside the
 /// moving line of the main hexagram, in columns that line up in `face` (where the bars are
 /// wide, a yin line's gap is two cells). `shownName`, when given, turns each hexagram's name

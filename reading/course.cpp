@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "i18n/catalogue.h"
+
 namespace meihua {
 
 bool FavoursTi(Relation relation) {
@@ -15,7 +17,8 @@ Course ReadCourse(const Reading& r) {
     c.middleTi = FavoursTi(r.mutualTi.relation);
     c.middleYong = FavoursTi(r.mutualYong.relation);
     c.end = FavoursTi(r.changedYong.relation);
-    c.summary = c.near ? (c.end ? "始终吉" : "先吉后凶") : (c.end ? "先凶后吉" : "始终凶");
+    c.summary = c.near ? (c.end ? N_("始终吉") : N_("先吉后凶"))
+                       : (c.end ? N_("先凶后吉") : N_("始终凶"));
 
     // 用互 read as 体 reads 用, with 用 in 体's place.
     switch (RelationToTi(r.yong.element, r.mutualYong.element)) {
@@ -48,15 +51,19 @@ Course ReadCourse(const Reading& r) {
     return c;
 }
 
-std::string_view FavourName(bool favourable) { return favourable ? "吉" : "凶"; }
+std::string_view FavourName(bool favourable) { return favourable ? N_("吉") : N_("凶"); }
 
 std::string_view YongRelationName(YongRelation relation) {
-    static constexpr std::array<std::string_view, 5> kNames{"生用", "比和", "克用", "用生", "用克"};
+    static constexpr std::array<std::string_view, 5> kNames{
+        NC_("to yong", "生用"), NC_("to yong", "比和"), NC_("to yong", "克用"),
+        NC_("to yong", "用生"), NC_("to yong", "用克")};
     return kNames[static_cast<std::size_t>(relation)];
 }
 
 std::string_view RelationVerb(Relation relation) {
-    static constexpr std::array<std::string_view, 5> kVerbs{"生体", "比和", "体克", "体生", "克体"};
+    static constexpr std::array<std::string_view, 5> kVerbs{
+        NC_("verb", "生体"), NC_("verb", "比和"), NC_("verb", "体克"), NC_("verb", "体生"),
+        NC_("verb", "克体")};
     return kVerbs[static_cast<std::size_t>(relation)];
 }
 

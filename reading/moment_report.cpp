@@ -8,6 +8,8 @@
 #include "calendar/lunar_text.h"
 #include "calendar/moment_text.h"
 #include "calendar/solar_terms.h"
+#include "i18n/catalogue.h"
+#include "i18n/shown_names.h"
 
 namespace meihua {
 
@@ -17,7 +19,7 @@ namespace {
 std::string LongitudeText(double longitude) {
     char degrees[16];
     std::snprintf(degrees, sizeof degrees, "%.1f", std::abs(longitude));
-    return std::string(longitude < 0 ? "西经 " : "东经 ") + degrees + "°";
+    return Fill(longitude < 0 ? Tr("西经 {1}°") : Tr("东经 {1}°"), {degrees});
 }
 
 std::string MonthTermText(const MomentFacts& facts) {
@@ -26,10 +28,13 @@ std::string MonthTermText(const MomentFacts& facts) {
         return {};
     }
     const int days = DayNumber(facts.used.date) - DayNumber(term->moment.date);
-    return std::string(term->name) + " (" + TwoDigits(term->moment.date.month) + "-" +
-           TwoDigits(term->moment.date.day) + " " + TwoDigits(term->moment.time.hour) + ":" +
-           TwoDigits(term->moment.time.minute) + ") " +
-           (days == 0 ? std::string("当天") : "后第 " + std::to_string(days) + " 天");
+    const std::string at = TwoDigits(term->moment.date.month) + "-" +
+                           TwoDigits(term->moment.date.day) + " " +
+                           TwoDigits(term->moment.time.hour) + ":" +
+                           TwoDigits(term->moment.time.minute);
+    return days == 0 ? Fill(Tr("{1} ({2}) 当天"), {ShownSolarTerm(term->name), at})
+                     : Fill(Tr("{1} ({2}) 后第 {3} 天"),
+                            {ShownSolarTerm(term->name), at, std::to_string(days)});
 }
 
 }  // namespace
@@ -42,24 +47,26 @@ ReportMoment MomentReport(const MomentFacts& facts, MonthBasis basis) {
     ReportMoment m;
     m.gregorian = DateText(facts.entered.date) + " " + ShortTimeText(facts.entered.time);
     if (facts.solarTime) {
-        m.solarTime = "真太阳时 ";
+        std::string time;
         if (facts.solarTime->date != facts.entered.date) {
-            m.solarTime += DateText(facts.solarTime->date) + " ";
+            time += DateText(facts.solarTime->date) + " ";
         }
-        m.solarTime += ShortTimeText(facts.solarTime->time);
+        time += ShortTimeText(facts.solarTime->time);
         if (facts.conventions.longitude) {
-            m.solarTime += ", " + LongitudeText(*facts.conventions.longitude);
+            time += ", " + LongitudeText(*facts.conventions.longitude);
         }
+        m.solarTime = Fill(Tr("真太阳时 {1}"), {time});
     }
-    m.lunar = YearStemBranch(facts.lunar.year) + "年 " +
-              LunarMonthText(facts.lunar.month, facts.lunar.leapMonth) + " " +
-              LunarDayText(facts.lunar.day) + " " + std::string(BranchText(facts.hourNumber)) +
-              "时";
-    m.pillars = facts.pillars.year + " " + facts.pillars.month + " " + facts.pillars.day + " " +
-                facts.pillars.hour;
-    m.voidBranches = facts.dayEmpty;
+    m.lunar = Fill(Tr("{1}年 {2} {3} {4}"),
+                   {ShownStemsBranches(YearStemBranch(facts.lunar.year)),
+                    ShownLunarMonth(facts.lunar.month, facts.lunar.leapMonth),
+                    ShownLunarDay(facts.lunar.day), ShownDoubleHour(facts.hourNumber)});
+    m.pillars = ShownStemsBranches(facts.pillars.year + " " + facts.pillars.month + " " +
+                                   facts.pillars.day + " " + facts.pillars.hour);
+    m.voidBranches = ShownStemsBranches(facts.dayEmpty);
     m.monthTerm = basis == MonthBasis::Lunar
-                      ? "农历" + LunarMonthText(facts.lunar.month, facts.lunar.leapMonth)
+                      ? Fill(Tr("农历{1}"),
+                             {ShownLunarMonth(facts.lunar.month, facts.lunar.leapMonth)})
                       : MonthTermText(facts);
     return m;
 }
@@ -68,10 +75,10 @@ std::vector<std::string> CastConventions(const CalendarConventions& conventions,
                                          const ReadingOptions& options) {
     const std::vector<std::string> reading = ReadingConventions(options);
     std::vector<std::string> all = {
-        "年以立春为界", reading[0],
-        conventions.lateZi == LateZi::NextDay ? "晚子时换日" : "晚子时不换日",
-        conventions.longitude ? "真太阳时：" + LongitudeText(*conventions.longitude)
-                              : "真太阳时：不用"};
+        Tr("年以立春为界"), reading[0],
+        conventions.lateZi == LateZi::NextDay ? Tr("晚子时换日") : Tr("晚子时不换日"),
+        conventions.longitude ? Fill(Tr("真太阳时：{1}"), {LongitudeText(*conventions.longitude)})
+                              : std::string(Tr("真太阳时：不用"))};
     all.insert(all.end(), reading.begin() + 1, reading.end());
     return all;
 }

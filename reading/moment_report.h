@@ -14,7 +14,7 @@ namespace meihua {
 /// basis, the lunar month's branch (正月 寅 … 腊月 丑) under the lunar one.
 int MonthCommandBranch(const MomentFacts& facts, MonthBasis basis);
 
-/// The moment's lines of the report: the wall-clock moment entered ("2025-01-16 15:30", with
+/// The moment's lines of the report, in the language shown: the wall-clock moment entered ("2025-01-16 15:30", with
 /// ":SS" when the seconds are not 0), the solar time where it was used ("真太阳时 15:05, 东经
 /// 116.4°", its date in front when it falls on another day), the lunar date with its year and
 /// double hour ("甲辰年 腊月 十七 申时"), the four pillars, the 旬空, and what 月令 stands on:

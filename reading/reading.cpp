@@ -191,15 +191,15 @@ std::string_view ElementName(Element element) {
 }
 
 std::string_view RelationName(Relation relation) {
-    static constexpr std::array<std::string_view, 5> kNames{"用生体", "比和", "体克用", "体生用",
-                                                            "用克体"};
+    static constexpr std::array<std::string_view, 5> kNames{N_("用生体"), N_("比和"), N_("体克用"),
+                                                            N_("体生用"), N_("用克体")};
     return kNames[static_cast<std::size_t>(relation)];
 }
 
 std::string_view RelationPhrase(Relation relation) {
     static constexpr std::array<std::string_view, 5> kPhrases{
-        "用生体，有进益之喜", "体用比和，百事顺遂", "体克用，诸事吉", "体生用，有耗失之患",
-        "用克体，诸事凶"};
+        N_("用生体，有进益之喜"), N_("体用比和，百事顺遂"), N_("体克用，诸事吉"),
+        N_("体生用，有耗失之患"), N_("用克体，诸事凶")};
     return kPhrases[static_cast<std::size_t>(relation)];
 }
 
@@ -224,12 +224,16 @@ std::string RelationLabel(Role role, Relation relation) {
 }
 
 std::string_view RoleName(Role role) {
-    static constexpr std::array<std::string_view, 5> kNames{"体", "用", "体互", "用互", "变用"};
+    static constexpr std::array<std::string_view, 5> kNames{NC_("role", "体"), NC_("role", "用"),
+                                                            NC_("role", "体互"), NC_("role", "用互"),
+                                                            NC_("role", "变用")};
     return kNames[static_cast<std::size_t>(role)];
 }
 
 std::string_view StateName(State state) {
-    static constexpr std::array<std::string_view, 5> kNames{"旺", "相", "休", "囚", "死"};
+    static constexpr std::array<std::string_view, 5> kNames{NC_("state", "旺"), NC_("state", "相"),
+                                                            NC_("state", "休"), NC_("state", "囚"),
+                                                            NC_("state", "死")};
     return kNames[static_cast<std::size_t>(state)];
 }
 

@@ -1,5 +1,6 @@
 #include "reading/report.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 #include <utility>
@@ -9,15 +10,19 @@
 #include "casting/utf8.h"
 #include "engine/hexagram_name.h"
 #include "engine/king_wen.h"
+#include "i18n/catalogue.h"
+#include "i18n/shown_names.h"
 #include "reading/chart_text.h"
 #include "reading/course.h"
+#include "reading/timing.h"
 #include "reading/trigram_images.h"
 
 namespace meihua {
 
 namespace {
 
-constexpr std::size_t kLabelColumns = 10;
+// The labels' column: ten columns in Chinese (up to four characters), twelve in English.
+std::size_t LabelColumns() { return CurrentLanguage() == Language::English ? 12 : 10; }
 
 // The face the report being built is laid out for. BuildReport sets it for the time it builds
 // (ReadingText, which the command line calls on its own, keeps the terminal's), so that every
@@ -91,7 +96,7 @@ public:
     // A labelled line, or a continuation of the last label when `label` is empty; a text
     // wider than the report wraps under it.
     void Add(std::string_view label, const std::string& text) {
-        std::string head = PadTo(std::string(label), kLabelColumns, label.empty() ? 0 : 1);
+        std::string head = PadTo(std::string(label), LabelColumns(), label.empty() ? 0 : 1);
         const std::size_t indent = Columns(head);
         const std::size_t width = kReportColumns > indent + 20 ? kReportColumns - indent : 20;
         for (const std::string& piece : Wrap(text, width)) {
@@ -116,27 +121,52 @@ private:
     std::string m_text;
 };
 
-// "兑金"
+// A width in columns for the language shown: the Chinese one, or the English one where the
+// words run longer.
+std::size_t Width(std::size_t chinese, std::size_t english) {
+    return SpeaksEnglish() ? english : chinese;
+}
+
+// "兑金", "Lake (Metal)"
 std::string TrigramText(const TrigramReading& t) {
-    return std::string(TrigramName(t.trigram)) + std::string(ElementName(t.element));
+    return ShownTrigramElement(t.trigram, t.element);
+}
+
+// "本卦 泽火革 ䷰49"
+std::string HexagramTitle(std::string_view title, const Hexagram& h) {
+    return Tr(std::string(title)) + " " + ShownHexagramName(HexagramName(h)) + " " +
+           HexagramSymbol(h) + std::to_string(KingWenNumber(h));
+}
+
+// The column the facts after the hexagrams' titles start in: 19 in Chinese, where the names
+// are three or four characters; in English two past the longest title of the chart.
+std::size_t HeadColumns(const CastResult& chart) {
+    if (!SpeaksEnglish()) {
+        return 19;
+    }
+    std::size_t widest = 0;
+    for (const ChartHexagram& panel : kChartHexagrams) {
+        if (panel.hexagram != &CastResult::reversed) {  // named after 错卦, not on a line of its own
+            widest = std::max(widest, Columns(HexagramTitle(panel.title, chart.*panel.hexagram)));
+        }
+    }
+    return widest + 2;
 }
 
 // "本卦 泽火革 ䷰49" padded for the facts that follow it.
-std::string HexagramHead(std::string_view title, const Hexagram& h) {
-    return PadTo(std::string(title) + " " + HexagramName(h) + " " + HexagramSymbol(h) +
-                     std::to_string(KingWenNumber(h)),
-                 19, 2);
+std::string HexagramHead(std::string_view title, const Hexagram& h, std::size_t columns) {
+    return PadTo(HexagramTitle(title, h), columns, 2);
 }
 
 // "体互 乾金 比和", "用互 巽木 体克": the trigram, then what it does to 体.
 std::string Judged(Role role, const TrigramReading& t) {
-    return std::string(RoleName(role)) + " " + TrigramText(t) + " " +
-           std::string(RelationVerb(t.relation));
+    return ShownRole(role) + " " + TrigramText(t) + " " + ShownRelationVerb(t.relation);
 }
 
 // "体互 乾金 比和 吉"
 std::string CourseStep(Role role, const TrigramReading& t) {
-    return Judged(role, t) + " " + std::string(FavourName(FavoursTi(t.relation)));
+    return Fill(TrIn("course step", "{1} {2}"),
+                {Judged(role, t), ShownFavour(FavoursTi(t.relation))});
 }
 
 const TrigramReading& ByRole(const Reading& r, Role role) {
@@ -159,20 +189,20 @@ const TrigramReading& ByRole(const Reading& r, Role role) {
 std::string Members(const Reading& r, const std::vector<Role>& roles) {
     std::string text = std::to_string(roles.size());
     for (std::size_t i = 0; i < roles.size(); ++i) {
-        text += (i == 0 ? "：" : "、") + std::string(RoleName(roles[i])) + " " +
+        text += std::string(i == 0 ? Tr("：") : Tr("、")) + ShownRole(roles[i]) + " " +
                 TrigramText(ByRole(r, roles[i]));
     }
     return text;
 }
 
 // What 用互 does to the matter, from the rule: fed or shared it grows, overcome it weakens.
-std::string_view YongRelationPhrase(YongRelation relation) {
+std::string YongRelationPhrase(YongRelation relation) {
     switch (relation) {
         case YongRelation::ShengYong:
         case YongRelation::BiHe:
-            return "：用得中间之助，其势更盛";
+            return std::string(Tr("：")) + Tr("用得中间之助，其势更盛");
         case YongRelation::KeYong:
-            return "：用受中间之克，其势减弱";
+            return std::string(Tr("：")) + Tr("用受中间之克，其势减弱");
         case YongRelation::YongSheng:
         case YongRelation::YongKe:
             break;
@@ -183,123 +213,180 @@ std::string_view YongRelationPhrase(YongRelation relation) {
 std::string DateOf(GregorianDate date) { return DateText(date); }
 
 std::string MutualFacts(const TrigramReading& ti, const TrigramReading& yong) {
-    return PadTo(Judged(Role::MutualTi, ti), 20, 2) + Judged(Role::MutualYong, yong);
+    return PadTo(Judged(Role::MutualTi, ti), Width(20, 38), 2) + Judged(Role::MutualYong, yong);
 }
 
 std::string Phrase(Role role, const TrigramReading& t) {
-    return RelationLabel(role, t.relation) + "：" + std::string(RelationPhrase(t.relation));
+    return ShownRelationLabel(role, t.relation) + Tr("：") + ShownRelationPhrase(t.relation);
+}
+
+// "体党 2  用党 2"
+std::string Parties(int tiParty, int yongParty) {
+    return Fill(Tr("体党 {1}  用党 {2}"), {std::to_string(tiParty), std::to_string(yongParty)});
 }
 
 std::string MomentLine(const ReportMoment& m) {
     if (m.gregorian.empty()) {
-        return "农历 " + m.lunar;  // a date written without a Gregorian day
+        return Fill(Tr("农历 {1}"), {m.lunar});  // a date written without a Gregorian day
     }
-    std::string text = "公历 " + m.gregorian;
+    std::string text = Fill(Tr("公历 {1}"), {m.gregorian});
     if (!m.solarTime.empty()) {
         text += " [" + m.solarTime + "]";
     }
     if (!m.lunar.empty()) {
-        text += "   农历 " + m.lunar;
+        text += "   " + Fill(Tr("农历 {1}"), {m.lunar});
+    }
+    return text;
+}
+
+// `why` as shown: "日干 丙火 克体；日支 戌 乾金 生体".
+std::string ShownWhy(const std::vector<TimingReason>& reasons) {
+    std::string text;
+    for (const TimingReason& reason : reasons) {
+        std::string part;
+        switch (reason.source) {
+            case TimingReason::Source::DayStem:
+                part = Fill(Tr("日干 {1}"), {Fill(Tr("{1}{2}"), {ShownStem(reason.ordinal),
+                                                                  ShownElementName(reason.element)})});
+                break;
+            case TimingReason::Source::DayBranch:
+                part = Fill(Tr("日支 {1}"),
+                            {ShownBranch(reason.ordinal) + " " +
+                             ShownTrigramElement(reason.trigram, reason.element)});
+                break;
+            case TimingReason::Source::MonthBranch:
+                part = Fill(Tr("月建 {1}"),
+                            {ShownBranch(reason.ordinal) + " " +
+                             ShownTrigramElement(reason.trigram, reason.element)});
+                break;
+        }
+        text += (text.empty() ? "" : Tr("；")) + part + " " + ShownRelationVerb(reason.relation);
     }
     return text;
 }
 
 }  // namespace
 
-std::vector<std::string> ReadingConventions(const ReadingOptions& options) {
-    return {options.monthBasis == MonthBasis::SolarTerm ? "月令以节气" : "月令以农历月",
-            options.qianKunMutual ? "乾坤无互：用" : "乾坤无互：不用"};
+std::string ReportLine(std::string_view label, const std::string& text) {
+    Lines out;
+    out.Add(label, text);
+    return out.Take();
 }
 
-std::string ReadingSummary(const Reading& reading) { return Phrase(Role::Yong, reading.yong); }
+std::vector<std::string> ReadingConventions(const ReadingOptions& options) {
+    return {options.monthBasis == MonthBasis::SolarTerm ? Tr("月令以节气") : Tr("月令以农历月"),
+            options.qianKunMutual ? Tr("乾坤无互：用") : Tr("乾坤无互：不用")};
+}
+
+std::string ReadingSummary(const Reading& reading) {
+    // Kept with the case, so in the words of the book whatever the language.
+    return RelationLabel(Role::Yong, reading.yong.relation) + "：" +
+           std::string(RelationPhrase(reading.yong.relation));
+}
 
 std::string ReadingText(const Reading& r) {
     const Course course = ReadCourse(r);
     Lines out;
-    out.AddAll("体用",
+    out.AddAll(Tr("体用"),
                {Phrase(Role::Yong, r.yong), Phrase(Role::MutualTi, r.mutualTi),
                 Phrase(Role::MutualYong, r.mutualYong), Phrase(Role::ChangedYong, r.changedYong)});
-    out.AddAll("进程",
-               {std::string(course.summary) + "（近 用 " + std::string(FavourName(course.near)) +
-                    "，终 变用 " + std::string(FavourName(course.end)) + "；中间另列）",
-                "近 " + CourseStep(Role::Yong, r.yong),
-                "中 " + PadTo(CourseStep(Role::MutualTi, r.mutualTi), 20, 2) +
-                    CourseStep(Role::MutualYong, r.mutualYong),
-                "终 " + CourseStep(Role::ChangedYong, r.changedYong)});
-    out.Add("用互对用", "用互 " + TrigramText(r.mutualYong) + " " +
-                            std::string(YongRelationName(course.mutualYongToYong)) + "（用 " +
-                            TrigramText(r.yong) + "）" +
-                            std::string(YongRelationPhrase(course.mutualYongToYong)));
-    out.Add(
-        "旺衰",
-        PadTo("体 " + TrigramText(r.ti) + " " + std::string(StateName(r.ti.state)), 14, 2) +
-            PadTo("用 " + TrigramText(r.yong) + " " + std::string(StateName(r.yong.state)), 16, 2) +
-            "体党 " + std::to_string(r.tiParty) + "  用党 " + std::to_string(r.yongParty));
-    out.Add("体党", Members(r, course.tiPartyMembers));
-    out.Add("用党", Members(r, course.yongPartyMembers));
-    out.AddAll("类象", {"体 " + ImagesLine(r.ti.trigram), "用 " + ImagesLine(r.yong.trigram)});
+    std::vector<std::string> steps{
+        Fill(Tr("{1}（近 用 {2}，终 变用 {3}；中间另列）"),
+             {ShownCourseSummary(course.summary), ShownFavour(course.near),
+              ShownFavour(course.end)}),
+        Fill(Tr("近 {1}"), {CourseStep(Role::Yong, r.yong)})};
+    if (SpeaksEnglish()) {
+        // The middle's two steps run too long for one line in English: one line each.
+        steps.push_back(Fill(Tr("中 {1}"), {CourseStep(Role::MutualTi, r.mutualTi)}));
+        steps.push_back(Fill(Tr("中 {1}"), {CourseStep(Role::MutualYong, r.mutualYong)}));
+    } else {
+        steps.push_back(Fill(Tr("中 {1}"), {PadTo(CourseStep(Role::MutualTi, r.mutualTi), 20, 2) +
+                                            CourseStep(Role::MutualYong, r.mutualYong)}));
+    }
+    steps.push_back(Fill(Tr("终 {1}"), {CourseStep(Role::ChangedYong, r.changedYong)}));
+    out.AddAll(Tr("进程"), steps);
+    out.Add(Tr("用互对用"), Fill(Tr("用互 {1} {2}（用 {3}）"),
+                                 {TrigramText(r.mutualYong),
+                                  ShownYongRelation(course.mutualYongToYong), TrigramText(r.yong)}) +
+                                YongRelationPhrase(course.mutualYongToYong));
+    out.Add(Tr("旺衰"),
+            PadTo(ShownRole(Role::Ti) + " " + TrigramText(r.ti) + " " + ShownState(r.ti.state),
+                  Width(14, 24), 2) +
+                PadTo(ShownRole(Role::Yong) + " " + TrigramText(r.yong) + " " +
+                          ShownState(r.yong.state),
+                      Width(16, 26), 2) +
+                Parties(r.tiParty, r.yongParty));
+    out.Add(TrIn("label", "体党"), Members(r, course.tiPartyMembers));
+    out.Add(TrIn("label", "用党"), Members(r, course.yongPartyMembers));
+    out.AddAll(Tr("类象"), {ShownRole(Role::Ti) + " " + ShownImagesLine(r.ti.trigram),
+                            ShownRole(Role::Yong) + " " + ShownImagesLine(r.yong.trigram)});
     if (r.qianKunAlternative) {
         const MutualReading& alt = *r.qianKunAlternative;
-        out.Add("乾坤无互",
-                "若互其变卦 " + HexagramName(alt.hexagram) + "：" + MutualFacts(alt.ti, alt.yong) +
-                    "   体党 " + std::to_string(alt.tiParty) + "  用党 " +
-                    std::to_string(alt.yongParty) +
-                    (alt.ti == r.mutualTi && alt.yong == r.mutualYong ? "（结果相同）" : ""));
+        out.Add(Tr("乾坤无互"),
+                Fill(Tr("若互其变卦 {1}："), {ShownHexagramName(HexagramName(alt.hexagram))}) +
+                    MutualFacts(alt.ti, alt.yong) + "   " + Parties(alt.tiParty, alt.yongParty) +
+                    (alt.ti == r.mutualTi && alt.yong == r.mutualYong ? Tr("（结果相同）") : ""));
     }
     return out.Take();
 }
 
 std::string TimingText(const Timing& t) {
     Lines out;
-    std::string head = "起卦之数 " + std::to_string(t.count) + "，问者" +
-                       std::string(AskerStateName(t.state)) + "，";
+    const char* scaling = "";
     switch (t.state) {
         case AskerState::Walking:
-            head += "减半（行则速）";
+            scaling = Tr("减半（行则速）");
             break;
         case AskerState::Standing:
-            head += "如数";
+            scaling = Tr("如数");
             break;
         case AskerState::Sitting:
-            head += "加倍（坐则迟）";
+            scaling = Tr("加倍（坐则迟）");
             break;
         case AskerState::Lying:
-            head += "三倍（卧则更迟）";
+            scaling = Tr("三倍（卧则更迟）");
             break;
     }
-    head += " → " + std::to_string(t.scaled) + " " + std::string(TimingUnitName(t.unit)) +
-            "；以下皆为候选，非定论";
+    const std::string head =
+        Fill(Tr("起卦之数 {1}，问者{2}，{3} → {4} {5}；以下皆为候选，非定论"),
+             {std::to_string(t.count),
+              TrIn("asker", std::string(AskerStateName(t.state)).c_str()), scaling,
+              std::to_string(t.scaled),
+              TrIn("timing unit", std::string(TimingUnitName(t.unit)).c_str())});
     std::vector<std::string> lines{head};
     for (const auto& [name, days] :
-         {std::pair<std::string_view, const std::vector<TimingDay>*>{"吉日", &t.favourableDays},
-          {"凶日", &t.unfavourableDays}}) {
+         {std::pair<const char*, const std::vector<TimingDay>*>{N_("吉日"), &t.favourableDays},
+          {N_("凶日"), &t.unfavourableDays}}) {
         for (const TimingDay& d : *days) {
-            lines.push_back(std::string(name) + " " + DateOf(d.date) + " " + d.pillar + "  " +
-                            d.why);
+            lines.push_back(std::string(Tr(name)) + " " + DateOf(d.date) + " " +
+                            ShownStemsBranches(d.pillar) + "  " + ShownWhy(d.reasons));
         }
     }
     for (const auto& [name, month] :
-         {std::pair<std::string_view, const std::optional<TimingMonth>*>{"吉月",
-                                                                         &t.favourableMonth},
-          {"凶月", &t.unfavourableMonth}}) {
+         {std::pair<const char*, const std::optional<TimingMonth>*>{N_("吉月"),
+                                                                    &t.favourableMonth},
+          {N_("凶月"), &t.unfavourableMonth}}) {
         if (*month) {
             const TimingMonth& m = **month;
-            lines.push_back(std::string(name) + " " + DateOf(m.date) + " " + std::string(m.term) +
-                            "起 " + m.pillar + "月  " + m.why);
+            lines.push_back(std::string(Tr(name)) + " " + DateOf(m.date) + " " +
+                            Fill(Tr("{1}起 {2}月"),
+                                 {ShownSolarTerm(m.term), ShownStemsBranches(m.pillar)}) +
+                            "  " + ShownWhy(m.reasons));
         }
     }
-    out.AddAll("应期", lines);
+    out.AddAll(Tr("应期"), lines);
     return out.Take();
 }
 
 std::string TextsText(const ChartTexts& t) {
     const auto shown = [](const std::string& text) {
-        return text.empty() ? std::string("（未导入）") : text;
+        return text.empty() ? std::string(Tr("（未导入）")) : text;
     };
     Lines out;
-    out.AddAll("经文", {"本卦 " + t.mainName + "：" + shown(t.main),
-                        "动爻 " + t.lineName + "：" + shown(t.line),
-                        "变卦 " + t.changedName + "：" + shown(t.changed)});
+    out.AddAll(Tr("经文"),
+               {Fill(Tr("本卦 {1}："), {ShownHexagramName(t.mainName)}) + shown(t.main),
+                Fill(Tr("动爻 {1}："), {ShownLineName(t.lineName)}) + shown(t.line),
+                Fill(Tr("变卦 {1}："), {ShownHexagramName(t.changedName)}) + shown(t.changed)});
     return out.Take();
 }
 
@@ -311,21 +398,21 @@ std::string BuildReport(const ReportFacts& facts) {
     Lines out;
 
     if (!m.gregorian.empty() || !m.lunar.empty()) {
-        out.Add("起卦时间", MomentLine(m));
+        out.Add(Tr("起卦时间"), MomentLine(m));
     }
 
     std::string monthCommand;
     if (!BranchText(r.monthBranch).empty()) {
-        monthCommand = std::string(BranchText(r.monthBranch)) + " (" +
-                       std::string(ElementName(BranchElement(r.monthBranch))) + ")";
+        monthCommand = ShownBranch(r.monthBranch) + " (" +
+                       ShownElementName(BranchElement(r.monthBranch)) + ")";
         if (!m.monthTerm.empty()) {
             monthCommand += "  " + m.monthTerm;
         }
     }
     std::vector<std::pair<std::string_view, std::string>> parts;
-    for (auto& [label, text] : {std::pair<std::string_view, std::string>{"四柱", m.pillars},
-                                {"旬空", m.voidBranches},
-                                {"月令", monthCommand}}) {
+    for (auto& [label, text] : {std::pair<std::string_view, std::string>{Tr("四柱"), m.pillars},
+                                {Tr("旬空"), m.voidBranches},
+                                {Tr("月令"), monthCommand}}) {
         if (!text.empty()) {
             parts.emplace_back(label, text);
         }
@@ -337,24 +424,30 @@ std::string BuildReport(const ReportFacts& facts) {
         }
         out.Add(parts[0].first, text);
     }
-    out.AddAll("起卦", facts.castSteps);
-    out.AddRaw(ChartBars(chart, facts.face), false);
+    out.AddAll(Tr("起卦"), facts.castSteps);
+    out.AddRaw(ChartBars(chart, facts.face, ShownHexagramName), false);
 
     const bool tiAbove = r.ti.position == Position::Upper;
     const TrigramReading& upper = tiAbove ? r.ti : r.yong;
     const TrigramReading& lower = tiAbove ? r.yong : r.ti;
-    out.AddRaw(HexagramHead("本卦", chart.main) + "上 " + TrigramText(upper) +
-               (tiAbove ? " (体)" : " (用)") + "  下 " + TrigramText(lower) +
-               (tiAbove ? " (用)" : " (体)") + "   动爻 " +
-               MovingLineName(chart.main, chart.movingLine));
+    const std::string ti = ShownRole(Role::Ti);
+    const std::string yong = ShownRole(Role::Yong);
+    const std::size_t head = HeadColumns(chart);
+    out.AddRaw(HexagramHead(N_("本卦"), chart.main, head) +
+               Fill(Tr("上 {1} ({2})  下 {3} ({4})   动爻 {5}"),
+                    {TrigramText(upper), tiAbove ? ti : yong, TrigramText(lower),
+                     tiAbove ? yong : ti,
+                     ShownLineName(MovingLineName(chart.main, chart.movingLine))}));
     if (r.mutualOfChanged) {
-        out.AddRaw(HexagramHead("互卦", chart.mutual) + "乾坤无互，取变卦之互 " +
-                   HexagramName(r.mutual) + "：" + MutualFacts(r.mutualTi, r.mutualYong));
+        out.AddRaw(HexagramHead(N_("互卦"), chart.mutual, head) +
+                   Fill(Tr("乾坤无互，取变卦之互 {1}："), {ShownHexagramName(HexagramName(r.mutual))}) +
+                   MutualFacts(r.mutualTi, r.mutualYong));
     } else {
-        out.AddRaw(HexagramHead("互卦", chart.mutual) + MutualFacts(r.mutualTi, r.mutualYong));
+        out.AddRaw(HexagramHead(N_("互卦"), chart.mutual, head) + MutualFacts(r.mutualTi, r.mutualYong));
     }
-    out.AddRaw(HexagramHead("变卦", chart.changed) + Judged(Role::ChangedYong, r.changedYong));
-    out.AddRaw(HexagramHead("错卦", chart.opposite) + "综卦 " + HexagramName(chart.reversed));
+    out.AddRaw(HexagramHead(N_("变卦"), chart.changed, head) + Judged(Role::ChangedYong, r.changedYong));
+    out.AddRaw(HexagramHead(N_("错卦"), chart.opposite, head) +
+               Fill(Tr("综卦 {1}"), {ShownHexagramName(HexagramName(chart.reversed))}));
 
     out.AddRaw(ReadingText(r), false);
     if (facts.texts) {
@@ -363,13 +456,13 @@ std::string BuildReport(const ReportFacts& facts) {
     if (facts.timing) {
         out.AddRaw(TimingText(*facts.timing), false);
     }
-    out.AddAll("提示", facts.warnings);
+    out.AddAll(Tr("提示"), facts.warnings);
     if (!facts.conventions.empty()) {
         std::string text = facts.conventions[0];
         for (std::size_t i = 1; i < facts.conventions.size(); ++i) {
             text += " · " + facts.conventions[i];
         }
-        out.Add("约定", text);
+        out.Add(Tr("约定"), text);
     }
     return out.Take();
 }

@@ -6,6 +6,7 @@
 #include "calendar/day_number.h"
 #include "calendar/solar_terms.h"
 #include "engine/trigram.h"
+#include "i18n/catalogue.h"
 #include "reading/course.h"
 #include "reading/reading.h"
 
@@ -35,19 +36,25 @@ struct Judged {
     bool favourable = false;
     bool unfavourable = false;
     std::string why;
+    std::vector<TimingReason> reasons;
 
-    void Add(int pull, const std::string& reason) {
+    void Add(int pull, const TimingReason& reason) {
         if (pull == 0) {
             return;
         }
         (pull > 0 ? favourable : unfavourable) = true;
-        why += (why.empty() ? "" : "；") + reason;
+        why += (why.empty() ? "" : "；") + ReasonText(reason);
+        reasons.push_back(reason);
     }
 };
 
-std::string Reason(std::string_view what, Element ti, Element e) {
-    return std::string(what) + std::string(ElementName(e)) + " " +
-           std::string(RelationVerb(RelationToTi(ti, e)));
+TimingReason Reason(TimingReason::Source source, int ordinal, int trigram, Element ti,
+                    Element e) {
+    return {.source = source,
+            .ordinal = ordinal,
+            .trigram = trigram,
+            .element = e,
+            .relation = RelationToTi(ti, e)};
 }
 
 // The day pillar "丙戌": a stem and a branch, three bytes each.
@@ -59,12 +66,12 @@ Judged JudgeDay(Element ti, const std::string& pillar) {
         return j;
     }
     const Element stemElement = StemElement(stem);
-    j.Add(Pull(ti, stemElement), Reason("日干 " + pillar.substr(0, 3), ti, stemElement));
+    j.Add(Pull(ti, stemElement),
+          Reason(TimingReason::Source::DayStem, stem, 0, ti, stemElement));
     const int trigram = kBranchTrigrams[static_cast<std::size_t>(branch - 1)];
     const Element branchElement = TrigramElement(trigram);
     j.Add(Pull(ti, branchElement),
-          Reason("日支 " + pillar.substr(3, 3) + " " + std::string(TrigramName(trigram)), ti,
-                 branchElement));
+          Reason(TimingReason::Source::DayBranch, branch, trigram, ti, branchElement));
     return j;
 }
 
@@ -81,10 +88,10 @@ void FindDays(Timing& t, Element ti, GregorianDate day) {
         }
         const Judged j = JudgeDay(ti, pillar);
         if (j.favourable && t.favourableDays.size() < kDaysOffered) {
-            t.favourableDays.push_back({date, pillar, j.why});
+            t.favourableDays.push_back({date, pillar, j.why, j.reasons});
         }
         if (j.unfavourable && t.unfavourableDays.size() < kDaysOffered) {
-            t.unfavourableDays.push_back({date, pillar, j.why});
+            t.unfavourableDays.push_back({date, pillar, j.why, j.reasons});
         }
     }
 }
@@ -112,15 +119,33 @@ void FindMonths(Timing& t, Element ti, CalendarMoment moment) {
         }
         std::optional<TimingMonth>& slot = pull > 0 ? t.favourableMonth : t.unfavourableMonth;
         if (!slot) {
-            slot = TimingMonth{moment.date, term->name, pillar,
-                               Reason("月建 " + std::string(BranchText(*branch)) + " " +
-                                          std::string(TrigramName(trigram)),
-                                      ti, e)};
+            const TimingReason reason =
+                Reason(TimingReason::Source::MonthBranch, *branch, trigram, ti, e);
+            slot = TimingMonth{moment.date, term->name, pillar, ReasonText(reason), {reason}};
         }
     }
 }
 
 }  // namespace
+
+std::string ReasonText(const TimingReason& reason) {
+    std::string text;
+    switch (reason.source) {
+        case TimingReason::Source::DayStem:
+            text = "日干 " + std::string(kStems[static_cast<std::size_t>(reason.ordinal - 1)]);
+            break;
+        case TimingReason::Source::DayBranch:
+            text = "日支 " + std::string(BranchText(reason.ordinal)) + " " +
+                   std::string(TrigramName(reason.trigram));
+            break;
+        case TimingReason::Source::MonthBranch:
+            text = "月建 " + std::string(BranchText(reason.ordinal)) + " " +
+                   std::string(TrigramName(reason.trigram));
+            break;
+    }
+    return text + std::string(ElementName(reason.element)) + " " +
+           std::string(RelationVerb(reason.relation));
+}
 
 long long ScaledCount(long long count, AskerState state) {
     switch (state) {
@@ -158,7 +183,8 @@ std::string_view AskerStateKey(AskerState state) {
 }
 
 std::string_view AskerStateName(AskerState state) {
-    static constexpr std::array<std::string_view, 4> kNames{"行", "立", "坐", "卧"};
+    static constexpr std::array<std::string_view, 4> kNames{NC_("asker", "行"), NC_("asker", "立"),
+                                                            NC_("asker", "坐"), NC_("asker", "卧")};
     return kNames[static_cast<std::size_t>(state)];
 }
 
@@ -178,7 +204,9 @@ std::string_view TimingUnitKey(TimingUnit unit) {
 }
 
 std::string_view TimingUnitName(TimingUnit unit) {
-    static constexpr std::array<std::string_view, 3> kNames{"日", "月", "年"};
+    static constexpr std::array<std::string_view, 3> kNames{NC_("timing unit", "日"),
+                                                            NC_("timing unit", "月"),
+                                                            NC_("timing unit", "年")};
     return kNames[static_cast<std::size_t>(unit)];
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calendar/lunar_calendar.h"
+#include "reading/reading.h"
 
 namespace meihua {
 
@@ -22,11 +23,23 @@ struct TimingOptions {
     friend bool operator==(const TimingOptions&, const TimingOptions&) = default;
 };
 
+/// One reason a day or a month counts, as the renderers name it: the stem or the branch and
+/// what its element does to 体 ("日干 丙火 克体", "日支 戌 乾金 生体", "月建 寅 艮土 比和").
+struct TimingReason {
+    enum class Source { DayStem, DayBranch, MonthBranch };
+    Source source = Source::DayStem;
+    int ordinal = 0;  ///< the stem 1..10 (甲 .. 癸) or the branch 1..12 (子 .. 亥)
+    int trigram = 0;  ///< the branch's trigram 1..8; 0 for a stem
+    Element element = Element::Wood;
+    Relation relation = Relation::BiHe;  ///< of `element` towards 体
+};
+
 /// A candidate day: its date, its day pillar ("丙戌") and why it counts ("日干 丙火 克体").
 struct TimingDay {
     GregorianDate date;
     std::string pillar;
     std::string why;
+    std::vector<TimingReason> reasons;  ///< `why` in parts, in its order
 };
 
 /// A candidate month of the solar terms: the date its sectional term opens it, the term,
@@ -36,6 +49,7 @@ struct TimingMonth {
     std::string_view term;
     std::string pillar;
     std::string why;
+    std::vector<TimingReason> reasons;  ///< `why` in parts
 };
 
 /// 应期 candidates: never a verdict, the dates the rules point to.
@@ -62,6 +76,10 @@ struct TimingStart {
     GregorianDate day;
     CalendarMoment moment;
 };
+
+/// A reason as the JSON's `why` writes it: "日干 丙火 克体", "日支 戌 乾金 生体",
+/// "月建 寅 艮土 比和".
+std::string ReasonText(const TimingReason& reason);
 
 /// The count scaled by the asker's state: walking halves it (sooner; an odd count rounds
 /// up), standing keeps it, sitting doubles it (later), lying triples it (later still).

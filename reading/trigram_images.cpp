@@ -3,6 +3,8 @@
 #include <array>
 
 #include "engine/trigram.h"
+#include "i18n/catalogue.h"
+#include "i18n/shown_names.h"
 
 namespace meihua {
 
@@ -10,14 +12,14 @@ namespace {
 
 // 乾 1 .. 坤 8.
 constexpr std::array<TrigramImages, 8> kImages{{
-    {"老人、父、官长", "马", "圆物、金、玉"},
-    {"少女", "羊", "毁折之物、口、池泽"},
-    {"中女", "雉", "火、灯、枯木、文书"},
-    {"长男", "龙", "树木、竹、车、动之物"},
-    {"长女", "鸡", "绳、长直之物、风"},
-    {"中男", "猪", "水、轮、弓"},
-    {"少男", "狗", "石、山、门"},
-    {"老妇、母", "牛", "土、布、方物、众人"},
+    {N_("老人、父、官长"), N_("马"), N_("圆物、金、玉")},
+    {N_("少女"), N_("羊"), N_("毁折之物、口、池泽")},
+    {N_("中女"), N_("雉"), N_("火、灯、枯木、文书")},
+    {N_("长男"), N_("龙"), N_("树木、竹、车、动之物")},
+    {N_("长女"), N_("鸡"), N_("绳、长直之物、风")},
+    {N_("中男"), N_("猪"), N_("水、轮、弓")},
+    {N_("少男"), N_("狗"), N_("石、山、门")},
+    {N_("老妇、母"), N_("牛"), N_("土、布、方物、众人")},
 }};
 
 }  // namespace
@@ -36,6 +38,16 @@ std::string ImagesLine(int trigram) {
     const TrigramImages i = ImagesOf(trigram);
     return std::string(TrigramName(trigram)) + " " + std::string(i.person) + "；" +
            std::string(i.animal) + "；" + std::string(i.things);
+}
+
+std::string ShownImagesLine(int trigram) {
+    if (trigram < 1 || trigram > 8) {
+        return {};
+    }
+    const TrigramImages i = ImagesOf(trigram);
+    return Fill(Tr("{1} {2}；{3}；{4}"),
+                {ShownTrigramName(trigram), Tr(std::string(i.person)),
+                 Tr(std::string(i.animal)), Tr(std::string(i.things))});
 }
 
 }  // namespace meihua

@@ -63,6 +63,9 @@ TEST(AppSettingsTest, EachSettingSavedIsWhatTheNextRunReads) {
         {"fourCharactersByStrokes", [](AppSettings& s) { s.fourCharactersByStrokes = true; }},
         {"addHourToCharacters", [](AppSettings& s) { s.addHourToCharacters = true; }},
         {"recordCasts", [](AppSettings& s) { s.recordCasts = false; }},
+        {"language 简体中文", [](AppSettings& s) { s.language = Language::Simplified; }},
+        {"language 繁體中文", [](AppSettings& s) { s.language = Language::Traditional; }},
+        {"language English", [](AppSettings& s) { s.language = Language::English; }},
         // a city that needs the quotes and escapes of the file, and starts like a typed value
         {"city of odd characters",
          [](AppSettings& s) { s.city = QStringLiteral("@Variant(x, y;z=\"q\"\\ \t\x01\x61 )"); }},
@@ -127,6 +130,7 @@ TEST(AppSettingsTest, DamagedHostileOrForeignFilesGiveTheDefaults) {
         {"values of the wrong kind",
          "[cast]\nlateZiNextDay=maybe\nlongitude=east\n[journal]\nrecordCasts=2\n"},
         {"a longitude off the globe", "[cast]\nlongitude=500\n"},
+        {"a language the window does not speak", "[window]\nlanguage=fr_FR\n"},
         {"a QVariantList nested 45,000 deep",
          "[journal]\nrecordCasts=" + NestedVariantValue(45'000) + '\n'},
         {"typed values",

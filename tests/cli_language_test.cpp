@@ -158,7 +158,7 @@ TEST(MeihuaCastLanguage, MessagesHelpAndTheJournalSpeakTheLanguage) {
          false,
          {"按体用（只计 应、部分应、不应；不足 5 例不计应率）\n",
           "按體用（只計 應、部分應、不應；不足 5 例不計應率）\n",
-          "by Ti and Yong (only 应, 部分应 and 不应 count; no rate below 5 cases)\n"}},
+          "by Ti/Yong (only 应, 部分应 and 不应 count; no rate below 5 cases)\n"}},
     };
     for (const Row& row : rows) {
         for (std::size_t language = 0; language < std::size(kLanguages); ++language) {
@@ -171,14 +171,134 @@ TEST(MeihuaCastLanguage, MessagesHelpAndTheJournalSpeakTheLanguage) {
     }
 }
 
+// The first Han character of `text` (CJK ideographs, their punctuation and full-width forms;
+// the hexagram symbols U+4DC0..4DFF are not among them), or an empty text.
+std::string FirstHan(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        char32_t c = length == 1 ? lead : lead & (0xFF >> (length + 1));
+        for (std::size_t k = 1; k < length && i + k < text.size(); ++k) {
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        }
+        if ((c >= 0x3000 && c <= 0x303F) || (c >= 0x3400 && c <= 0x4DBF) ||
+            (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+            (c >= 0xFF00 && c <= 0xFFEF)) {
+            const std::size_t start = text.rfind('\n', i);
+            const std::size_t from = start == std::string::npos ? 0 : start + 1;
+            return text.substr(from, text.find('\n', i) - from);  // the whole line, to show
+        }
+        i += length;
+    }
+    return {};
+}
+
+// The whole readable chart and reading, with the moment, 月令, the course, 应期 and a
+// warning: in English not one Chinese character is left; in Traditional characters the
+// Simplified ones are gone.
+TEST(MeihuaCastLanguage, TheReadingIsInTheLanguageShown) {
+    struct Row {
+        const char* locale;
+        std::vector<std::string> shown;  // texts the output holds
+        std::vector<std::string> not_;   // texts it must not hold
+    };
+    const Row rows[] = {
+        {"LANG=zh_CN.UTF-8",
+         {"泽火革", "甲辰年 腊月十七 申时", "月令      丑 (土)  小寒", "体用      用克体：用克体，诸事凶",
+          "进程      先凶后吉", "旺衰      体 兑金 相", "应期      起卦之数 1，问者立，如数 → 1 日",
+          "吉月 2025-02-03 立春起 戊寅月  月建 寅 艮土 生体"},
+         {"Revolution"}},
+        {"LANG=zh_TW.UTF-8",
+         {"澤火革", "甲辰年 臘月十七 申時", "體用      用克體：用克體，諸事凶", "進程      先凶後吉",
+          "旺衰      體 兌金 相", "類象      體 兌 少女", "應期      起卦之數 1",
+          "吉月 2025-02-03 立春起 戊寅月  月建 寅 艮土 生體"},
+         {"体", "腊", "时", "进程", "兇"}},
+        {"LANG=en_US.UTF-8",
+         {"Revolution", "Jiachen year, 12th month, day 17, Shen hour",
+          "Month       Chou (Earth)  from Minor Cold",
+          "Ti/Yong     Yong overcomes Ti: all matters unfavourable",
+          "Course      unfavourable first, favourable in the end",
+          "            near   Yong Fire (Fire) overcomes Ti: unfavourable",
+          "Strength    Ti Lake (Metal) strong", "Images      Ti Lake: youngest daughter",
+          "good month 2025-02-03 from Start of Spring, month Wuyin"},
+         {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.locale);
+        const Outcome cast = RunCast(kCast, "", {row.locale});
+        ASSERT_EQ(cast.status, 0) << cast.err;
+        for (const std::string& text : row.shown) {
+            EXPECT_NE(cast.out.find(text), std::string::npos) << text << "\n" << cast.out;
+        }
+        for (const std::string& text : row.not_) {
+            EXPECT_EQ(cast.out.find(text), std::string::npos) << text << "\n" << cast.out;
+        }
+    }
+    // A warning (the edge of a double hour) and the steps of a cast, in English.
+    const Outcome english = RunCast({"count", "7", "--at", "2025-01-16", "15:02"}, "",
+                                    {"LANG=en_US.UTF-8"});
+    ASSERT_EQ(english.status, 0) << english.err;
+    EXPECT_NE(english.out.find("Notes       15:02:00 is 2 min from where the Wei hour meets the "
+                               "Shen hour (15:00)"),
+              std::string::npos)
+        << english.out;
+    for (const Outcome& out : {RunCast(kCast, "", {"LANG=en_US.UTF-8"}), english}) {
+        EXPECT_EQ(FirstHan(out.out), "") << out.out;
+    }
+}
+
+// English labels are longer than Chinese ones: the texts still start in one column, and a
+// line too long for the report wraps between words under its label.
+TEST(MeihuaCastLanguage, EnglishReadingLinesLineUpAndWrapBetweenWords) {
+    const Outcome english = RunCast({"numbers", "2", "3", "1", "--at", "2025-01-16", "15:02"}, "",
+                                    {"LANG=en_US.UTF-8"});
+    ASSERT_EQ(english.status, 0) << english.err;
+    const std::vector<std::string> lines = Lines(english.out);
+    const auto month = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.starts_with("Month ");
+    });
+    ASSERT_NE(month, lines.end()) << english.out;
+    for (auto line = month; line != lines.end(); ++line) {
+        SCOPED_TRACE(*line);
+        ASSERT_GT(line->size(), 12u);
+        EXPECT_EQ((*line)[11], ' ');  // a label, or the continuation of one, then the text
+        EXPECT_NE((*line)[12], ' ');
+        EXPECT_NE(line->back(), ' ');
+        // One column a character: the text is ASCII but for the arrows.
+        const auto columns = std::count_if(line->begin(), line->end(), [](char c) {
+            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        });
+        EXPECT_LE(columns, 96);
+    }
+    // A wrapped line ends on a whole word: the next line goes on with the next one.
+    const auto notes = std::find_if(month, lines.end(), [](const std::string& line) {
+        return line.starts_with("Notes ");
+    });
+    ASSERT_NE(notes, lines.end());
+    ASSERT_NE(notes + 1, lines.end());
+    EXPECT_TRUE(notes->ends_with(" taken as the")) << *notes;
+    EXPECT_TRUE((notes + 1)->starts_with("            Wei hour, the chart stays the same"))
+        << *(notes + 1);
+}
+
+// The JSON writes the core's Chinese names whatever the language: for a chart with its
+// timing and course, one cast on the edge of a double hour (a warning) and a 后天 cast.
 TEST(MeihuaCastLanguage, TheJsonIsTheSameInEveryLanguage) {
-    std::vector<std::string> json = kCast;
-    json.insert(json.begin(), "--json");
-    const Outcome source = RunCast(json, "", {"LANG=zh_CN.UTF-8"});
-    ASSERT_EQ(source.status, 0) << source.err;
-    for (const char* locale : {"LANG=zh_TW.UTF-8", "LANG=en_US.UTF-8"}) {
-        SCOPED_TRACE(locale);
-        EXPECT_EQ(RunCast(json, "", {locale}).out, source.out);
+    const std::vector<std::vector<std::string>> casts{
+        kCast,
+        {"houtian", "老人", "东南", "--at", "2025-01-16", "15:02"},
+        {"time", "--at", "2025-02-03", "22:05", "--state", "sitting", "--unit", "month"},
+    };
+    for (std::vector<std::string> json : casts) {
+        json.insert(json.begin(), "--json");
+        SCOPED_TRACE(json[1]);
+        const Outcome source = RunCast(json, "", {"LANG=zh_CN.UTF-8"});
+        ASSERT_EQ(source.status, 0) << source.err;
+        EXPECT_NE(source.out.find("\"why\""), std::string::npos);
+        for (const char* locale : {"LANG=zh_TW.UTF-8", "LANG=en_US.UTF-8"}) {
+            SCOPED_TRACE(locale);
+            EXPECT_EQ(RunCast(json, "", {locale}).out, source.out);
+        }
     }
     // The faults the JSON names are the source's words too: a calendar line that is wrong.
     const std::string lines = "2026-02-30 10:00:00\n2026-02-03\n2026-02-03 10:00:00\n";

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 #include <string>
 
+#include "i18n/catalogue.h"
 #include "i18n/fill.h"
 #include "i18n/language.h"
 #include "i18n/shown_names.h"
@@ -65,7 +67,7 @@ TEST(LanguageTest, EnglishNamesAreUnicodesInTitleCase) {
     }
 }
 
-TEST(LanguageTest, FillPutsEachValueAtItsMarkerInAnyOrder) {
+TEST(LanguageTest, FillTakesNumbersAndTextsAsTheyCome) {
     struct Row {
         const char* what;
         std::string got;
@@ -74,16 +76,61 @@ TEST(LanguageTest, FillPutsEachValueAtItsMarkerInAnyOrder) {
     const Row rows[] = {
         {"in order", Fill("第 {1} 行：{2}", 3, "不是有效的 JSON"), "第 3 行：不是有效的 JSON"},
         // A translation may need the values the other way round, or one of them twice.
-        {"reordered", Fill("{2} for {1}", "numbers", "\"x\""), "\"x\" for numbers"},
+        {"reordered", Fill("{2} for {1}", std::string("numbers"), "\"x\""), "\"x\" for numbers"},
         {"twice", Fill("--count {1}=...: \"{1}\"", "天"), "--count 天=...: \"天\""},
         // A value is put in as it is: a marker inside it is not filled again.
         {"a marker in a value", Fill("{1} and {2}", "{2}", "b"), "{2} and b"},
-        {"a marker without a value", Fill("{1} of {3}", std::size_t{64}), "64 of {3}"},
-        {"other braces", Fill("{\"by\"} {1}", -5), "{\"by\"} -5"},
+        {"a size and a negative number", Fill("{1} of {2}", std::size_t{64}, -5), "64 of -5"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(row.got, row.expected) << row.what;
     }
+}
+
+TEST(LanguageTest, FillPutsTheTextsWhereTheTranslationWantsThem) {
+    EXPECT_EQ(Fill("{1}生体", {"体互"}), "体互生体");
+    EXPECT_EQ(Fill("Ti overcomes {1}; {2} after {1}", {"Yong", "it"}),
+                "Ti overcomes Yong; it after Yong");
+    // A number without a text, and braces that hold no number, are kept as written.
+    EXPECT_EQ(Fill("{1} {2} {x} {", {"a"}), "a {2} {x} {");
+}
+
+// Stems, branches and line names are spelt out in English, not looked up, so they read the
+// same without the catalogues; in Chinese they are the characters themselves.
+TEST(LanguageTest, EnglishSpellsStemsBranchesAndLines) {
+    struct Case {
+        std::string shown;
+        const char* english;
+        const char* chinese;
+    };
+    const auto cases = [] {
+        return std::vector<Case>{
+            {ShownStemsBranches("甲辰 丁丑 乙酉 甲申"), "Jiachen Dingchou Yiyou Jiashen",
+             "甲辰 丁丑 乙酉 甲申"},
+            {ShownStemsBranches("午未"), "Wu Wei", "午未"},  // 旬空: two branches apart
+            {ShownStemsBranches("戊寅月"), "Wuyin月", "戊寅月"},  // other characters kept
+            {ShownLineName("初九"), "Nine at the beginning", "初九"},
+            {ShownLineName("六二"), "Six in the second place", "六二"},
+            {ShownLineName("九五"), "Nine in the fifth place", "九五"},
+            {ShownLineName("上六"), "Six at the top", "上六"},
+            {ShownLineName("二九"), "二九", "二九"},  // not a line's name: passed through
+            {ShownLunarMonth(12, false), "12th month", "腊月"},
+            {ShownLunarMonth(4, true), "leap 4th month", "闰四月"},
+            {ShownLunarMonth(11, false), "11th month", "冬月"},
+            {ShownLunarDay(17), "day 17", "十七"},
+            {ShownBranch(9), "Shen", "申"},
+            {ShownStem(10), "Gui", "癸"},
+            {ShownStem(11), "", ""},
+        };
+    };
+    for (const Case& c : cases()) {
+        EXPECT_EQ(c.shown, c.chinese);
+    }
+    UseLanguage(Language::English);
+    for (const Case& c : cases()) {
+        EXPECT_EQ(c.shown, c.english);
+    }
+    UseLanguage(Language::Simplified);
 }
 
 }  // namespace

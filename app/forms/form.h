@@ -6,6 +6,11 @@
 
 namespace meihua::form {
 
+/// The translation context of every text of the forms, which mark them with
+/// `u"" QT_TRANSLATE_NOOP("Form", "…")`: lupdate finds the narrow literal, and the u"" before it
+/// makes the whole a UTF-16 literal for the QStringView fields.
+inline constexpr char kTextContext[] = "Form";
+
 /// The kinds of control a window is made of.
 enum class Kind {
     Label,

@@ -25,6 +25,15 @@ namespace {
 
 std::string Utf8(QStringView text) { return text.toString().toStdString(); }
 
+// A text of a form in the language spoken: the forms mark their texts with
+// QT_TRANSLATE_NOOP("Form", ...), and the Simplified Chinese text is the key.
+QString Shown(QStringView text) {
+    if (text.isEmpty()) {
+        return {};
+    }
+    return QCoreApplication::translate(form::kTextContext, text.toUtf8().constData());
+}
+
 QColor ToQColor(form::Rgb rgb) { return QColor(rgb.r, rgb.g, rgb.b); }
 
 bool IsKnownKind(Kind kind) {
@@ -128,7 +137,7 @@ void SetColours(QWidget& widget, const Control& c, QPalette::ColorRole textRole,
 }
 
 QWidget* MakeLabel(const Control& c, QWidget* parent) {
-    auto* label = new QLabel(c.text.toString(), parent);
+    auto* label = new QLabel(Shown(c.text), parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(c.wordWrap);
     const Qt::Alignment horizontal =
@@ -166,8 +175,9 @@ QWidget* MakeComboBox(const Control& c, QWidget* parent) {
     auto* combo = new ComboBox(c.listHeight, parent);
     combo->setEditable(false);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    // Each item keeps its form text as its data, which the window reads in every language.
     for (QStringView item : c.items) {
-        combo->addItem(item.toString());
+        combo->addItem(Shown(item), item.toString());
     }
     combo->setCurrentIndex(c.selected);
     if (c.listHeight > 0) {
@@ -180,7 +190,7 @@ QWidget* MakeComboBox(const Control& c, QWidget* parent) {
 }
 
 QWidget* MakeRadioBox(const Control& c, QWidget* parent) {
-    auto* radio = new QRadioButton(c.text.toString(), parent);
+    auto* radio = new QRadioButton(Shown(c.text), parent);
     radio->setChecked(c.checked);
     // A button fills its background in the Button role, the style's grey; a radio box
     // stands on its container's colour, in the Window role.
@@ -191,7 +201,7 @@ QWidget* MakeRadioBox(const Control& c, QWidget* parent) {
 }
 
 QWidget* MakeButton(const Control& c, QWidget* parent) {
-    auto* button = new QPushButton(c.text.toString(), parent);
+    auto* button = new QPushButton(Shown(c.text), parent);
     // No button is pressed by Enter: none is the default, and none becomes it on focus.
     button->setAutoDefault(false);
     button->setDefault(false);
@@ -281,7 +291,7 @@ QFont InterfaceFont() {
 BuiltForm BuildForm(QWidget& window, const form::Form& form) {
     Validate(form);
 
-    window.setWindowTitle(form.caption.toString());
+    window.setWindowTitle(Shown(form.caption));
     window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint);
@@ -313,10 +323,11 @@ BuiltForm BuildForm(QWidget& window, const form::Form& form) {
             widget->setFocusPolicy(Qt::NoFocus);
         }
         if (!c.accessibleName.isEmpty()) {
-            widget->setAccessibleName(c.accessibleName.toString());
+            const QString name = Shown(c.accessibleName);
+            widget->setAccessibleName(name);
             // A compound control is read through the part that takes the focus.
             if (QWidget* proxy = widget->focusProxy()) {
-                proxy->setAccessibleName(c.accessibleName.toString());
+                proxy->setAccessibleName(name);
             }
         }
         if (c.kind == Kind::RadioBox) {
@@ -330,6 +341,32 @@ BuiltForm BuildForm(QWidget& window, const form::Form& form) {
         built.m_widgets.insert(c.name.toString(), widget);
     }
     return built;
+}
+
+void BuiltForm::Retranslate(QWidget& window) const {
+    window.setWindowTitle(Shown(m_form->caption));
+    for (const Control& c : m_form->controls) {
+        QWidget* widget = Find(c.name);
+        if (!c.text.isEmpty()) {
+            if (auto* label = qobject_cast<QLabel*>(widget)) {
+                label->setText(Shown(c.text));
+            } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+                button->setText(Shown(c.text));
+            }
+        }
+        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            for (int i = 0; i < combo->count(); ++i) {
+                combo->setItemText(i, Shown(combo->itemData(i).toString()));
+            }
+        }
+        if (!c.accessibleName.isEmpty()) {
+            const QString name = Shown(c.accessibleName);
+            widget->setAccessibleName(name);
+            if (QWidget* proxy = widget->focusProxy()) {
+                proxy->setAccessibleName(name);
+            }
+        }
+    }
 }
 
 void BuiltForm::Bind(QStringView name, std::function<void()> handler) {

@@ -51,6 +51,11 @@ public:
     /// has a handler.
     void Bind(QStringView name, std::function<void()> handler);
 
+    /// Sets the texts of the form again in the language spoken now: `window`'s caption, and
+    /// the texts, items and accessible names the form gives its controls. Edit boxes keep
+    /// what they hold, and a text the window changed since is set back to the form's.
+    void Retranslate(QWidget& window) const;
+
     /// Throws FormError naming the first control whose event has no handler.
     void RequireAllBound() const;
 

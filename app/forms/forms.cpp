@@ -37,7 +37,10 @@ constexpr std::array<QStringView, N> TwoDigitItems() {
 
 constexpr auto kHours = TwoDigitItems<24>();
 constexpr auto kMinutes = TwoDigitItems<60>();
-constexpr std::array<QStringView, 5> kLengthUnits = {u"丈", u"尺", u"米", u"分米", u"厘米"};
+constexpr std::array<QStringView, 5> kLengthUnits = {
+    u"" QT_TRANSLATE_NOOP("Form", "丈"), u"" QT_TRANSLATE_NOOP("Form", "尺"),
+    u"" QT_TRANSLATE_NOOP("Form", "米"), u"" QT_TRANSLATE_NOOP("Form", "分米"),
+    u"" QT_TRANSLATE_NOOP("Form", "厘米")};
 
 // The labels beside the inputs share one look; only 标签4 and 标签7 change the text colour.
 constexpr Control InputLabel(QStringView name, Point pos, Size size, QStringView text,
@@ -154,44 +157,53 @@ constexpr std::array kMainControls = {
             .name = kMottoLabel,
             .pos = {25, 370},
             .size = {713, 20},
-            .text = u"一物从来有一身 一身还有一乾坤 能知百事备于我 肯把三才别立根 天向一中分造化 "
-                    u"人于心上起经纶 仙人也有两般话 道不虚传只在人",
+            .text = u"" QT_TRANSLATE_NOOP("Form",
+                                          "一物从来有一身 一身还有一乾坤 能知百事备于我 "
+                                          "肯把三才别立根 天向一中分造化 人于心上起经纶 "
+                                          "仙人也有两般话 道不虚传只在人"),
             .textColour = kRed,
             .background = kSkyBlue},
 
     // First row: the time method.
-    InputLabel(u"标签1", {13, -5}, {80, 24}, u"梅花起卦方式："),
-    MethodRadio(kTimeRadio, {12, 22}, u"时间起卦", true),
-    InputLabel(u"标签2", {33, 22}, {59, 20}, u"时间起卦："),
+    InputLabel(u"标签1", {13, -5}, {80, 24}, u"" QT_TRANSLATE_NOOP("Form", "梅花起卦方式：")),
+    MethodRadio(kTimeRadio, {12, 22}, u"" QT_TRANSLATE_NOOP("Form", "时间起卦"), true),
+    InputLabel(u"标签2", {33, 22}, {59, 20}, u"" QT_TRANSLATE_NOOP("Form", "时间起卦：")),
     Control{.kind = Kind::CnCalendar,
             .name = kDateBox,
             .container = kInputsGroup,
             .pos = {93, 22},
             .size = {220, 20},
             .focus = true,
-            .accessibleName = u"起卦日期"},
-    TimeList(kHourList, 320, kHours, u"时"),
-    InputLabel(u"标签27", {369, 22}, {15, 20}, u"时"),
-    TimeList(kMinuteList, 388, kMinutes, u"分"),
-    InputLabel(u"标签108", {437, 22}, {15, 20}, u"分"),
-    TimeList(kSecondList, 456, kMinutes, u"秒"),
-    InputLabel(u"标签111", {506, 22}, {15, 20}, u"秒"),
-    Button(kCurrentTimeButton, kInputsGroup, {525, 17}, {100, 25}, u"当前时间"),
-    Button(kAboutButton, kInputsGroup, {637, 17}, {100, 25}, u"软件说明"),
+            .accessibleName = u"" QT_TRANSLATE_NOOP("Form", "起卦日期")},
+    TimeList(kHourList, 320, kHours, u"" QT_TRANSLATE_NOOP("Form", "小时")),
+    InputLabel(u"标签27", {369, 22}, {15, 20}, u"" QT_TRANSLATE_NOOP("Form", "时")),
+    TimeList(kMinuteList, 388, kMinutes, u"" QT_TRANSLATE_NOOP("Form", "分钟")),
+    InputLabel(u"标签108", {437, 22}, {15, 20}, u"" QT_TRANSLATE_NOOP("Form", "分")),
+    TimeList(kSecondList, 456, kMinutes, u"" QT_TRANSLATE_NOOP("Form", "秒钟")),
+    InputLabel(u"标签111", {506, 22}, {15, 20}, u"" QT_TRANSLATE_NOOP("Form", "秒")),
+    Button(kCurrentTimeButton, kInputsGroup, {525, 17}, {100, 25},
+           u"" QT_TRANSLATE_NOOP("Form", "当前时间")),
+    Button(kAboutButton, kInputsGroup, {637, 17}, {100, 25},
+           u"" QT_TRANSLATE_NOOP("Form", "软件说明")),
 
     // Second row: count and characters.
-    MethodRadio(kCountRadio, {12, 50}, u"物体数量或声音次数起卦", false),
-    InputLabel(u"标签3", {33, 50}, {141, 20}, u"物体数量或声音次数起卦："),
-    Edit(kCountEdit, {177, 50}, {75, 20}, Input::DigitsAndMinus, u"物体数量或声音次数"),
-    MethodRadio(kCharactersRadio, {275, 50}, u"汉字起卦", false),
-    InputLabel(u"标签5", {299, 50}, {54, 20}, u"汉字起卦："),
-    Edit(kCharactersEdit, {361, 50}, {376, 20}, Input::AnyText, u"起卦汉字"),
+    MethodRadio(kCountRadio, {12, 50}, u"" QT_TRANSLATE_NOOP("Form", "物体数量或声音次数起卦"),
+                false),
+    InputLabel(u"标签3", {33, 50}, {141, 20},
+               u"" QT_TRANSLATE_NOOP("Form", "物体数量或声音次数起卦：")),
+    Edit(kCountEdit, {177, 50}, {75, 20}, Input::DigitsAndMinus,
+         u"" QT_TRANSLATE_NOOP("Form", "物体数量或声音次数")),
+    MethodRadio(kCharactersRadio, {275, 50}, u"" QT_TRANSLATE_NOOP("Form", "汉字起卦"), false),
+    InputLabel(u"标签5", {299, 50}, {54, 20}, u"" QT_TRANSLATE_NOOP("Form", "汉字起卦：")),
+    Edit(kCharactersEdit, {361, 50}, {376, 20}, Input::AnyText,
+         u"" QT_TRANSLATE_NOOP("Form", "起卦汉字")),
 
     // Third row: length.
-    MethodRadio(kLengthRadio, {12, 78}, u"长度起卦", false),
-    InputLabel(u"标签6", {33, 78}, {54, 20}, u"长度起卦："),
-    InputLabel(u"标签8", {98, 78}, {54, 20}, u"第一长度："),
-    Edit(kFirstLengthEdit, {163, 78}, {69, 20}, Input::DigitsAndMinus, u"第一长度"),
+    MethodRadio(kLengthRadio, {12, 78}, u"" QT_TRANSLATE_NOOP("Form", "长度起卦"), false),
+    InputLabel(u"标签6", {33, 78}, {54, 20}, u"" QT_TRANSLATE_NOOP("Form", "长度起卦：")),
+    InputLabel(u"标签8", {98, 78}, {54, 20}, u"" QT_TRANSLATE_NOOP("Form", "第一长度：")),
+    Edit(kFirstLengthEdit, {163, 78}, {69, 20}, Input::DigitsAndMinus,
+         u"" QT_TRANSLATE_NOOP("Form", "第一长度")),
     Control{.kind = Kind::ComboBox,
             .name = kLengthUnitList,
             .container = kInputsGroup,
@@ -204,34 +216,38 @@ constexpr std::array kMainControls = {
             .listHeight = 160,
             .enabled = false,
             .focus = true,
-            .accessibleName = u"第一长度单位",
+            .accessibleName = u"" QT_TRANSLATE_NOOP("Form", "第一长度单位"),
             .event = Event::ItemChosen},
-    InputLabel(u"标签9", {318, 78}, {54, 20}, u"第二长度："),
-    Edit(kSecondLengthEdit, {381, 78}, {69, 20}, Input::DigitsAndMinus, u"第二长度", false, 1),
-    Edit(kSubUnitBox, {459, 78}, {48, 20}, Input::ReadOnly, u"第二长度单位"),
-    InputLabel(u"标签4", {524, 78}, {213, 20}, u"不动不占！无事不占！无异常现象不占！", kRed),
+    InputLabel(u"标签9", {318, 78}, {54, 20}, u"" QT_TRANSLATE_NOOP("Form", "第二长度：")),
+    Edit(kSecondLengthEdit, {381, 78}, {69, 20}, Input::DigitsAndMinus,
+         u"" QT_TRANSLATE_NOOP("Form", "第二长度"), false, 1),
+    Edit(kSubUnitBox, {459, 78}, {48, 20}, Input::ReadOnly,
+         u"" QT_TRANSLATE_NOOP("Form", "第二长度单位")),
+    InputLabel(u"标签4", {524, 78}, {213, 20},
+               u"" QT_TRANSLATE_NOOP("Form", "不动不占！无事不占！无异常现象不占！"), kRed),
 
     // Fourth row: the reason and the cast button.
-    InputLabel(u"标签7", {12, 106}, {61, 20}, u"占测缘由：", kYellow),
-    Edit(kReasonEdit, {76, 106}, {557, 20}, Input::AnyText, u"占测缘由", true),
-    Button(kCastButton, kInputsGroup, {645, 103}, {95, 25}, u"占测"),
+    InputLabel(u"标签7", {12, 106}, {61, 20}, u"" QT_TRANSLATE_NOOP("Form", "占测缘由："), kYellow),
+    Edit(kReasonEdit, {76, 106}, {557, 20}, Input::AnyText,
+         u"" QT_TRANSLATE_NOOP("Form", "占测缘由"), true),
+    Button(kCastButton, kInputsGroup, {645, 103}, {95, 25}, u"" QT_TRANSLATE_NOOP("Form", "占测")),
 
     // The chart: five panels, their names, and the fixed row of titles under them.
-    Panel(kMainPanel, 6, true, u"本卦"),
-    Panel(kMutualPanel, 155, false, u"互卦"),
-    Panel(kChangedPanel, 304, false, u"变卦"),
-    Panel(kOppositePanel, 453, false, u"错卦"),
-    Panel(kReversedPanel, 603, false, u"综卦"),
-    ChartLabel(kMainNameLabel, {6, 160}, u"本 卦"),
-    ChartLabel(kMutualNameLabel, {155, 160}, u"互 卦"),
-    ChartLabel(kChangedNameLabel, {304, 160}, u"变 卦"),
-    ChartLabel(kOppositeNameLabel, {453, 160}, u"错 卦"),
-    ChartLabel(kReversedNameLabel, {603, 160}, u"综 卦"),
-    ChartLabel(kMainTitleLabel, {7, 189}, u"本 卦"),
-    ChartLabel(kMutualTitleLabel, {156, 189}, u"互 卦"),
-    ChartLabel(kChangedTitleLabel, {305, 189}, u"变 卦"),
-    ChartLabel(kOppositeTitleLabel, {454, 189}, u"错 卦"),
-    ChartLabel(kReversedTitleLabel, {604, 189}, u"综 卦"),
+    Panel(kMainPanel, 6, true, u"" QT_TRANSLATE_NOOP("Form", "本卦")),
+    Panel(kMutualPanel, 155, false, u"" QT_TRANSLATE_NOOP("Form", "互卦")),
+    Panel(kChangedPanel, 304, false, u"" QT_TRANSLATE_NOOP("Form", "变卦")),
+    Panel(kOppositePanel, 453, false, u"" QT_TRANSLATE_NOOP("Form", "错卦")),
+    Panel(kReversedPanel, 603, false, u"" QT_TRANSLATE_NOOP("Form", "综卦")),
+    ChartLabel(kMainNameLabel, {6, 160}, u"" QT_TRANSLATE_NOOP("Form", "本 卦")),
+    ChartLabel(kMutualNameLabel, {155, 160}, u"" QT_TRANSLATE_NOOP("Form", "互 卦")),
+    ChartLabel(kChangedNameLabel, {304, 160}, u"" QT_TRANSLATE_NOOP("Form", "变 卦")),
+    ChartLabel(kOppositeNameLabel, {453, 160}, u"" QT_TRANSLATE_NOOP("Form", "错 卦")),
+    ChartLabel(kReversedNameLabel, {603, 160}, u"" QT_TRANSLATE_NOOP("Form", "综 卦")),
+    ChartLabel(kMainTitleLabel, {7, 189}, u"" QT_TRANSLATE_NOOP("Form", "本 卦")),
+    ChartLabel(kMutualTitleLabel, {156, 189}, u"" QT_TRANSLATE_NOOP("Form", "互 卦")),
+    ChartLabel(kChangedTitleLabel, {305, 189}, u"" QT_TRANSLATE_NOOP("Form", "变 卦")),
+    ChartLabel(kOppositeTitleLabel, {454, 189}, u"" QT_TRANSLATE_NOOP("Form", "错 卦")),
+    ChartLabel(kReversedTitleLabel, {604, 189}, u"" QT_TRANSLATE_NOOP("Form", "综 卦")),
 };
 
 constexpr std::array kAboutControls = {
@@ -239,15 +255,16 @@ constexpr std::array kAboutControls = {
             .name = kAboutText,
             .pos = {7, 8},
             .size = {352, 272},
-            .text = u"    "
-                    u"《梅花易数》传为宋代易学家岑弈所著，是一部以易学中的数学为基础，结合易学中的“"
-                    u"象学”进行占卜的书。依先天八卦数理，即乾一，兑二，离三，震四，巽五，坎六，艮七"
-                    u"，坤八，随时随地皆可起卦，取卦方式多种多样。",
+            .text = u"" QT_TRANSLATE_NOOP(
+                "Form",
+                "    《梅花易数》传为宋代易学家岑弈所著，是一部以易学中的数学为基础，结合易学中的"
+                "“象学”进行占卜的书。依先天八卦数理，即乾一，兑二，离三，震四，巽五，坎六，艮七，"
+                "坤八，随时随地皆可起卦，取卦方式多种多样。"),
             .textColour = kYellow,
             .background = kSkyBlue,
             .wordWrap = true,
             .edge = Edge::Thin},
-    Button(kAboutOkButton, {}, {139, 286}, {88, 20}, u"确定"),
+    Button(kAboutOkButton, {}, {139, 286}, {88, 20}, u"" QT_TRANSLATE_NOOP("Form", "确定")),
 };
 
 }  // namespace
@@ -255,7 +272,7 @@ constexpr std::array kAboutControls = {
 // The form sizes are client areas: the outer sizes of 771 x 422 and 373 x 341 less a frame
 // of 6 pixels across and 31 down. 标签10 ends at y 390.
 const Form& MainWindowForm() {
-    static constexpr Form form{.caption = u"澄溪梅花易数排盘 V3.0",
+    static constexpr Form form{.caption = u"" QT_TRANSLATE_NOOP("Form", "澄溪梅花易数排盘 V3.0"),
                                .clientSize = {765, 391},
                                .background = kSkyBlue,
                                .icon = u":/meihua/meihua.png",
@@ -264,7 +281,7 @@ const Form& MainWindowForm() {
 }
 
 const Form& AboutWindowForm() {
-    static constexpr Form form{.caption = u"关于",
+    static constexpr Form form{.caption = u"" QT_TRANSLATE_NOOP("Form", "关于"),
                                .clientSize = {367, 310},
                                .background = kSkyBlue,
                                .controls = kAboutControls};

@@ -1,5 +1,6 @@
 #include "app/widgets/chart_image.h"
 
+#include <QCoreApplication>
 #include <QImageWriter>
 #include <QPainter>
 #include <QSaveFile>
@@ -10,6 +11,8 @@
 #include "engine/hexagram_name.h"
 #include "engine/king_wen.h"
 #include "engine/trigram.h"
+#include "i18n/catalogue.h"
+#include "i18n/shown_names.h"
 #include "reading/course.h"
 #include "reading/moment_report.h"
 #include "reading/reading.h"
@@ -22,23 +25,29 @@ namespace {
 const QColor kHeaderText(0, 0, 0);
 const QColor kBackground(255, 255, 255);
 
+// A text of the core in the language spoken.
+QString Core(std::string_view text) { return QString::fromUtf8(Tr(std::string(text).c_str())); }
+
 QString MomentLine(const CastOutcome& outcome) {
     const std::optional<MomentFacts>& facts = outcome.computation.facts;
     if (!facts) {
         // A lunar date with only its year's branch has no moment, only its date.
         return outcome.request.method == CastMethod::Lunar && outcome.request.lunar &&
                        !outcome.request.lunar->year
-                   ? QString::fromStdString("起卦时间：农历 " +
-                                            LunarCastText(*outcome.request.lunar))
+                   ? QCoreApplication::translate("ChartImage", "起卦时间：农历 %1")
+                         .arg(QString::fromStdString(LunarCastText(*outcome.request.lunar)))
                    : QString();
     }
     const ReportMoment m = MomentReport(*facts, outcome.request.reading.monthBasis);
-    std::string text = "起卦时间：公历 " + m.gregorian;
+    QString text = QCoreApplication::translate("ChartImage", "起卦时间：公历 %1")
+                       .arg(QString::fromStdString(m.gregorian));
     if (!m.solarTime.empty()) {
-        text += "（" + m.solarTime + "）";
+        text += QCoreApplication::translate("ChartImage", "（%1）")
+                    .arg(QString::fromStdString(m.solarTime));
     }
-    text += "　农历 " + m.lunar + "　四柱 " + m.pillars;
-    return QString::fromStdString(text);
+    text += QCoreApplication::translate("ChartImage", "　农历 %1　四柱 %2")
+                .arg(QString::fromStdString(m.lunar), QString::fromStdString(m.pillars));
+    return text;
 }
 
 // "上卦 2 兑　下卦 3 离　动爻 1（初九）　䷰49 泽火革 → ䷞31 泽山咸"
@@ -46,15 +55,16 @@ QString NumbersLine(const CastOutcome& outcome) {
     const CastResult& chart = outcome.chart;
     const auto named = [](const Hexagram& h) {
         return QString::fromStdString(HexagramSymbol(h) + std::to_string(KingWenNumber(h)) + " " +
-                                      HexagramName(h));
+                                      ShownHexagramName(HexagramName(h)));
     };
-    return QStringLiteral("上卦 %1 %2　下卦 %3 %4　动爻 %5（%6）　%7 → %8")
+    return QCoreApplication::translate("ChartImage",
+                                       "上卦 %1 %2　下卦 %3 %4　动爻 %5（%6）　%7 → %8")
         .arg(chart.upper)
-        .arg(QString::fromUtf8(TrigramName(chart.upper).data(), TrigramName(chart.upper).size()))
+        .arg(Core(TrigramName(chart.upper)))
         .arg(chart.lower)
-        .arg(QString::fromUtf8(TrigramName(chart.lower).data(), TrigramName(chart.lower).size()))
+        .arg(Core(TrigramName(chart.lower)))
         .arg(chart.movingLine)
-        .arg(QString::fromStdString(MovingLineName(chart.main, chart.movingLine)))
+        .arg(Core(MovingLineName(chart.main, chart.movingLine)))
         .arg(named(chart.main), named(chart.changed));
 }
 
@@ -65,11 +75,12 @@ QString ReadingLine(const CastOutcome& outcome) {
     }
     const Reading& r = *outcome.reading;
     const auto trigram = [](const TrigramReading& t) {
-        return std::string(TrigramName(t.trigram)) + std::string(ElementName(t.element)) + "（" +
-               std::string(PositionName(t.position)) + "卦）";
+        return QCoreApplication::translate("ChartImage", "%1%2（%3卦）")
+            .arg(Core(TrigramName(t.trigram)), Core(ElementName(t.element)),
+                 Core(PositionName(t.position)));
     };
-    return QString::fromStdString("体 " + trigram(r.ti) + "　用 " + trigram(r.yong) + "　进程 " +
-                                  std::string(ReadCourse(r).summary));
+    return QCoreApplication::translate("ChartImage", "体 %1　用 %2　进程 %3")
+        .arg(trigram(r.ti), trigram(r.yong), Core(ReadCourse(r).summary));
 }
 
 }  // namespace
@@ -98,10 +109,10 @@ QImage ChartImage(const CastOutcome& outcome, QWidget& chartArea) {
     QFont font = chartArea.font();
     font.setPixelSize(15);
     painter.setFont(font);
-    const QString reason =
-        outcome.request.reason.empty()
-            ? QStringLiteral("占测缘由：（未填）")
-            : QStringLiteral("占测缘由：") + QString::fromStdString(outcome.request.reason);
+    const QString reason = outcome.request.reason.empty()
+                               ? QCoreApplication::translate("ChartImage", "占测缘由：（未填）")
+                               : QCoreApplication::translate("ChartImage", "占测缘由：%1")
+                                     .arg(QString::fromStdString(outcome.request.reason));
     const QStringList lines = {reason, MomentLine(outcome), NumbersLine(outcome),
                                ReadingLine(outcome)};
     const int lineHeight = (kChartImageHeader - kChartImageMargin) / 4;
@@ -124,7 +135,8 @@ QImage ChartImage(const CastOutcome& outcome, QWidget& chartArea) {
         painter.setPen(kTiYongMarkColour);
         for (const bool ti : {true, false}) {
             painter.drawText(TiYongMarkBox(outcome, ti).translated(origin), Qt::AlignCenter,
-                             ti ? QStringLiteral("体") : QStringLiteral("用"));
+                             ti ? QCoreApplication::translate("ChartImage", "体")
+                                : QCoreApplication::translate("ChartImage", "用"));
         }
     }
     return image;
@@ -146,10 +158,10 @@ bool SavePng(const QImage& image, const QString& path) {
 QString ChartImageName(const CastOutcome& outcome) {
     const std::optional<MomentFacts>& facts = outcome.computation.facts;
     if (!facts) {
-        return QStringLiteral("梅花卦图.png");
+        return QCoreApplication::translate("ChartImage", "梅花卦图.png");
     }
     const CalendarMoment& m = facts->entered;
-    return QStringLiteral("梅花卦图-%1%2%3-%4%5.png")
+    return QCoreApplication::translate("ChartImage", "梅花卦图-%1%2%3-%4%5.png")
         .arg(m.date.year, 4, 10, QChar(u'0'))
         .arg(m.date.month, 2, 10, QChar(u'0'))
         .arg(m.date.day, 2, 10, QChar(u'0'))

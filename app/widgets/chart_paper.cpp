@@ -16,6 +16,8 @@
 #include "app/widgets/chart_image.h"
 #include "app/windows/report_window.h"
 #include "engine/hexagram_name.h"
+#include "i18n/catalogue.h"
+#include "i18n/shown_names.h"
 #include "render/hexagram_panels.h"
 
 namespace meihua {
@@ -140,12 +142,13 @@ qreal DrawChart(QPainter& painter, const CastResult& chart) {
     for (std::size_t i = 0; i < kChartHexagrams.size(); ++i) {
         const qreal left = kChartLeft + static_cast<qreal>(i) * kPanelStep;
         DrawOutlinedText(painter, QRectF(left, namesTop, kPanelSize, 24),
-                         QString::fromStdString(HexagramName(chart.*kChartHexagrams[i].hexagram)),
+                         QString::fromStdString(
+                             ShownHexagramName(HexagramName(chart.*kChartHexagrams[i].hexagram))),
                          ChartFont(16, true), kInk);
         const std::string_view title = kChartHexagrams[i].title;
         DrawOutlinedText(painter, QRectF(left, namesTop + 24, kPanelSize, 20),
-                         QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())),
-                         ChartFont(13, false), kInk);
+                         QString::fromUtf8(Tr(std::string(title).c_str())), ChartFont(13, false),
+                         kInk);
     }
 
     // 体 and 用 beside the main hexagram's trigrams: 体 the still one, 用 the moving one.

@@ -12,6 +12,7 @@
 
 #include "calendar/lunar_text.h"
 #include "calendar/solar_terms.h"
+#include "i18n/catalogue.h"
 
 namespace meihua {
 
@@ -117,7 +118,7 @@ void CnCalendar::MarkSolarTerms(int year, int month) {
         QTextCharFormat format = calendar->dateTextFormat(day);
         format.setForeground(kSolarTermDay);
         format.setFontWeight(QFont::Bold);
-        format.setToolTip(QString::fromUtf8(term->name.data(), qsizetype(term->name.size())) +
+        format.setToolTip(QString::fromUtf8(Tr(std::string(term->name).c_str())) +
                           QStringLiteral(" %1:%2")
                               .arg(term->moment.time.hour, 2, 10, QLatin1Char('0'))
                               .arg(term->moment.time.minute, 2, 10, QLatin1Char('0')));
@@ -127,8 +128,15 @@ void CnCalendar::MarkSolarTerms(int year, int month) {
 
 void CnCalendar::ShowLunar() {
     const std::optional<LunarDate> lunar = Lunar();
-    m_lunar->setText(lunar ? QStringLiteral("农历") + QString::fromStdString(LunarDateText(*lunar))
+    m_lunar->setText(lunar ? tr("农历%1").arg(QString::fromStdString(LunarDateText(*lunar)))
                            : QString());
+}
+
+void CnCalendar::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        ShowLunar();
+    }
+    QWidget::changeEvent(event);
 }
 
 }  // namespace meihua

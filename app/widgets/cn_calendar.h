@@ -44,6 +44,10 @@ signals:
     /// The date shown changed, by the user or by SetDate.
     void DateChanged();
 
+protected:
+    /// Shows the lunar date again in the language spoken now.
+    void changeEvent(QEvent* event) override;
+
 private:
     void ShowLunar();
     void MarkSolarTerms(int year, int month);

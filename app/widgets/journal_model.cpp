@@ -6,13 +6,15 @@
 
 #include "app/case_journal.h"
 #include "cast/cast_methods.h"
+#include "i18n/catalogue.h"
+#include "i18n/shown_names.h"
 
 namespace meihua {
 
 QString MethodName(const std::string& method) {
     const std::optional<CastMethod> known = CastMethodFromKey(method);
-    const std::string_view name = known ? CastMethodOf(*known).name : std::string_view(method);
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    const std::string name(known ? CastMethodOf(*known).name : std::string_view(method));
+    return QString::fromUtf8(Tr(name.c_str()));
 }
 
 QString LocalTimeText(JournalTime t) {
@@ -103,10 +105,10 @@ QVariant JournalModel::data(const QModelIndex& index, int role) const {
         return QString::fromStdString(c->reason);
     }
     if (role == Qt::ToolTipRole && index.column() == TimeColumn) {
-        return QStringLiteral("起卦于：按下占测时的钟表时间");
+        return tr("起卦于：按下占测时的钟表时间");
     }
     if (role == Qt::ToolTipRole && index.column() == MomentColumn) {
-        return QStringLiteral("卦时：起卦所依的时刻");
+        return tr("卦时：起卦所依的时刻");
     }
     if (role != Qt::DisplayRole) {
         return {};
@@ -119,14 +121,15 @@ QVariant JournalModel::data(const QModelIndex& index, int role) const {
                                               ? c->momentUsed.substr(0, 16)
                                               : c->momentUsed);
         case VerdictColumn:
-            return c->verdict == "未验" ? QString() : QString::fromStdString(c->verdict);
+            return c->verdict == "未验" ? QString() : QString::fromUtf8(Tr(c->verdict.c_str()));
         case MethodColumn:
             return MethodName(c->method);
         case ReasonColumn:
             return QString::fromStdString(c->reason);
         case ChartColumn:
-            return QStringLiteral("%1 → %2").arg(QString::fromStdString(c->mainName),
-                                                 QString::fromStdString(c->changedName));
+            return QStringLiteral("%1 → %2").arg(
+                QString::fromStdString(ShownHexagramName(c->mainName)),
+                QString::fromStdString(ShownHexagramName(c->changedName)));
         case OutcomeColumn:
             return QString::fromStdString(c->outcome);
         default:
@@ -140,19 +143,19 @@ QVariant JournalModel::headerData(int section, Qt::Orientation orientation, int 
     }
     switch (section) {
         case TimeColumn:
-            return QStringLiteral("起卦于");
+            return tr("起卦于");
         case MomentColumn:
-            return QStringLiteral("卦时");
+            return tr("卦时");
         case VerdictColumn:
-            return QStringLiteral("结论");
+            return tr("结论");
         case MethodColumn:
-            return QStringLiteral("方式");
+            return tr("方式");
         case ReasonColumn:
-            return QStringLiteral("占测缘由");
+            return tr("占测缘由");
         case ChartColumn:
-            return QStringLiteral("本卦 → 变卦");
+            return tr("本卦 → 变卦");
         case OutcomeColumn:
-            return QStringLiteral("应验");
+            return tr("应验");
         default:
             return {};
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QCoreApplication>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -17,6 +18,8 @@ class CaseJournal;
 /// journal answers on its own thread; the rows change when it has (modelReset for a query,
 /// rowsInserted for a page).
 class JournalModel : public QAbstractTableModel {
+    Q_DECLARE_TR_FUNCTIONS(JournalModel)
+
 public:
     /// TimeColumn is the clock time of the cast (起卦于), MomentColumn the moment cast for
     /// (卦时).

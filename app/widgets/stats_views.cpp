@@ -1,10 +1,12 @@
 #include "app/widgets/stats_views.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 
 #include "app/widgets/journal_model.h"
+#include "i18n/catalogue.h"
 
 namespace meihua {
 
@@ -75,10 +77,13 @@ void CastHeatMap::paintEvent(QPaintEvent*) {
     small.setPointSizeF(std::max(6.0, small.pointSizeF() * 0.75));
     p.setFont(small);
     const QDate first = FirstDay(m_last);
-    static const char16_t* kDays[] = {u"一", u"三", u"五"};
+    static const char* kDays[] = {QT_TRANSLATE_NOOP("StatsViews", "一"),
+                                  QT_TRANSLATE_NOOP("StatsViews", "三"),
+                                  QT_TRANSLATE_NOOP("StatsViews", "五")};
     for (int i = 0; i < 3; ++i) {
         p.drawText(QRect(0, kTop + i * 2 * kCell - 2, kLeft - 4, kCell + 2),
-                   Qt::AlignRight | Qt::AlignVCenter, QString::fromUtf16(kDays[i]));
+                   Qt::AlignRight | Qt::AlignVCenter,
+                   QCoreApplication::translate("StatsViews", kDays[i]));
     }
     int shownMonth = 0;
     p.setPen(Qt::NoPen);
@@ -90,7 +95,8 @@ void CastHeatMap::paintEvent(QPaintEvent*) {
         if (day.day() <= 7 && day.dayOfWeek() == 1 && day.month() != shownMonth) {
             shownMonth = day.month();
             p.setPen(pal.color(QPalette::WindowText));
-            p.drawText(QPoint(r.left(), kTop - 4), QStringLiteral("%1月").arg(day.month()));
+            p.drawText(QPoint(r.left(), kTop - 4),
+                       QCoreApplication::translate("StatsViews", "%1月").arg(day.month()));
             p.setPen(Qt::NoPen);
         }
     }
@@ -123,7 +129,8 @@ void HourMonthView::paintEvent(QPaintEvent*) {
     QFont small = font();
     small.setPointSizeF(std::max(6.0, small.pointSizeF() * 0.75));
     p.setFont(small);
-    static const char16_t* kBranches = u"子丑寅卯辰巳午未申酉戌亥";
+    static const char* kBranches[] = {"子", "丑", "寅", "卯", "辰", "巳",
+                                      "午", "未", "申", "酉", "戌", "亥"};
     std::int64_t most = 0;
     for (const auto& row : m_grid) {
         for (std::int64_t n : row) most = std::max(most, n);
@@ -135,7 +142,7 @@ void HourMonthView::paintEvent(QPaintEvent*) {
     for (int h = 0; h < 12; ++h) {
         p.setPen(pal.color(QPalette::WindowText));
         p.drawText(QRect(0, 18 + h * 15, 26, 15), Qt::AlignCenter,
-                   QString(QChar(kBranches[h])));
+                   QString::fromUtf8(Tr(kBranches[h])));
         for (int m = 0; m < 12; ++m) {
             const std::int64_t n = m_grid[static_cast<std::size_t>(h)][static_cast<std::size_t>(m)];
             const QRect cell(30 + m * 26, 18 + h * 15, 24, 13);
@@ -157,13 +164,15 @@ RateBars::RateBars(QWidget* parent) : QWidget(parent) {
 
 QString RateBars::GroupName(StatsBy by, const std::string& key) {
     if (key.empty()) {
-        return by == StatsBy::Category ? QStringLiteral("（未分事类）") : QStringLiteral("（无）");
+        return by == StatsBy::Category ? QCoreApplication::translate("StatsViews", "（未分事类）")
+                                       : QCoreApplication::translate("StatsViews", "（无）");
     }
     if (by == StatsBy::Warning) {
-        return key == kWarnedKey ? QStringLiteral("有边界提示") : QStringLiteral("无边界提示");
+        return key == kWarnedKey ? QCoreApplication::translate("StatsViews", "有边界提示")
+                                 : QCoreApplication::translate("StatsViews", "无边界提示");
     }
     if (by == StatsBy::Method) return MethodName(key);
-    return QString::fromStdString(key);
+    return QString::fromUtf8(Tr(key.c_str()));  // a relation or category of the core
 }
 
 namespace {
@@ -175,7 +184,8 @@ constexpr int kBar = 200;
 QRect RateBars::GroupRect(int index) const { return {0, 4 + index * kRow, width(), kRow}; }
 
 QSize RateBars::sizeHint() const {
-    return {kLabel + kBar + 260, 8 + std::max<int>(3, static_cast<int>(m_stats.groups.size())) * kRow};
+    return {kLabel + kBar + 260,
+            8 + std::max<int>(3, static_cast<int>(m_stats.groups.size())) * kRow};
 }
 
 void RateBars::SetStats(const JournalStats& stats) {
@@ -198,15 +208,16 @@ void RateBars::paintEvent(QPaintEvent*) {
         p.setPen(Qt::NoPen);
         p.setBrush(pal.color(QPalette::AlternateBase).darker(105));
         p.drawRect(track);
-        QString counts = QStringLiteral("n=%1　应 %2　部分应 %3　不应 %4")
-                             .arg(g.n)
-                             .arg(g.hit)
-                             .arg(g.partial)
-                             .arg(g.miss);
+        QString counts =
+            QCoreApplication::translate("StatsViews", "n=%1　应 %2　部分应 %3　不应 %4")
+                .arg(g.n)
+                .arg(g.hit)
+                .arg(g.partial)
+                .arg(g.miss);
         if (g.rate && g.interval) {
             p.setBrush(QColor(0xC4, 0x4E, 0x44));
-            p.drawRect(QRect(track.left(), track.top(), static_cast<int>(kBar * *g.rate),
-                             track.height()));
+            p.drawRect(
+                QRect(track.left(), track.top(), static_cast<int>(kBar * *g.rate), track.height()));
             const int low = track.left() + static_cast<int>(kBar * g.interval->low);
             const int high = track.left() + static_cast<int>(kBar * g.interval->high);
             const int mid = track.center().y();
@@ -214,15 +225,16 @@ void RateBars::paintEvent(QPaintEvent*) {
             p.drawLine(low, mid, high, mid);
             p.drawLine(low, mid - 4, low, mid + 4);
             p.drawLine(high, mid - 4, high, mid + 4);
-            counts += QStringLiteral("　应率 %1（%2–%3）")
-                          .arg(Percent(*g.rate), Percent(g.interval->low), Percent(g.interval->high));
+            counts +=
+                QCoreApplication::translate("StatsViews", "　应率 %1（%2–%3）")
+                    .arg(Percent(*g.rate), Percent(g.interval->low), Percent(g.interval->high));
         } else {
-            counts += QStringLiteral("　例少，不计应率");
+            counts += QCoreApplication::translate("StatsViews", "　例少，不计应率");
         }
         p.setPen(pal.color(QPalette::WindowText));
-        p.drawText(QRect(kLabel + kBar + 8, row.top(), row.width() - kLabel - kBar - 8,
-                         row.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, counts);
+        p.drawText(
+            QRect(kLabel + kBar + 8, row.top(), row.width() - kLabel - kBar - 8, row.height()),
+            Qt::AlignLeft | Qt::AlignVCenter, counts);
     }
 }
 

@@ -3,19 +3,18 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFont>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleFactory>
-#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "app/forms/form_builder.h"
 #include "app/forms/forms.h"
+#include "app/settings.h"
 #include "app/widgets/focus_mark.h"
+#include "app/window_language.h"
 #include "app/windows/main_window.h"
 #include "engine/trigram.h"
 
@@ -101,19 +100,25 @@ bool HasDisplay() {
 }
 
 void SetUpApplication(QApplication& app) {
-    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-    auto* translator = new QTranslator(&app);
-    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(translator);
-    }
-    // Han characters in their Simplified Chinese shapes whatever the system's language:
-    // left to itself, fontconfig may take the Japanese face of a pan-CJK font outside a
-    // Chinese locale. Faces missing here are skipped.
+    // Only the one language's catalogues are read, and none of the program's for Simplified
+    // Chinese: the settings file is a few hundred bytes.
+    const Language language = WindowLanguage(LoadSettings().language);
+    ApplyLanguage(language);
+    // Han characters in the shapes of the language spoken, Simplified unless it is
+    // Traditional: left to itself, fontconfig may take the Japanese face of a pan-CJK font
+    // outside a Chinese locale. Faces missing here are skipped.
     QFont font = QApplication::font();
-    font.setFamilies({font.family(), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("Source Han Sans SC"), QStringLiteral("WenQuanYi Micro Hei"),
-                      QStringLiteral("WenQuanYi Zen Hei")});
+    if (language == Language::Traditional) {
+        font.setFamilies({font.family(), QStringLiteral("Noto Sans CJK TC"),
+                          QStringLiteral("Source Han Sans TC"), QStringLiteral("Noto Sans CJK SC"),
+                          QStringLiteral("WenQuanYi Micro Hei"),
+                          QStringLiteral("WenQuanYi Zen Hei")});
+    } else {
+        font.setFamilies({font.family(), QStringLiteral("Noto Sans CJK SC"),
+                          QStringLiteral("Source Han Sans SC"),
+                          QStringLiteral("WenQuanYi Micro Hei"),
+                          QStringLiteral("WenQuanYi Zen Hei")});
+    }
     QApplication::setFont(font);
     QApplication::setStyle(new AppStyle);
     QApplication::setPalette(QApplication::style()->standardPalette());

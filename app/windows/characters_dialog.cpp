@@ -23,7 +23,11 @@ namespace meihua {
 
 namespace {
 
-constexpr std::array<QStringView, 4> kToneNames = {u"平", u"上", u"去", u"入"};
+constexpr std::array<const char*, 4> kToneNames = {
+    QT_TRANSLATE_NOOP("CharactersDialog", "平声（1）"),
+    QT_TRANSLATE_NOOP("CharactersDialog", "上声（2）"),
+    QT_TRANSLATE_NOOP("CharactersDialog", "去声（3）"),
+    QT_TRANSLATE_NOOP("CharactersDialog", "入声（4）")};
 constexpr int kMaxStrokes = 200;
 // More rounds of questions than any text needs: a chosen form can make the split of a single
 // character unknown, which is asked in the next round.
@@ -57,19 +61,21 @@ SplitCounts SplitOfForm(const std::string& form) {
 
 // 「髮」（共 15 画）左右两部分的笔画：
 QString SplitQuestion(const std::string& form) {
-    return QStringLiteral("「%1」（共 %2 画）左右两部分的笔画：")
+    return QCoreApplication::translate("CharactersDialog", "「%1」（共 %2 画）左右两部分的笔画：")
         .arg(Text(form))
         .arg(StrokesOf(form));
 }
 
 QString FormChoice(const std::string& form) {
-    return QStringLiteral("%1（%2 画）").arg(Text(form)).arg(StrokesOf(form));
+    return QCoreApplication::translate("CharactersDialog", "%1（%2 画）")
+        .arg(Text(form))
+        .arg(StrokesOf(form));
 }
 
 QComboBox* ToneList(QWidget* parent, int tone) {
     auto* list = new QComboBox(parent);
     for (std::size_t i = 0; i < kToneNames.size(); ++i) {
-        list->addItem(QStringLiteral("%1声（%2）").arg(kToneNames[i]).arg(i + 1),
+        list->addItem(QCoreApplication::translate("CharactersDialog", kToneNames[i]),
                       static_cast<int>(i + 1));
     }
     list->setCurrentIndex(tone >= 1 && tone <= 4 ? tone - 1 : 0);
@@ -80,7 +86,7 @@ QSpinBox* StrokesBox(QWidget* parent, int value, const QString& name) {
     auto* box = new QSpinBox(parent);
     box->setRange(1, kMaxStrokes);
     box->setValue(std::max(1, value));
-    box->setSuffix(QStringLiteral(" 画"));
+    box->setSuffix(QCoreApplication::translate("CharactersDialog", " 画"));
     box->setObjectName(name);
     return box;
 }
@@ -88,7 +94,8 @@ QSpinBox* StrokesBox(QWidget* parent, int value, const QString& name) {
 QDialogButtonBox* Buttons(QDialog& dialog, const QString& acceptText) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Ok)->setText(acceptText);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    buttons->button(QDialogButtonBox::Cancel)
+        ->setText(QCoreApplication::translate("CharactersDialog", "取消"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     return buttons;
@@ -106,10 +113,11 @@ struct Question {
 // when the user cancels.
 bool AskAmbiguities(QWidget* parent, const CharactersCast& cast, CharactersOptions& options) {
     QDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("汉字起卦"));
+    dialog.setWindowTitle(QCoreApplication::translate("CharactersDialog", "汉字起卦"));
     dialog.setObjectName(QStringLiteral("汉字取数询问"));
     auto* form = new QFormLayout(&dialog);
-    form->addRow(new QLabel(QStringLiteral("以下汉字的取数无法自动确定，请选择：")));
+    form->addRow(new QLabel(
+        QCoreApplication::translate("CharactersDialog", "以下汉字的取数无法自动确定，请选择：")));
     std::vector<Question> questions;
     for (const Ambiguity& a : cast.ambiguities) {
         const CountedCharacter& c = cast.characters.at(static_cast<std::size_t>(a.index));
@@ -123,23 +131,31 @@ bool AskAmbiguities(QWidget* parent, const CharactersCast& cast, CharactersOptio
                 for (const std::string& choice : a.choices) {
                     q.choice->addItem(FormChoice(choice), Text(choice));
                 }
-                form->addRow(QStringLiteral("第 %1 字「%2」的繁体：").arg(a.index + 1).arg(name),
-                             q.choice);
+                form->addRow(
+                    QCoreApplication::translate("CharactersDialog", "第 %1 字「%2」的繁体：")
+                        .arg(a.index + 1)
+                        .arg(name),
+                    q.choice);
                 break;
             case AmbiguityKind::Tone:
                 q.choice = ToneList(&dialog, 1);
                 q.choice->setObjectName(QStringLiteral("声调_%1").arg(a.index));
-                form->addRow(QStringLiteral("第 %1 字「%2」的声调：").arg(a.index + 1).arg(name),
-                             q.choice);
+                form->addRow(
+                    QCoreApplication::translate("CharactersDialog", "第 %1 字「%2」的声调：")
+                        .arg(a.index + 1)
+                        .arg(name),
+                    q.choice);
                 break;
             case AmbiguityKind::Split: {
                 const SplitCounts split = SplitOfForm(c.form);
                 q.left = StrokesBox(&dialog, split.left, QStringLiteral("左部笔画"));
                 q.right = StrokesBox(&dialog, split.right, QStringLiteral("右部笔画"));
                 auto* row = new QHBoxLayout;
-                row->addWidget(new QLabel(QStringLiteral("左（上卦）")));
+                row->addWidget(
+                    new QLabel(QCoreApplication::translate("CharactersDialog", "左（上卦）")));
                 row->addWidget(q.left);
-                row->addWidget(new QLabel(QStringLiteral("右（下卦）")));
+                row->addWidget(
+                    new QLabel(QCoreApplication::translate("CharactersDialog", "右（下卦）")));
                 row->addWidget(q.right);
                 auto* label = new QLabel(SplitQuestion(c.form));
                 label->setObjectName(QStringLiteral("拆字说明"));
@@ -167,7 +183,7 @@ bool AskAmbiguities(QWidget* parent, const CharactersCast& cast, CharactersOptio
         }
         questions.push_back(q);
     }
-    form->addRow(Buttons(dialog, QStringLiteral("起卦")));
+    form->addRow(Buttons(dialog, QCoreApplication::translate("CharactersDialog", "起卦")));
     FitToScreen(dialog, dialog.sizeHint());
     if (dialog.exec() != QDialog::Accepted) {
         return false;
@@ -199,18 +215,29 @@ bool AskAmbiguities(QWidget* parent, const CharactersCast& cast, CharactersOptio
 QString RuleText(const CharactersCast& cast) {
     const int n = static_cast<int>(cast.characters.size());
     const QString parts =
-        QStringLiteral("前 %1 字为上卦，后 %2 字为下卦").arg(n / 2).arg(n - n / 2);
+        QCoreApplication::translate("CharactersDialog", "前 %1 字为上卦，后 %2 字为下卦")
+            .arg(n / 2)
+            .arg(n - n / 2);
     switch (cast.rule.value_or(CharactersRule::Strokes)) {
         case CharactersRule::Split:
-            return QStringLiteral("一字：左半笔画为上卦，右半笔画为下卦，总笔画取动爻");
+            return QCoreApplication::translate(
+                "CharactersDialog", "一字：左半笔画为上卦，右半笔画为下卦，总笔画取动爻");
         case CharactersRule::Strokes:
-            return QStringLiteral("%1 字按笔画取数：%2，总数取动爻").arg(n).arg(parts);
+            return QCoreApplication::translate("CharactersDialog",
+                                               "%1 字按笔画取数：%2，总数取动爻")
+                .arg(n)
+                .arg(parts);
         case CharactersRule::Tones:
-            return QStringLiteral("%1 字按声调取数（平 1、上 2、去 3、入 4）：%2，总数取动爻")
+            return QCoreApplication::translate(
+                       "CharactersDialog",
+                       "%1 字按声调取数（平 1、上 2、去 3、入 4）：%2，总数取动爻")
                 .arg(n)
                 .arg(parts);
         case CharactersRule::CharacterCount:
-            return QStringLiteral("%1 字按字数取数：%2，字数取动爻").arg(n).arg(parts);
+            return QCoreApplication::translate("CharactersDialog",
+                                               "%1 字按字数取数：%2，字数取动爻")
+                .arg(n)
+                .arg(parts);
     }
     return {};
 }
@@ -232,13 +259,17 @@ QString CharactersErrorText(const CharactersCast& cast) {
         case CharactersError::ValueUnknown:
             return {};
         case CharactersError::NoHanCharacter:
-            return QStringLiteral("汉字起卦框中没有汉字，无法起卦，请输入汉字。");
+            return QCoreApplication::translate("CharactersDialog",
+                                               "汉字起卦框中没有汉字，无法起卦，请输入汉字。");
         case CharactersError::TooManyCharacters:
-            return QStringLiteral("输入了 %1 个汉字，汉字起卦最多取 %2 个字，请删减后再起卦。")
+            return QCoreApplication::translate(
+                       "CharactersDialog",
+                       "输入了 %1 个汉字，汉字起卦最多取 %2 个字，请删减后再起卦。")
                 .arg(cast.hanCount)
                 .arg(kMaxCastCharacters);
         case CharactersError::BadCorrection:
-            return QStringLiteral("校正的取数不合规则（笔画 1 至 200，声调 1 至 4），未能起卦。");
+            return QCoreApplication::translate(
+                "CharactersDialog", "校正的取数不合规则（笔画 1 至 200，声调 1 至 4），未能起卦。");
     }
     return {};
 }
@@ -249,7 +280,8 @@ std::optional<CastOutcome> CastByCharacters(QWidget* parent, CastRequest request
         CastOutcome outcome = RunCast(request, now);
         const CharactersCast& cast = *outcome.characters;
         if (const QString error = CharactersErrorText(cast); !error.isEmpty()) {
-            QMessageBox::warning(parent, QStringLiteral("汉字起卦"), error);
+            QMessageBox::warning(
+                parent, QCoreApplication::translate("CharactersDialog", "汉字起卦"), error);
             return std::nullopt;
         }
         if (cast.ambiguities.empty()) {
@@ -267,13 +299,14 @@ std::optional<CharactersOptions> AskCharacterCorrections(QWidget* parent,
     const CharactersCast& cast = *outcome.characters;
     const CharactersRule rule = cast.rule.value_or(CharactersRule::Strokes);
     QDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("校正字数"));
+    dialog.setWindowTitle(QCoreApplication::translate("CharactersDialog", "校正字数"));
     dialog.setObjectName(QStringLiteral("校正字数"));
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(new QLabel(RuleText(cast)));
     if (!cast.ignored.empty()) {
         layout->addWidget(
-            new QLabel(QStringLiteral("未计入（非汉字）：%1").arg(Text(cast.ignored))));
+            new QLabel(QCoreApplication::translate("CharactersDialog", "未计入（非汉字）：%1")
+                           .arg(Text(cast.ignored))));
     }
 
     const int n = static_cast<int>(cast.characters.size());
@@ -281,8 +314,10 @@ std::optional<CharactersOptions> AskCharacterCorrections(QWidget* parent,
     table->setObjectName(QStringLiteral("各字取数"));
     table->setAccessibleName(QCoreApplication::translate("CharactersDialog", "各字取数"));
     table->setHorizontalHeaderLabels(
-        {QStringLiteral("字"), QStringLiteral("取形"),
-         rule == CharactersRule::Tones ? QStringLiteral("声调") : QStringLiteral("笔画")});
+        {QCoreApplication::translate("CharactersDialog", "字"),
+         QCoreApplication::translate("CharactersDialog", "取形"),
+         rule == CharactersRule::Tones ? QCoreApplication::translate("CharactersDialog", "声调")
+                                       : QCoreApplication::translate("CharactersDialog", "笔画")});
     table->verticalHeader()->setVisible(false);
     table->horizontalHeader()->setStretchLastSection(true);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -328,7 +363,8 @@ std::optional<CharactersOptions> AskCharacterCorrections(QWidget* parent,
             table->setItem(i, 2,
                            new QTableWidgetItem(rule == CharactersRule::Split
                                                     ? QString::number(c.strokes)
-                                                    : QStringLiteral("1（按字数）")));
+                                                    : QCoreApplication::translate(
+                                                          "CharactersDialog", "1（按字数）")));
         }
     }
     table->resizeColumnsToContents();
@@ -340,9 +376,9 @@ std::optional<CharactersOptions> AskCharacterCorrections(QWidget* parent,
         auto* row = new QHBoxLayout;
         left = StrokesBox(&dialog, cast.split->left, QStringLiteral("左部笔画"));
         right = StrokesBox(&dialog, cast.split->right, QStringLiteral("右部笔画"));
-        row->addWidget(new QLabel(QStringLiteral("左部（上卦）")));
+        row->addWidget(new QLabel(QCoreApplication::translate("CharactersDialog", "左部（上卦）")));
         row->addWidget(left);
-        row->addWidget(new QLabel(QStringLiteral("右部（下卦）")));
+        row->addWidget(new QLabel(QCoreApplication::translate("CharactersDialog", "右部（下卦）")));
         row->addWidget(right);
         layout->addLayout(row);
         if (QComboBox* list = forms.front()) {
@@ -354,11 +390,12 @@ std::optional<CharactersOptions> AskCharacterCorrections(QWidget* parent,
             });
         }
     }
-    layout->addWidget(new QLabel(QStringLiteral("上卦数 %1，下卦数 %2，动爻数 %3")
-                                     .arg(cast.upperSum)
-                                     .arg(cast.lowerSum)
-                                     .arg(cast.movingSum)));
-    layout->addWidget(Buttons(dialog, QStringLiteral("重新起卦")));
+    layout->addWidget(new QLabel(
+        QCoreApplication::translate("CharactersDialog", "上卦数 %1，下卦数 %2，动爻数 %3")
+            .arg(cast.upperSum)
+            .arg(cast.lowerSum)
+            .arg(cast.movingSum)));
+    layout->addWidget(Buttons(dialog, QCoreApplication::translate("CharactersDialog", "重新起卦")));
     FitToScreen(dialog, QSize(360, 420));
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;

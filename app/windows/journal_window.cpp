@@ -30,6 +30,8 @@
 #include "app/widgets/stats_views.h"
 #include "app/widgets/window_size.h"
 #include "engine/hexagram_name.h"
+#include "i18n/catalogue.h"
+#include "i18n/shown_names.h"
 #include "journal/cast_case.h"
 
 namespace meihua {
@@ -46,7 +48,7 @@ QDateEdit* DateBox(QWidget* parent, const QString& name) {
     box->setCalendarPopup(true);
     box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     box->setMinimumDate(kNoLimit);
-    box->setSpecialValueText(QStringLiteral("不限"));
+    box->setSpecialValueText(JournalWindow::tr("不限"));
     box->setDate(kNoLimit);
     return box;
 }
@@ -71,27 +73,30 @@ QString Text(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// A text of the core (a category, a verdict, a trigram) in the language spoken.
+QString Core(std::string_view text) { return QString::fromUtf8(Tr(std::string(text).c_str())); }
+
 template <std::size_t N>
 QComboBox* ListBox(QWidget* parent, const QString& name, const std::string_view (&items)[N],
                    const QString& first = {}) {
     auto* box = new QComboBox(parent);
     box->setObjectName(name);
     if (!first.isNull()) box->addItem(first, QString());
-    for (std::string_view item : items) box->addItem(Text(item), Text(item));
+    // Each item keeps the core's text as its data, which the journal stores.
+    for (std::string_view item : items) box->addItem(Core(item), Text(item));
     return box;
 }
 
 // The day a date box holds, "YYYY-MM-DD", empty for no limit.
 std::string DayText(const QDate& date) {
-    return date == kNoLimit || !date.isValid() ? std::string()
-                                               : Utf8(date.toString(Qt::ISODate));
+    return date == kNoLimit || !date.isValid() ? std::string() : Utf8(date.toString(Qt::ISODate));
 }
 
 QString OmenText(const JournalCase* c, const JournalOmen& o) {
     const std::string relation = c != nullptr ? OmenRelation(*c, o) : std::string();
-    return QStringLiteral("%1　%2%3%4")
-        .arg(Text(o.category), Text(o.trigram),
-             relation.empty() ? QString() : QStringLiteral("（%1）").arg(Text(relation)),
+    return JournalWindow::tr("%1　%2%3%4", "an omen: its category, trigram, relation and note")
+        .arg(Core(o.category), Core(o.trigram),
+             relation.empty() ? QString() : JournalWindow::tr("（%1）").arg(Core(relation)),
              o.note.empty() ? QString() : QStringLiteral("　") + Text(o.note));
 }
 
@@ -105,29 +110,28 @@ JournalWindow::JournalWindow(CaseJournal& journal, std::function<void(const Jour
       m_journal(journal),
       m_open(std::move(open)),
       m_model(new JournalModel(journal, this)),
-      m_search(NoteLine(this, QStringLiteral("搜索框"),
-                        QStringLiteral("占测缘由、外应、应验或笔记中的文字"))),
+      m_search(NoteLine(this, QStringLiteral("搜索框"), tr("占测缘由、外应、应验或笔记中的文字"))),
       m_hexagram(new QComboBox(this)),
       m_from(DateBox(this, QStringLiteral("起始日期"))),
       m_until(DateBox(this, QStringLiteral("截止日期"))),
       m_status(new QLabel(this)),
       m_table(new QTableView(this)),
       m_chosen(new QLabel(this)),
-      m_signs(NoteLine(this, QStringLiteral("外应"), QStringLiteral("起卦时所见所闻"))),
-      m_outcome(NoteLine(this, QStringLiteral("应验"), QStringLiteral("后来发生了什么"))),
-      m_outcomeAt(NoteLine(this, QStringLiteral("应验时间"), QStringLiteral("如 2026-12-20"))),
+      m_signs(NoteLine(this, QStringLiteral("外应"), tr("起卦时所见所闻"))),
+      m_outcome(NoteLine(this, QStringLiteral("应验"), tr("后来发生了什么"))),
+      m_outcomeAt(NoteLine(this, QStringLiteral("应验时间"), tr("如 2026-12-20"))),
       m_notes(new QPlainTextEdit(this)),
-      m_openButton(new QPushButton(QStringLiteral("在主窗口显示"), this)),
-      m_deleteButton(new QPushButton(QStringLiteral("删除…"), this)),
+      m_openButton(new QPushButton(tr("在主窗口显示"), this)),
+      m_deleteButton(new QPushButton(tr("删除…"), this)),
       m_searchDelay(new QTimer(this)),
       m_notesRetry(new QTimer(this)),
       m_tabs(new QTabWidget(this)),
       m_dateBasis(new QComboBox(this)),
       m_groupFilter(new QLabel(this)),
-      m_groupClear(new QPushButton(QStringLiteral("显示全部"), this)),
-      m_judgement(NoteLine(this, QStringLiteral("断语"), QStringLiteral("应验之前写下的判断"))),
+      m_groupClear(new QPushButton(tr("显示全部"), this)),
+      m_judgement(NoteLine(this, QStringLiteral("断语"), tr("应验之前写下的判断"))),
       m_judgementInfo(new QLabel(this)),
-      m_category(ListBox(this, QStringLiteral("事类"), kJournalCategories, QStringLiteral("（未分）"))),
+      m_category(ListBox(this, QStringLiteral("事类"), kJournalCategories, tr("（未分）"))),
       m_verdict(ListBox(this, QStringLiteral("结论"), kJournalVerdicts)),
       m_windowFrom(NoteLine(this, QStringLiteral("应期起"), QStringLiteral("YYYY-MM-DD"))),
       m_windowTo(NoteLine(this, QStringLiteral("应期止"), QStringLiteral("YYYY-MM-DD"))),
@@ -135,31 +139,32 @@ JournalWindow::JournalWindow(CaseJournal& journal, std::function<void(const Jour
       m_omenList(new QListWidget(this)),
       m_omenCategory(ListBox(this, QStringLiteral("外应类别"), kOmenCategories)),
       m_omenTrigram(new QComboBox(this)),
-      m_omenNote(NoteLine(this, QStringLiteral("外应记述"), QStringLiteral("所见所闻"))),
-      m_omenAdd(new QPushButton(QStringLiteral("添加"), this)),
-      m_omenRemove(new QPushButton(QStringLiteral("移除"), this)),
+      m_omenNote(NoteLine(this, QStringLiteral("外应记述"), tr("所见所闻"))),
+      m_omenAdd(new QPushButton(tr("添加"), this)),
+      m_omenRemove(new QPushButton(tr("移除"), this)),
       m_statsBy(new QComboBox(this)),
       m_bars(new RateBars(this)),
       m_heatMap(new CastHeatMap(this)),
       m_hourMonth(new HourMonthView(this)),
       m_statsNote(new QLabel(this)) {
     setObjectName(QStringLiteral("起卦记录"));
-    setWindowTitle(QStringLiteral("起卦记录"));
+    setWindowTitle(tr("起卦记录"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     m_hexagram->setObjectName(QStringLiteral("卦名筛选"));
     m_hexagram->setEditable(true);
     m_hexagram->setInsertPolicy(QComboBox::NoInsert);
     m_hexagram->addItem(QString());
     for (const HexagramNameEntry& entry : HexagramNameTable) {
-        m_hexagram->addItem(
-            QString::fromUtf8(entry.name.data(), static_cast<qsizetype>(entry.name.size())));
+        const std::string name(entry.name);
+        m_hexagram->addItem(QString::fromStdString(ShownHexagramName(name)),
+                            QString::fromStdString(name));
     }
-    m_hexagram->lineEdit()->setPlaceholderText(QStringLiteral("全部卦"));
+    m_hexagram->lineEdit()->setPlaceholderText(tr("全部卦"));
     m_status->setObjectName(QStringLiteral("状态"));
     m_chosen->setObjectName(QStringLiteral("所选"));
     m_chosen->setWordWrap(true);
     m_notes->setObjectName(QStringLiteral("笔记"));
-    m_notes->setPlaceholderText(QStringLiteral("笔记"));
+    m_notes->setPlaceholderText(tr("笔记"));
     m_openButton->setObjectName(QStringLiteral("打开按钮"));
     m_deleteButton->setObjectName(QStringLiteral("删除按钮"));
 
@@ -186,28 +191,27 @@ JournalWindow::JournalWindow(CaseJournal& journal, std::function<void(const Jour
     m_table->setColumnWidth(JournalModel::VerdictColumn, 56);
 
     m_dateBasis->setObjectName(QStringLiteral("日期依据"));
-    m_dateBasis->addItem(QStringLiteral("卦时"));
-    m_dateBasis->addItem(QStringLiteral("起卦于"));
-    m_dateBasis->setToolTip(
-        QStringLiteral("卦时：起卦所依的时刻；起卦于：按下占测时的钟表时间"));
+    m_dateBasis->addItem(tr("卦时"));
+    m_dateBasis->addItem(tr("起卦于"));
+    m_dateBasis->setToolTip(tr("卦时：起卦所依的时刻；起卦于：按下占测时的钟表时间"));
     auto* filters = new QHBoxLayout;
-    filters->addWidget(new QLabel(QStringLiteral("搜索：")));
+    filters->addWidget(new QLabel(tr("搜索：")));
     filters->addWidget(m_search, 3);
-    filters->addWidget(new QLabel(QStringLiteral("卦名：")));
+    filters->addWidget(new QLabel(tr("卦名：")));
     filters->addWidget(m_hexagram, 1);
     filters->addWidget(m_dateBasis);
     filters->addWidget(m_from);
     for (QDateEdit* box : {m_from, m_until}) {
-        auto* noLimit = new QPushButton(QStringLiteral("不限"), this);
+        auto* noLimit = new QPushButton(tr("不限"), this);
         noLimit->setObjectName(box->objectName() + QStringLiteral("不限"));
-        noLimit->setToolTip(QStringLiteral("不限这一端"));
-        noLimit->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("不限")) + 16);
+        noLimit->setToolTip(tr("不限这一端"));
+        noLimit->setMaximumWidth(fontMetrics().horizontalAdvance(tr("不限")) + 16);
         connect(noLimit, &QPushButton::clicked, box, [box] { box->setDate(kNoLimit); });
         // The popup opens at today's month, not at the "no limit" day.
         box->calendarWidget()->installEventFilter(this);
         if (box == m_from) {
             filters->addWidget(noLimit);
-            filters->addWidget(new QLabel(QStringLiteral("至")));
+            filters->addWidget(new QLabel(tr("至")));
             filters->addWidget(m_until);
         } else {
             filters->addWidget(noLimit);
@@ -222,22 +226,22 @@ JournalWindow::JournalWindow(CaseJournal& journal, std::function<void(const Jour
     m_groupClear->hide();
 
     m_inWindow->setObjectName(QStringLiteral("应期内"));
-    m_inWindow->addItem(QStringLiteral("未知"));
-    m_inWindow->addItem(QStringLiteral("在期内"));
-    m_inWindow->addItem(QStringLiteral("不在期内"));
+    m_inWindow->addItem(tr("未知"));
+    m_inWindow->addItem(tr("在期内"));
+    m_inWindow->addItem(tr("不在期内"));
     m_omenList->setObjectName(QStringLiteral("外应列表"));
-    m_omenList->setAccessibleName(QCoreApplication::translate("JournalWindow", "外应列表"));
+    m_omenList->setAccessibleName(tr("外应列表"));
     m_omenList->setFixedHeight(fontMetrics().height() * 3 + 8);
     m_omenTrigram->setObjectName(QStringLiteral("外应之卦"));
     for (const char* t : {"乾", "兑", "离", "震", "巽", "坎", "艮", "坤"}) {
-        m_omenTrigram->addItem(QString::fromUtf8(t));
+        m_omenTrigram->addItem(Core(t), QString::fromUtf8(t));
     }
     m_omenAdd->setObjectName(QStringLiteral("外应添加"));
     m_omenRemove->setObjectName(QStringLiteral("外应移除"));
     m_judgementInfo->setObjectName(QStringLiteral("断语说明"));
     m_judgementInfo->setWordWrap(true);
 
-    auto* notesBox = new QGroupBox(QStringLiteral("所选记录"), this);
+    auto* notesBox = new QGroupBox(tr("所选记录"), this);
     auto* notes = new QFormLayout(notesBox);
     notes->addRow(m_chosen);
     auto* signsBox = new QVBoxLayout;
@@ -250,25 +254,25 @@ JournalWindow::JournalWindow(CaseJournal& journal, std::function<void(const Jour
     omenRow->addWidget(m_omenRemove);
     signsBox->addWidget(m_omenList);
     signsBox->addLayout(omenRow);
-    notes->addRow(QStringLiteral("外应："), signsBox);
-    notes->addRow(QStringLiteral("断语："), m_judgement);
+    notes->addRow(tr("外应："), signsBox);
+    notes->addRow(tr("断语："), m_judgement);
     notes->addRow(QString(), m_judgementInfo);
     auto* verdictRow = new QHBoxLayout;
     verdictRow->addWidget(m_category);
-    verdictRow->addWidget(new QLabel(QStringLiteral("结论：")));
+    verdictRow->addWidget(new QLabel(tr("结论：")));
     verdictRow->addWidget(m_verdict);
-    verdictRow->addWidget(new QLabel(QStringLiteral("应期：")));
+    verdictRow->addWidget(new QLabel(tr("应期：")));
     verdictRow->addWidget(m_windowFrom, 1);
-    verdictRow->addWidget(new QLabel(QStringLiteral("至")));
+    verdictRow->addWidget(new QLabel(tr("至")));
     verdictRow->addWidget(m_windowTo, 1);
     verdictRow->addWidget(m_inWindow);
-    notes->addRow(QStringLiteral("事类："), verdictRow);
+    notes->addRow(tr("事类："), verdictRow);
     auto* outcomeRow = new QHBoxLayout;
     outcomeRow->addWidget(m_outcome, 3);
-    outcomeRow->addWidget(new QLabel(QStringLiteral("应验时间：")));
+    outcomeRow->addWidget(new QLabel(tr("应验时间：")));
     outcomeRow->addWidget(m_outcomeAt, 1);
-    notes->addRow(QStringLiteral("应验："), outcomeRow);
-    notes->addRow(QStringLiteral("笔记："), m_notes);
+    notes->addRow(tr("应验："), outcomeRow);
+    notes->addRow(tr("笔记："), m_notes);
     m_notes->setFixedHeight(fontMetrics().height() * 4);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_status, 1);
@@ -283,22 +287,22 @@ JournalWindow::JournalWindow(CaseJournal& journal, std::function<void(const Jour
     layout->addWidget(m_table, 1);
     layout->addWidget(notesBox);
     m_tabs->setObjectName(QStringLiteral("记录与统计"));
-    m_tabs->addTab(listPage, QStringLiteral("记录"));
-    m_tabs->addTab(BuildStatsPage(), QStringLiteral("统计"));
+    m_tabs->addTab(listPage, tr("记录"));
+    m_tabs->addTab(BuildStatsPage(), tr("统计"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
     outer->addWidget(m_tabs);
 
-    m_search->setAccessibleName(QCoreApplication::translate("JournalWindow", "搜索"));
-    m_hexagram->setAccessibleName(QCoreApplication::translate("JournalWindow", "卦名"));
+    m_search->setAccessibleName(tr("搜索"));
+    m_hexagram->setAccessibleName(tr("卦名"));
     m_hexagram->lineEdit()->setAccessibleName(m_hexagram->accessibleName());
-    m_from->setAccessibleName(QCoreApplication::translate("JournalWindow", "起始日期"));
-    m_until->setAccessibleName(QCoreApplication::translate("JournalWindow", "截止日期"));
-    m_table->setAccessibleName(QCoreApplication::translate("JournalWindow", "起卦列表"));
-    m_signs->setAccessibleName(QCoreApplication::translate("JournalWindow", "外应"));
-    m_outcome->setAccessibleName(QCoreApplication::translate("JournalWindow", "应验"));
-    m_outcomeAt->setAccessibleName(QCoreApplication::translate("JournalWindow", "应验时间"));
-    m_notes->setAccessibleName(QCoreApplication::translate("JournalWindow", "笔记"));
+    m_from->setAccessibleName(tr("起始日期"));
+    m_until->setAccessibleName(tr("截止日期"));
+    m_table->setAccessibleName(tr("起卦列表"));
+    m_signs->setAccessibleName(tr("外应"));
+    m_outcome->setAccessibleName(tr("应验"));
+    m_outcomeAt->setAccessibleName(tr("应验时间"));
+    m_notes->setAccessibleName(tr("笔记"));
     FitToScreen(*this, QSize(860, 680));
 
     m_searchDelay->setSingleShot(true);
@@ -338,7 +342,8 @@ JournalWindow::JournalWindow(CaseJournal& journal, std::function<void(const Jour
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { ShowCount(); });
     connect(m_openButton, &QPushButton::clicked, this, [this] { OpenChosenCase(); });
     connect(m_deleteButton, &QPushButton::clicked, this, [this] { DeleteChosenCase(); });
-    for (QLineEdit* edit : {m_signs, m_outcome, m_outcomeAt, m_judgement, m_windowFrom, m_windowTo}) {
+    for (QLineEdit* edit :
+         {m_signs, m_outcome, m_outcomeAt, m_judgement, m_windowFrom, m_windowTo}) {
         connect(edit, &QLineEdit::editingFinished, this, [this] { SaveNotes(); });
     }
     m_notes->installEventFilter(this);
@@ -403,7 +408,10 @@ void JournalWindow::ApplyFilters() {
     SaveNotes();
     JournalQuery query;
     query.search = Utf8(m_search->text());
-    query.hexagram = Utf8(m_hexagram->currentText().trimmed());
+    // A name picked from the list is looked up as the journal keeps it; a typed one as typed.
+    const QString typed = m_hexagram->currentText().trimmed();
+    const int picked = m_hexagram->findText(typed);
+    query.hexagram = Utf8(picked > 0 ? m_hexagram->itemData(picked).toString() : typed);
     if (m_dateBasis->currentIndex() == 0) {
         // The moment cast for, by its day.
         query.momentFrom = DayText(m_from->date());
@@ -426,9 +434,9 @@ void JournalWindow::ShowCount() {
         m_status->setText(m_journal.problem());
         return;
     }
-    QString text = QStringLiteral("共 %1 条").arg(m_model->total());
+    QString text = tr("共 %1 条").arg(m_model->total());
     if (!m_unsaved.empty()) {
-        text += QStringLiteral("　%1 条记录的笔记尚未保存，稍后再试").arg(m_unsaved.size());
+        text += tr("　%1 条记录的笔记尚未保存，稍后再试").arg(m_unsaved.size());
     }
     m_status->setText(text);
 }
@@ -442,18 +450,18 @@ std::optional<int> JournalWindow::ChosenRow() const {
 }
 
 JournalWindow::Edits JournalWindow::EditsOf(const JournalCase& c) {
-    return {.signs = c.signs,
-            .outcome = c.outcome,
-            .outcomeAt = c.outcomeAt,
-            .notes = c.notes,
-            .judgement =
-                c.judgementHistory.empty() ? c.judgement.text : c.judgementHistory.back().text,
-            .category = c.category,
-            .verdict = c.verdict,
-            .windowFrom = c.windowFrom,
-            .windowTo = c.windowTo,
-            .inWindow = c.inWindow,
-            .omens = c.omens};
+    return {
+        .signs = c.signs,
+        .outcome = c.outcome,
+        .outcomeAt = c.outcomeAt,
+        .notes = c.notes,
+        .judgement = c.judgementHistory.empty() ? c.judgement.text : c.judgementHistory.back().text,
+        .category = c.category,
+        .verdict = c.verdict,
+        .windowFrom = c.windowFrom,
+        .windowTo = c.windowTo,
+        .inWindow = c.inWindow,
+        .omens = c.omens};
 }
 
 JournalWindow::Edits JournalWindow::EditsShown() const {
@@ -464,7 +472,7 @@ JournalWindow::Edits JournalWindow::EditsShown() const {
             .notes = Utf8(m_notes->toPlainText()),
             .judgement = Utf8(m_judgement->text().trimmed()),
             .category = Utf8(m_category->currentData().toString()),
-            .verdict = Utf8(m_verdict->currentText()),
+            .verdict = Utf8(m_verdict->currentData().toString()),
             .windowFrom = Utf8(m_windowFrom->text().trimmed()),
             .windowTo = Utf8(m_windowTo->text().trimmed()),
             .inWindow = inWindow == 0 ? std::nullopt : std::optional<bool>(inWindow == 1),
@@ -478,7 +486,7 @@ void JournalWindow::ShowEdits(const Edits& e) {
     m_notes->setPlainText(Text(e.notes));
     m_judgement->setText(Text(e.judgement));
     m_category->setCurrentIndex(std::max(0, m_category->findData(Text(e.category))));
-    m_verdict->setCurrentIndex(std::max(0, m_verdict->findText(Text(e.verdict))));
+    m_verdict->setCurrentIndex(std::max(0, m_verdict->findData(Text(e.verdict))));
     m_windowFrom->setText(Text(e.windowFrom));
     m_windowTo->setText(Text(e.windowTo));
     m_inWindow->setCurrentIndex(!e.inWindow ? 0 : *e.inWindow ? 1 : 2);
@@ -490,28 +498,28 @@ void JournalWindow::ShowEdits(const Edits& e) {
 
 void JournalWindow::ShowJudgementInfo(const JournalCase* c) {
     if (c == nullptr || (c->judgement.text.empty() && c->judgementHistory.empty())) {
-        m_judgementInfo->setText(
-            c != nullptr && c->frozenAt
-                ? QStringLiteral("结论已定：此后写下的断语另存为后改，不算在应验之前。")
-                : QStringLiteral("结论未定之前可改；定下结论后断语即封存。"));
+        m_judgementInfo->setText(c != nullptr && c->frozenAt
+                                     ? tr("结论已定：此后写下的断语另存为后改，不算在应验之前。")
+                                     : tr("结论未定之前可改；定下结论后断语即封存。"));
         return;
     }
     QString info;
     if (c->frozenAt) {
-        info = QStringLiteral("封存的断语（%1 写）：%2")
+        info = tr("封存的断语（%1 写）：%2")
                    .arg(LocalTimeText(c->judgement.at), Text(c->judgement.text));
         for (const JournalJudgement& v : c->judgementHistory) {
-            info += QStringLiteral("\n后改（%1）：%2").arg(LocalTimeText(v.at), Text(v.text));
+            info += tr("\n后改（%1）：%2").arg(LocalTimeText(v.at), Text(v.text));
         }
     } else {
-        info = QStringLiteral("%1 写；定下结论后封存。").arg(LocalTimeText(c->judgement.at));
+        info = tr("%1 写；定下结论后封存。").arg(LocalTimeText(c->judgement.at));
     }
     m_judgementInfo->setText(info);
 }
 
 void JournalWindow::AddOmen() {
     if (m_shownId.empty()) return;
-    m_omens.push_back({Utf8(m_omenCategory->currentText()), Utf8(m_omenTrigram->currentText()),
+    m_omens.push_back({Utf8(m_omenCategory->currentData().toString()),
+                       Utf8(m_omenTrigram->currentData().toString()),
                        Utf8(m_omenNote->text().trimmed())});
     const JournalCase* c = m_model->CaseAt(m_model->RowOf(m_shownId));
     m_omenList->addItem(OmenText(c, m_omens.back()));
@@ -538,7 +546,7 @@ void JournalWindow::ShowChosenCase() {
     }
     if (c == nullptr) {
         m_shownId.clear();
-        m_chosen->setText(QStringLiteral("选择一条记录，可查看卦图、填写外应、断语与应验。"));
+        m_chosen->setText(tr("选择一条记录，可查看卦图、填写外应、断语与应验。"));
         ShowEdits(Edits{});
         ShowJudgementInfo(nullptr);
         return;
@@ -550,11 +558,12 @@ void JournalWindow::ShowChosenCase() {
     SaveNotes();
     m_shownId = c->id;
     m_chosen->setText(
-        QStringLiteral("起卦于 %1　%2起卦　卦时 %3　%4 → %5\n占测缘由：%6")
+        tr("起卦于 %1　%2起卦　卦时 %3　%4 → %5\n占测缘由：%6")
             .arg(LocalTimeText(c->castAt), MethodName(c->method),
-                 QString::fromStdString(c->momentUsed), QString::fromStdString(c->mainName),
-                 QString::fromStdString(c->changedName),
-                 c->reason.empty() ? QStringLiteral("（无）") : QString::fromStdString(c->reason)));
+                 QString::fromStdString(c->momentUsed),
+                 QString::fromStdString(ShownHexagramName(c->mainName)),
+                 QString::fromStdString(ShownHexagramName(c->changedName)),
+                 c->reason.empty() ? tr("（无）") : QString::fromStdString(c->reason)));
     // Edits not stored yet are shown, not the stored notes they would replace.
     const auto unsaved = m_unsaved.find(c->id);
     ShowEdits(unsaved != m_unsaved.end() ? unsaved->second : EditsOf(*c));
@@ -563,11 +572,11 @@ void JournalWindow::ShowChosenCase() {
 }
 
 void JournalWindow::MarkUnsaved(bool unsaved) {
-    for (QWidget* box : std::initializer_list<QWidget*>{m_signs, m_outcome, m_outcomeAt, m_notes,
-                                                        m_judgement, m_windowFrom, m_windowTo,
-                                                        m_omenList}) {
+    for (QWidget* box :
+         std::initializer_list<QWidget*>{m_signs, m_outcome, m_outcomeAt, m_notes, m_judgement,
+                                         m_windowFrom, m_windowTo, m_omenList}) {
         box->setProperty("unsaved", unsaved);
-        box->setToolTip(unsaved ? QStringLiteral("尚未保存：起卦记录可写时自动保存") : QString());
+        box->setToolTip(unsaved ? tr("尚未保存：起卦记录可写时自动保存") : QString());
     }
 }
 
@@ -616,7 +625,7 @@ void JournalWindow::StoreNotes(const std::string& id) {
         changes.window = std::pair{edited.windowFrom, edited.windowTo};
     }
     if (!kept || edited.inWindow != kept->inWindow) {
-        changes.inWindow = !edited.inWindow ? JournalNotes::InWindow::Unknown
+        changes.inWindow = !edited.inWindow   ? JournalNotes::InWindow::Unknown
                            : *edited.inWindow ? JournalNotes::InWindow::Yes
                                               : JournalNotes::InWindow::No;
     }
@@ -651,7 +660,7 @@ void JournalWindow::StoreNotes(const std::string& id) {
             }
             if (!*found) {
                 m_unsaved.erase(id);
-                m_status->setText(QStringLiteral("这条记录已不在起卦记录中，笔记未保存。"));
+                m_status->setText(tr("这条记录已不在起卦记录中，笔记未保存。"));
                 return;
             }
             if (*stored) {
@@ -665,8 +674,8 @@ void JournalWindow::StoreNotes(const std::string& id) {
             if (id == m_shownId) {
                 MarkUnsaved(m_unsaved.contains(id));
             }
-            m_status->setText(!refused->isEmpty()    ? *refused
-                              : m_unsaved.empty() ? QStringLiteral("已保存")
+            m_status->setText(!refused->isEmpty() ? *refused
+                              : m_unsaved.empty() ? tr("已保存")
                                                   : QString());
             if (!m_unsaved.empty()) {
                 ShowCount();
@@ -686,7 +695,7 @@ QWidget* JournalWindow::BuildStatsPage() {
     page->setObjectName(QStringLiteral("统计"));
     m_statsBy->setObjectName(QStringLiteral("统计分组"));
     for (StatsBy by : kStatsGroupings) {
-        m_statsBy->addItem(Text(StatsByName(by)), Text(StatsByKey(by)));
+        m_statsBy->addItem(Core(StatsByName(by)), Text(StatsByKey(by)));
     }
     m_statsBy->setCurrentIndex(1);  // 体用
     m_statsNote->setObjectName(QStringLiteral("统计说明"));
@@ -697,9 +706,9 @@ QWidget* JournalWindow::BuildStatsPage() {
 
     auto* layout = new QVBoxLayout(page);
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("按")));
+    top->addWidget(new QLabel(tr("按")));
     top->addWidget(m_statsBy);
-    top->addWidget(new QLabel(QStringLiteral("分组，只计 应、部分应、不应；点一行列出其记录。")), 1);
+    top->addWidget(new QLabel(tr("分组，只计 应、部分应、不应；点一行列出其记录。")), 1);
     layout->addLayout(top);
     auto* scroll = new QScrollArea(page);
     scroll->setWidget(m_bars);
@@ -707,11 +716,11 @@ QWidget* JournalWindow::BuildStatsPage() {
     scroll->setFrameShape(QFrame::NoFrame);
     layout->addWidget(scroll, 1);
     layout->addWidget(m_statsNote);
-    auto* heatBox = new QGroupBox(QStringLiteral("近一年每日起卦（按卦时；点一日列出当日记录）"), page);
+    auto* heatBox = new QGroupBox(tr("近一年每日起卦（按卦时；点一日列出当日记录）"), page);
     auto* heat = new QVBoxLayout(heatBox);
     heat->addWidget(m_heatMap);
     layout->addWidget(heatBox);
-    auto* gridBox = new QGroupBox(QStringLiteral("时辰 × 月份"), page);
+    auto* gridBox = new QGroupBox(tr("时辰 × 月份"), page);
     auto* grid = new QVBoxLayout(gridBox);
     grid->addWidget(m_hourMonth, 0, Qt::AlignLeft);
     layout->addWidget(gridBox);
@@ -719,8 +728,8 @@ QWidget* JournalWindow::BuildStatsPage() {
 }
 
 void JournalWindow::RefreshStats() {
-    const StatsBy by = StatsByFromKey(Utf8(m_statsBy->currentData().toString()))
-                           .value_or(StatsBy::Relation);
+    const StatsBy by =
+        StatsByFromKey(Utf8(m_statsBy->currentData().toString())).value_or(StatsBy::Relation);
     const QDate today = QDate::currentDate();
     const std::string from = Utf8(CastHeatMap::FirstDay(today).toString(Qt::ISODate));
     const std::string until = Utf8(today.addDays(1).toString(Qt::ISODate));
@@ -741,12 +750,11 @@ void JournalWindow::RefreshStats() {
             m_bars->SetStats(*stats);
             m_heatMap->SetDays(*days, today);
             m_hourMonth->SetGrid(*grid);
-            m_statsNote->setText(
-                QStringLiteral("未计：未验 %1 条，作废 %2 条。不足 %3 例的一组不计应率；"
-                               "区间为 95% Wilson 区间，例数少时很宽，不是许诺。")
-                    .arg(stats->open)
-                    .arg(stats->voided)
-                    .arg(kMinCasesForRate));
+            m_statsNote->setText(tr("未计：未验 %1 条，作废 %2 条。不足 %3 例的一组不计应率；"
+                                    "区间为 95% Wilson 区间，例数少时很宽，不是许诺。")
+                                     .arg(stats->open)
+                                     .arg(stats->voided)
+                                     .arg(kMinCasesForRate));
         });
 }
 
@@ -770,9 +778,9 @@ void JournalWindow::FilterGroup(const std::string& key) {
     if (!grouping) return;
     m_groupBy = by;
     m_groupKey = key;
-    m_groupFilter->setText(QStringLiteral("只列出 %1 为「%2」且已验的记录")
-                               .arg(Text(StatsByName(*grouping)),
-                                    RateBars::GroupName(*grouping, key)));
+    m_groupFilter->setText(
+        tr("只列出 %1 为「%2」且已验的记录")
+            .arg(Core(StatsByName(*grouping)), RateBars::GroupName(*grouping, key)));
     m_groupFilter->show();
     m_groupClear->show();
     m_tabs->setCurrentIndex(0);
@@ -802,14 +810,14 @@ void JournalWindow::DeleteChosenCase() {
     }
     const JournalCase c = *m_model->CaseAt(*row);
     QMessageBox ask(
-        QMessageBox::Question, QStringLiteral("删除起卦记录"),
-        QStringLiteral("确定删除 %1 的这条起卦记录（%2）吗？删除后无法恢复。")
+        QMessageBox::Question, tr("删除起卦记录"),
+        tr("确定删除 %1 的这条起卦记录（%2）吗？删除后无法恢复。")
             .arg(LocalTimeText(c.castAt), c.reason.empty() ? QString::fromStdString(c.mainName)
                                                            : QString::fromStdString(c.reason)),
         QMessageBox::Yes | QMessageBox::No, this);
     ask.setDefaultButton(QMessageBox::No);
-    ask.button(QMessageBox::Yes)->setText(QStringLiteral("删除"));
-    ask.button(QMessageBox::No)->setText(QStringLiteral("保留"));
+    ask.button(QMessageBox::Yes)->setText(tr("删除"));
+    ask.button(QMessageBox::No)->setText(tr("保留"));
     if (ask.exec() != QMessageBox::Yes) {
         return;
     }
@@ -827,7 +835,7 @@ void JournalWindow::DeleteChosenCase() {
                        m_model->RemoveCaseRow(m_model->RowOf(id));
                        ShowChosenCase();
                        if (!*deleted) {
-                           m_status->setText(QStringLiteral("这条记录已不在起卦记录中。"));
+                           m_status->setText(tr("这条记录已不在起卦记录中。"));
                        }
                    });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -37,6 +38,8 @@ class RateBars;
 /// Not modal. Notes the journal cannot take yet stay in their boxes, marked unsaved, and are
 /// stored when it can: choosing another case never loses them.
 class JournalWindow : public QWidget {
+    Q_DECLARE_TR_FUNCTIONS(JournalWindow)
+
 public:
     /// `open` shows a case in the main window. The window lives as a child window of
     /// `parent`.
@@ -133,8 +136,8 @@ private:
     HourMonthView* m_hourMonth;
     QLabel* m_statsNote;
     std::string m_groupBy, m_groupKey;  ///< the list shows one group of a statistic
-    std::string m_shownId;  ///< the case whose notes the edits hold
-    std::string m_keepId;   ///< the case to choose again when the list is read again
+    std::string m_shownId;              ///< the case whose notes the edits hold
+    std::string m_keepId;               ///< the case to choose again when the list is read again
     /// Notes edited but not stored yet, by case id.
     std::map<std::string, Edits> m_unsaved;
 };

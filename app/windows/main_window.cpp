@@ -29,6 +29,7 @@
 #include "app/widgets/cn_calendar.h"
 #include "app/widgets/draw_panel_widget.h"
 #include "app/widgets/window_size.h"
+#include "app/window_language.h"
 #include "app/windows/about_window.h"
 #include "app/windows/characters_dialog.h"
 #include "app/windows/journal_window.h"
@@ -41,6 +42,8 @@
 #include "engine/cast_result.h"
 #include "engine/hexagram_name.h"
 #include "engine/trigram.h"
+#include "i18n/catalogue.h"
+#include "i18n/shown_names.h"
 #include "journal/cast_case.h"
 #include "reading/reading.h"
 #include "render/hexagram_panels.h"
@@ -94,20 +97,19 @@ constexpr std::array<ChartPlace, kChartHexagrams.size()> kChartPlaces = {{
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
-QString Text(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString Tr(const char* text) { return QCoreApplication::translate("MainWindow", text); }
+// A core text (a name, a role) in the language spoken, from the core's catalogue.
+QString Core(std::string_view text) { return QString::fromUtf8(Tr(std::string(text).c_str())); }
 
 // "兑金": a trigram's name and its element.
 QString TrigramWithElement(int trigram) {
-    return Text(TrigramName(trigram)) + Text(ElementName(TrigramElement(trigram)));
+    return MainWindow::tr("%1%2", "a trigram and its element: 兑金")
+        .arg(Core(TrigramName(trigram)), Core(ElementName(TrigramElement(trigram))));
 }
 
 // "体 兑金" for the trigram of `hexagram` at `position`.
 QString RoleText(const char* role, const Hexagram& hexagram, Position position) {
-    return Tr("%1 %2").arg(Tr(role), TrigramWithElement(TrigramAt(hexagram, position)));
+    return MainWindow::tr("%1 %2").arg(MainWindow::tr(role),
+                                       TrigramWithElement(TrigramAt(hexagram, position)));
 }
 
 // A sign in a free corner below the chart area: one bold character in the yellow of 标签7.
@@ -141,14 +143,15 @@ private:
 
 // The chart area's commands: its context menu and the window's keys.
 struct ChartCommand {
-    QStringView text;
+    const char* text;  ///< marked for translation; the action's name in every language
     QKeyCombination key;
     void (MainWindow::*run)();
 };
 
 // The hint the chart area shows under the pointer.
-constexpr QStringView kChartHint =
-    u"双击卦图查看卦象详解；右键可复制报告、保存卦图、查看起卦记录和设置";
+QString ChartHint() {
+    return MainWindow::tr("双击卦图查看卦象详解；右键可复制报告、保存卦图、查看起卦记录和设置");
+}
 
 // Where the warning sign stands: the free corner right of 标签10, below the chart area.
 constexpr QRect kWarningSignPlace(741, 370, 20, 20);
@@ -161,16 +164,36 @@ constexpr QRect kUnrecordedPlace(599, 370, 140, 20);
 constexpr QRect kOldCaseSignPlace(5, 370, 20, 20);
 
 // The next smaller unit of each item of 组合框_长度单位1, by item index.
-constexpr std::array<QStringView, 5> kSubUnits = {u"尺", u"寸", u"分米", u"厘米", u"毫米"};
+constexpr std::array<const char*, 5> kSubUnits = {
+    QT_TRANSLATE_NOOP("MainWindow", "尺"), QT_TRANSLATE_NOOP("MainWindow", "寸"),
+    QT_TRANSLATE_NOOP("MainWindow", "分米"), QT_TRANSLATE_NOOP("MainWindow", "厘米"),
+    QT_TRANSLATE_NOOP("MainWindow", "毫米")};
+
+// A window made on first use remembers the language it was made in, and is made anew when it
+// opens again in another: only the main window changes its texts while it is open.
+constexpr char kMadeInLanguage[] = "meihuaLanguage";
+
+template <typename Window>
+void DropIfOtherLanguage(Window*& window) {
+    if (window != nullptr && window->isHidden() &&
+        window->property(kMadeInLanguage).toInt() != static_cast<int>(AppliedLanguage())) {
+        delete window;
+        window = nullptr;
+    }
+}
+
+void MarkLanguage(QWidget* window) {
+    window->setProperty(kMadeInLanguage, static_cast<int>(AppliedLanguage()));
+}
 
 }  // namespace
 
 std::array<QString, kChartHexagrams.size()> ChartPanelNames(const CastResult& chart) {
     std::array<QString, kChartHexagrams.size()> names;
     for (std::size_t i = 0; i < kChartHexagrams.size(); ++i) {
-        names[i] = Tr("%1 %2").arg(
-            Tr(kChartHexagrams[i].title.data()),
-            QString::fromStdString(HexagramName(chart.*kChartHexagrams[i].hexagram)));
+        names[i] = MainWindow::tr("%1 %2").arg(
+            Core(kChartHexagrams[i].title), QString::fromStdString(ShownHexagramName(
+                                                HexagramName(chart.*kChartHexagrams[i].hexagram))));
     }
     if (chart.movingLine < 1 || chart.movingLine > 6) {
         return names;  // no moving line, so no 体 and 用
@@ -178,11 +201,11 @@ std::array<QString, kChartHexagrams.size()> ChartPanelNames(const CastResult& ch
     // 体 is the still trigram: the upper one when the moving line is in the lower half.
     const Position ti = chart.movingLine <= 3 ? Position::Upper : Position::Lower;
     const Position yong = ti == Position::Upper ? Position::Lower : Position::Upper;
-    const QString sep = Tr("，");
-    names[0] +=
-        sep + Tr("%1动").arg(QString::fromStdString(MovingLineName(chart.main, chart.movingLine))) +
-        sep + RoleText(QT_TRANSLATE_NOOP("MainWindow", "体"), chart.main, ti) + sep +
-        RoleText(QT_TRANSLATE_NOOP("MainWindow", "用"), chart.main, yong);
+    const QString sep = MainWindow::tr("，");
+    names[0] += sep +
+                MainWindow::tr("%1动").arg(Core(MovingLineName(chart.main, chart.movingLine))) +
+                sep + RoleText(QT_TRANSLATE_NOOP("MainWindow", "体"), chart.main, ti) + sep +
+                RoleText(QT_TRANSLATE_NOOP("MainWindow", "用"), chart.main, yong);
     names[1] += sep + RoleText(QT_TRANSLATE_NOOP("MainWindow", "体互"), chart.mutual, ti) + sep +
                 RoleText(QT_TRANSLATE_NOOP("MainWindow", "用互"), chart.mutual, yong);
     names[2] += sep + RoleText(QT_TRANSLATE_NOOP("MainWindow", "变用"), chart.changed, yong);
@@ -203,8 +226,8 @@ QDateTime CurrentLocalTime() {
 }
 
 bool AskToIgnoreEmptyReason() {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("测什么事情？"),
-                    QStringLiteral("确定忽略输入占测缘由吗？"), QMessageBox::Yes | QMessageBox::No);
+    QMessageBox box(QMessageBox::Question, MainWindow::tr("测什么事情？"),
+                    MainWindow::tr("确定忽略输入占测缘由吗？"), QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);
     box.setWindowModality(Qt::ApplicationModal);
     return box.exec() == QMessageBox::Yes;
@@ -262,8 +285,8 @@ void MainWindow::reject() {
             m_hooks.confirmQuit
                 ? m_hooks.confirmQuit(waiting)
                 : QMessageBox::question(
-                      this, Tr("退出"),
-                      Tr("还有 %1 条起卦尚未写入起卦记录。退出时会再试一次，仍写不进的将不再保存。"
+                      this, tr("退出"),
+                      tr("还有 %1 条起卦尚未写入起卦记录。退出时会再试一次，仍写不进的将不再保存。"
                          "\n确定退出吗？")
                           .arg(waiting),
                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
@@ -276,22 +299,22 @@ void MainWindow::reject() {
 
 void MainWindow::InstallChartActions() {
     const std::array<ChartCommand, 8> commands = {{
-        {u"卦象详解", Qt::CTRL | Qt::Key_I, &MainWindow::OpenReportWindow},
-        {u"复制报告", Qt::CTRL | Qt::Key_C, &MainWindow::CopyReport},
-        {u"保存卦图…", Qt::CTRL | Qt::Key_S, &MainWindow::SaveChartImage},
-        {u"起卦记录", Qt::CTRL | Qt::Key_H, &MainWindow::OpenJournalWindow},
-        {u"设置…", Qt::CTRL | Qt::Key_Comma, &MainWindow::OpenSettingsWindow},
-        {u"其他起卦…", Qt::CTRL | Qt::Key_G, &MainWindow::OpenOtherCastDialog},
-        {QT_TRANSLATE_NOOP("MainWindow", u"打印…"), Qt::CTRL | Qt::Key_P, &MainWindow::PrintChart},
-        {QT_TRANSLATE_NOOP("MainWindow", u"导出 PDF…"), Qt::CTRL | Qt::Key_E,
-         &MainWindow::ExportPdf},
+        {QT_TR_NOOP("卦象详解"), Qt::CTRL | Qt::Key_I, &MainWindow::OpenReportWindow},
+        {QT_TR_NOOP("复制报告"), Qt::CTRL | Qt::Key_C, &MainWindow::CopyReport},
+        {QT_TR_NOOP("保存卦图…"), Qt::CTRL | Qt::Key_S, &MainWindow::SaveChartImage},
+        {QT_TR_NOOP("起卦记录"), Qt::CTRL | Qt::Key_H, &MainWindow::OpenJournalWindow},
+        {QT_TR_NOOP("设置…"), Qt::CTRL | Qt::Key_Comma, &MainWindow::OpenSettingsWindow},
+        {QT_TR_NOOP("其他起卦…"), Qt::CTRL | Qt::Key_G, &MainWindow::OpenOtherCastDialog},
+        {QT_TR_NOOP("打印…"), Qt::CTRL | Qt::Key_P, &MainWindow::PrintChart},
+        {QT_TR_NOOP("导出 PDF…"), Qt::CTRL | Qt::Key_E, &MainWindow::ExportPdf},
     }};
     QWidget& area = m_form.Get<QWidget>(form::kChartArea);
     area.setContextMenuPolicy(Qt::ActionsContextMenu);
-    area.setToolTip(kChartHint.toString());
     for (const ChartCommand& command : commands) {
-        auto* action = new QAction(command.text.toString(), this);
-        action->setObjectName(command.text.toString());
+        // Named by its Simplified Chinese text in every language.
+        auto* action = new QAction(this);
+        action->setObjectName(QString::fromUtf8(command.text));
+        action->setData(QByteArray(command.text));
         action->setShortcut(QKeySequence(command.key));
         // A focused edit box keeps Ctrl+C for its own selection.
         action->setShortcutContext(Qt::WindowShortcut);
@@ -299,14 +322,55 @@ void MainWindow::InstallChartActions() {
         addAction(action);  // the keys work anywhere in the window
         area.addAction(action);
     }
-    m_correctCharacters = new QAction(QStringLiteral("校正字数…"), this);
+    m_correctCharacters = new QAction(this);
+    m_correctCharacters->setObjectName(QStringLiteral("校正字数…"));
+    m_correctCharacters->setData(QByteArray(QT_TR_NOOP("校正字数…")));
     m_correctCharacters->setEnabled(false);  // until a chart cast by characters is drawn
     connect(m_correctCharacters, &QAction::triggered, this, [this] { CorrectCharacterCounts(); });
     area.addAction(m_correctCharacters);
     for (const ChartPlace& place : kChartPlaces) {
         QWidget& panel = m_form.Get<QWidget>(place.panel);
         panel.installEventFilter(this);
-        panel.setToolTip(kChartHint.toString());
+    }
+    ShowChartActionTexts();
+}
+
+void MainWindow::ShowChartActionTexts() {
+    for (QAction* action : m_form.Get<QWidget>(form::kChartArea).actions()) {
+        action->setText(tr(action->data().toByteArray().constData()));
+    }
+    const QString hint = ChartHint();
+    m_form.Get<QWidget>(form::kChartArea).setToolTip(hint);
+    for (const ChartPlace& place : kChartPlaces) {
+        m_form.Get<QWidget>(place.panel).setToolTip(hint);
+    }
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        Retranslate();
+    }
+    QDialog::changeEvent(event);
+}
+
+void MainWindow::Retranslate() {
+    m_form.Retranslate(*this);
+    ShowChartActionTexts();
+    OnLengthUnitSelected();
+    if (m_lastCast) {
+        const CastResult shown = m_lastCast->ShownChart();
+        WriteHexagramNames(shown);
+        const auto names = ChartPanelNames(shown);
+        for (std::size_t i = 0; i < kChartPlaces.size(); ++i) {
+            m_form.Get<QWidget>(kChartPlaces[i].panel).setAccessibleName(names[i]);
+        }
+        ShowWarningSign();
+        if (m_oldCaseSign != nullptr && !m_oldCaseSign->isHidden()) {
+            ShowOldCaseSign(*m_lastCast);
+        }
+    }
+    if (m_unrecordedButton != nullptr) {
+        ShowJournalStatus();
     }
 }
 
@@ -375,17 +439,18 @@ void MainWindow::ShowWarningSign() {
         m_warningSign->installEventFilter(this);
     }
     if (warned) {
-        m_warningSign->setAccessibleName(Tr("提示"));
+        m_warningSign->setAccessibleName(tr("提示"));
         m_warningSign->setAccessibleDescription(WarningsText(*m_lastCast));
-        m_warningSign->setToolTip(WarningsText(*m_lastCast) +
-                                  QStringLiteral("\n（点击查看卦象详解）"));
+        m_warningSign->setToolTip(WarningsText(*m_lastCast) + u'\n' + tr("（点击查看卦象详解）"));
     }
     m_warningSign->setVisible(warned);
 }
 
 void MainWindow::OpenReportWindow() {
+    DropIfOtherLanguage(m_reportWindow);
     if (m_reportWindow == nullptr) {
         m_reportWindow = new ReportWindow(this, [this] { SaveChartImage(); });
+        MarkLanguage(m_reportWindow);
         m_reportWindow->ShowOutcome(m_lastCast);
     }
     m_reportWindow->show();
@@ -419,9 +484,9 @@ void MainWindow::SaveChartImage() {
         QWidget* parent = m_reportWindow != nullptr && m_reportWindow->isActiveWindow()
                               ? static_cast<QWidget*>(m_reportWindow)
                               : this;
-        path = QFileDialog::getSaveFileName(parent, QStringLiteral("保存卦图"),
+        path = QFileDialog::getSaveFileName(parent, tr("保存卦图"),
                                             QDir(folder).filePath(ChartImageName(*m_lastCast)),
-                                            QStringLiteral("PNG 图片 (*.png)"));
+                                            tr("PNG 图片 (*.png)"));
     }
     if (path.isEmpty()) {
         return;  // cancelled
@@ -430,11 +495,10 @@ void MainWindow::SaveChartImage() {
         path += QStringLiteral(".png");
     }
     if (!SavePng(image, path)) {
-        QMessageBox box(
-            QMessageBox::Warning, QStringLiteral("保存卦图"),
-            QStringLiteral("卦图未能保存：无法写入文件“%1”。请换一个文件夹或文件名再试。")
-                .arg(QDir::toNativeSeparators(path)),
-            QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::Warning, tr("保存卦图"),
+                        tr("卦图未能保存：无法写入文件“%1”。请换一个文件夹或文件名再试。")
+                            .arg(QDir::toNativeSeparators(path)),
+                        QMessageBox::Ok, this);
         box.exec();
     }
 }
@@ -447,20 +511,20 @@ void MainWindow::PrintChart() {
     // Printing is loaded and set up the first time it is asked for.
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setDocName(Tr("梅花卦图"));
+    printer.setDocName(tr("梅花卦图"));
     QPrintPreviewDialog preview(&printer, this);
     preview.setObjectName(QStringLiteral("打印预览"));
-    preview.setWindowTitle(Tr("打印预览"));
+    preview.setWindowTitle(tr("打印预览"));
     const CastOutcome outcome = *m_lastCast;
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [&outcome](QPrinter* paper) { PaintChartPaper(*paper, outcome); });
     // Qt's preview leaves its page number and zoom boxes unnamed.
     for (QComboBox* zoom : preview.findChildren<QComboBox*>()) {
-        zoom->setAccessibleName(Tr("缩放"));
+        zoom->setAccessibleName(tr("缩放"));
     }
     for (QLineEdit* edit : preview.findChildren<QLineEdit*>()) {
         auto* zoom = qobject_cast<QComboBox*>(edit->parentWidget());
-        edit->setAccessibleName(zoom != nullptr ? Tr("缩放") : Tr("页码"));
+        edit->setAccessibleName(zoom != nullptr ? tr("缩放") : tr("页码"));
     }
     FitToScreen(preview, QSize(900, 1000));
     preview.exec();
@@ -480,16 +544,16 @@ void MainWindow::ExportPdf() {
         if (folder.isEmpty() || !QDir(folder).exists()) {
             folder = QDir::homePath();
         }
-        path = QFileDialog::getSaveFileName(this, Tr("导出 PDF"),
+        path = QFileDialog::getSaveFileName(this, tr("导出 PDF"),
                                             QDir(folder).filePath(ChartPdfName(outcome)),
-                                            Tr("PDF 文件 (*.pdf)"));
+                                            tr("PDF 文件 (*.pdf)"));
     }
     if (path.isEmpty()) {
         return;
     }
     if (!SaveChartPdf(outcome, path)) {
-        QMessageBox box(QMessageBox::Warning, Tr("导出 PDF"),
-                        Tr("无法写入文件“%1”。请换一个文件夹或文件名再试。")
+        QMessageBox box(QMessageBox::Warning, tr("导出 PDF"),
+                        tr("无法写入文件“%1”。请换一个文件夹或文件名再试。")
                             .arg(QDir::toNativeSeparators(path)),
                         QMessageBox::Ok, this);
         box.exec();
@@ -497,9 +561,15 @@ void MainWindow::ExportPdf() {
 }
 
 void MainWindow::OpenJournalWindow() {
+    // A window whose notes are still on their way to the journal, or not taken yet, is kept:
+    // the journal answers it, and the notes are not to be lost.
+    if (m_journalWindow == nullptr || (m_journal.idle() && m_journalWindow->unsavedNotes() == 0)) {
+        DropIfOtherLanguage(m_journalWindow);
+    }
     if (m_journalWindow == nullptr) {
         m_journalWindow = new JournalWindow(
             m_journal, [this](const JournalCase& c) { OpenCase(c); }, this);
+        MarkLanguage(m_journalWindow);
     }
     m_journalWindow->show();
     m_journalWindow->raise();
@@ -508,8 +578,8 @@ void MainWindow::OpenJournalWindow() {
 
 void MainWindow::TellJournalProblem(const QString& sentence) {
     // Not modal: casting goes on while the message stands.
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("起卦记录"), sentence,
-                                QMessageBox::Ok, this);
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, tr("起卦记录"), sentence, QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("起卦记录问题"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
@@ -534,14 +604,20 @@ void MainWindow::CorrectCharacterCounts() {
 }
 
 void MainWindow::OpenSettingsWindow() {
+    DropIfOtherLanguage(m_settingsWindow);
     if (m_settingsWindow == nullptr) {
-        m_settingsWindow = new SettingsWindow(
-            this, [this](const AppSettings& confirmed) { m_settings = confirmed; });
+        m_settingsWindow = new SettingsWindow(this, [this](const AppSettings& confirmed) {
+            m_settings = confirmed;
+            // The main window retranslates itself on the LanguageChange this sends it.
+            ApplyLanguage(WindowLanguage(confirmed.language));
+        });
+        MarkLanguage(m_settingsWindow);
     }
     m_settingsWindow->Open(CastSettings());
 }
 
 void MainWindow::OpenOtherCastDialog() {
+    DropIfOtherLanguage(m_otherCastDialog);
     if (m_otherCastDialog == nullptr) {
         // Built the first time it opens. A cast from it takes the moment, the reason and the
         // settings of the main form, as any cast does.
@@ -555,12 +631,13 @@ void MainWindow::OpenOtherCastDialog() {
             ApplyOtherCast(choice, request);
             CastOutcome outcome = RunCast(request, now);
             if (!outcome.charted) {
-                QMessageBox::warning(m_otherCastDialog, QStringLiteral("其他起卦"),
+                QMessageBox::warning(m_otherCastDialog, tr("其他起卦"),
                                      QString::fromStdString(outcome.refusal));
                 return;
             }
             ShowNewCast(std::move(outcome), settings);
         });
+        MarkLanguage(m_otherCastDialog);
     }
     m_otherCastDialog->show();
     m_otherCastDialog->raise();
@@ -569,7 +646,7 @@ void MainWindow::OpenOtherCastDialog() {
 
 void MainWindow::OnMainWindowCreated() {
     SetTimeInputsToNow();
-    m_form.Get<QLineEdit>(form::kSubUnitBox).setText(kSubUnits[0].toString());
+    m_form.Get<QLineEdit>(form::kSubUnitBox).setText(tr(kSubUnits[0]));
 }
 
 void MainWindow::SetTimeInputsToNow() {
@@ -620,7 +697,7 @@ void MainWindow::FillForm(const CastRequest& request) {
     set(form::kSecondLengthEdit, request.secondLength);
     set(form::kReasonEdit, request.reason);
     auto& unit = m_form.Get<QComboBox>(form::kLengthUnitList);
-    if (const int index = unit.findText(QString::fromStdString(request.unit)); index >= 0) {
+    if (const int index = unit.findData(QString::fromStdString(request.unit)); index >= 0) {
         unit.setCurrentIndex(index);
         OnLengthUnitSelected();
     }
@@ -656,29 +733,27 @@ void MainWindow::WatchInputs() {
 void MainWindow::ShowOldCaseSign(const CastOutcome& outcome) {
     if (m_oldCaseSign == nullptr) {
         m_oldCaseSign =
-            MakeSign(this, QStringLiteral("旧"), QStringLiteral("旧案标记"), kOldCaseSignPlace, 14);
+            MakeSign(this, QString(), QStringLiteral("旧案标记"), kOldCaseSignPlace, 14);
     }
+    m_oldCaseSign->setText(tr("旧", "the sign of an old case: one character or symbol"));
     // A lunar date with only its year's branch has no moment: the case names its date.
     const QString when =
         outcome.request.moment
             ? QString::fromStdString(
                   DateText(outcome.request.moment->date) + " " + outcome.request.moment->hour +
                   ":" + outcome.request.moment->minute + ":" + outcome.request.moment->second)
-            : QString::fromStdString(
-                  "农历 " + LunarCastText(outcome.request.lunar.value_or(LunarCastInput{})));
-    QString sentence =
-        QStringLiteral("显示的是起卦记录中的旧案：%1 %2起卦")
-            .arg(when, QString::fromUtf8(CastMethodOf(outcome.request.method).name.data(),
-                                         static_cast<qsizetype>(
-                                             CastMethodOf(outcome.request.method).name.size())));
+            : tr("农历 %1").arg(QString::fromStdString(
+                  LunarCastText(outcome.request.lunar.value_or(LunarCastInput{}))));
+    QString sentence = tr("显示的是起卦记录中的旧案：%1 %2起卦")
+                           .arg(when, Core(CastMethodOf(outcome.request.method).name));
     if (!outcome.request.reason.empty()) {
-        sentence += QStringLiteral("，问“%1”").arg(QString::fromStdString(outcome.request.reason));
+        sentence += tr("，问“%1”").arg(QString::fromStdString(outcome.request.reason));
     }
-    sentence += QStringLiteral("。改动输入或再次占测即回到当前起卦。");
+    sentence += tr("。改动输入或再次占测即回到当前起卦。");
     m_oldCaseSign->setToolTip(sentence);
     m_oldCaseSign->setAccessibleName(sentence);
     QWidget& area = m_form.Get<QWidget>(form::kChartArea);
-    area.setToolTip(sentence + u'\n' + kChartHint.toString());
+    area.setToolTip(sentence + u'\n' + ChartHint());
     area.setAccessibleDescription(sentence);
     m_oldCaseSign->show();
 }
@@ -689,7 +764,7 @@ void MainWindow::HideOldCaseSign() {
     }
     m_oldCaseSign->hide();
     QWidget& area = m_form.Get<QWidget>(form::kChartArea);
-    area.setToolTip(kChartHint.toString());
+    area.setToolTip(ChartHint());
     area.setAccessibleDescription({});
 }
 
@@ -705,20 +780,22 @@ void MainWindow::ShowJournalStatus() {
         m_unrecordedButton->setAutoRaise(true);
         m_unrecordedButton->setPopupMode(QToolButton::MenuButtonPopup);
         auto* menu = new QMenu(m_unrecordedButton);
-        menu->addAction(QStringLiteral("重试"), this, [this] { m_journal.RetryNow(); });
-        menu->addAction(QStringLiteral("放弃这些起卦…"), this, [this] { GiveUpUnrecorded(); });
+        menu->addAction(QString(), this, [this] { m_journal.RetryNow(); });
+        menu->addAction(QString(), this, [this] { GiveUpUnrecorded(); });
         m_unrecordedButton->setMenu(menu);
         connect(m_unrecordedButton, &QToolButton::clicked, this, [this] { m_journal.RetryNow(); });
     }
+    const QList<QAction*> choices = m_unrecordedButton->menu()->actions();
+    choices[0]->setText(tr("重试"));
+    choices[1]->setText(tr("放弃这些起卦…"));
     const int waiting = m_journal.unrecorded();
-    const QString text = m_journal.problem().isEmpty()
-                             ? QStringLiteral("%1 条记录中…").arg(waiting)
-                             : QStringLiteral("%1 条未记录 · 重试").arg(waiting);
+    const QString text = m_journal.problem().isEmpty() ? tr("%1 条记录中…").arg(waiting)
+                                                       : tr("%1 条未记录 · 重试").arg(waiting);
     m_unrecordedButton->setText(text);
     const QString why =
         m_journal.problem().isEmpty()
-            ? QStringLiteral("起卦记录正忙，这些起卦稍后写入。")
-            : m_journal.problem() + QStringLiteral("\n这些起卦留在本窗口，稍后自动重试。");
+            ? tr("起卦记录正忙，这些起卦稍后写入。")
+            : m_journal.problem() + u'\n' + tr("这些起卦留在本窗口，稍后自动重试。");
     m_unrecordedButton->setToolTip(why);
     m_unrecordedButton->setAccessibleName(text);
     m_unrecordedButton->setAccessibleDescription(why);
@@ -726,10 +803,10 @@ void MainWindow::ShowJournalStatus() {
 }
 
 void MainWindow::GiveUpUnrecorded() {
-    QMessageBox ask(QMessageBox::Question, QStringLiteral("起卦记录"),
-                    QStringLiteral("放弃 %1 条尚未写入起卦记录的起卦吗？放弃后它们不再保存。")
-                        .arg(m_journal.unrecorded()),
-                    QMessageBox::Yes | QMessageBox::No, this);
+    QMessageBox ask(
+        QMessageBox::Question, tr("起卦记录"),
+        tr("放弃 %1 条尚未写入起卦记录的起卦吗？放弃后它们不再保存。").arg(m_journal.unrecorded()),
+        QMessageBox::Yes | QMessageBox::No, this);
     ask.setDefaultButton(QMessageBox::No);
     if (ask.exec() == QMessageBox::Yes) {
         m_journal.GiveUp();
@@ -750,7 +827,7 @@ void MainWindow::EnableMethodInputs(CastMethod method) {
 void MainWindow::OnLengthUnitSelected() {
     const int index = m_form.Get<QComboBox>(form::kLengthUnitList).currentIndex();
     if (index >= 0 && index < static_cast<int>(kSubUnits.size())) {
-        m_form.Get<QLineEdit>(form::kSubUnitBox).setText(kSubUnits[index].toString());
+        m_form.Get<QLineEdit>(form::kSubUnitBox).setText(tr(kSubUnits[index]));
     }
 }
 
@@ -790,7 +867,8 @@ HexagramPanels MainWindow::Panels() const {
 void MainWindow::WriteHexagramNames(const CastResult& result) {
     for (std::size_t i = 0; i < kChartPlaces.size(); ++i) {
         m_form.Get<QLabel>(kChartPlaces[i].label)
-            .setText(QString::fromStdString(HexagramName(result.*kChartHexagrams[i].hexagram)));
+            .setText(QString::fromStdString(
+                ShownHexagramName(HexagramName(result.*kChartHexagrams[i].hexagram))));
     }
 }
 
@@ -807,7 +885,8 @@ CastRequest MainWindow::RequestFromForm(const AppSettings& settings) const {
     request.text = Utf8(m_form.Get<QLineEdit>(form::kCharactersEdit).text());
     request.firstLength = Utf8(m_form.Get<QLineEdit>(form::kFirstLengthEdit).text());
     request.secondLength = Utf8(m_form.Get<QLineEdit>(form::kSecondLengthEdit).text());
-    request.unit = Utf8(m_form.Get<QComboBox>(form::kLengthUnitList).currentText());
+    // The unit as the form writes it, whatever the language shows.
+    request.unit = Utf8(m_form.Get<QComboBox>(form::kLengthUnitList).currentData().toString());
     request.reason = Utf8(m_form.Get<QLineEdit>(form::kReasonEdit).text());
     request.conventions = CastConventionsOf(settings);
     request.reading = ReadingOptionsOf(settings);

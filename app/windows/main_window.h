@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDialog>
 #include <QLabel>
@@ -60,6 +61,8 @@ bool AskToIgnoreEmptyReason();
 /// The main window: the inputs of the four methods, the reason, the cast, current-time and
 /// about buttons, and the chart.
 class MainWindow : public QDialog {
+    Q_DECLARE_TR_FUNCTIONS(MainWindow)
+
 public:
     /// Builds the window from its form and runs its created handler. `table` is the
     /// program's trigram table, refilled by every cast.
@@ -100,8 +103,15 @@ public:
     /// Ends the program, first asking when casts still wait to be recorded.
     void reject() override;
 
+protected:
+    /// Sets every text of the window again in the language spoken now, the chart's names
+    /// and the signs included.
+    void changeEvent(QEvent* event) override;
+
 private:
+    void Retranslate();
     void InstallChartActions();
+    void ShowChartActionTexts();
     void PrintChart();
     void ExportPdf();
     bool eventFilter(QObject* watched, QEvent* event) override;

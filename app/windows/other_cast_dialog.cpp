@@ -24,6 +24,7 @@
 #include "casting/houtian.h"
 #include "characters/characters_cast.h"
 #include "engine/trigram.h"
+#include "i18n/catalogue.h"
 
 namespace meihua {
 
@@ -33,9 +34,19 @@ QString Text(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+// A text of the core (a trigram, an image word, a branch) in the language spoken.
+QString Core(std::string_view text) { return QString::fromUtf8(Tr(std::string(text).c_str())); }
+
 // The compass as it is drawn, north at the top; the middle is the caster.
-constexpr std::array<std::string_view, 9> kCompassGrid = {"西北", "北",   "东北", "西",  "",
-                                                          "东",   "西南", "南",   "东南"};
+constexpr std::array<const char*, 9> kCompassGrid = {QT_TRANSLATE_NOOP("OtherCastDialog", "西北"),
+                                                     QT_TRANSLATE_NOOP("OtherCastDialog", "北"),
+                                                     QT_TRANSLATE_NOOP("OtherCastDialog", "东北"),
+                                                     QT_TRANSLATE_NOOP("OtherCastDialog", "西"),
+                                                     "",
+                                                     QT_TRANSLATE_NOOP("OtherCastDialog", "东"),
+                                                     QT_TRANSLATE_NOOP("OtherCastDialog", "西南"),
+                                                     QT_TRANSLATE_NOOP("OtherCastDialog", "南"),
+                                                     QT_TRANSLATE_NOOP("OtherCastDialog", "东南")};
 
 // The pages, in the order of the tabs.
 enum Page { kHoutianPage, kLunarPage, kTimePage };
@@ -53,25 +64,25 @@ void ApplyOtherCast(const OtherCastChoice& choice, CastRequest& request) {
 
 OtherCastDialog::OtherCastDialog(QWidget* parent, Cast cast)
     : QDialog(parent), m_cast(std::move(cast)) {
-    setWindowTitle(QStringLiteral("其他起卦"));
+    setWindowTitle(tr("其他起卦"));
     setObjectName(QStringLiteral("其他起卦"));
     auto* layout = new QVBoxLayout(this);
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("起卦方法"));
-    m_pages->addTab(BuildHoutianPage(), QStringLiteral("后天端法"));
-    m_pages->addTab(BuildLunarPage(), QStringLiteral("农历日期"));
-    auto* timePage = new QLabel(
-        QStringLiteral("以主窗口所设时间起卦（年支 + 农历月 + 农历日 + 加数，再加时支），"
-                       "常用于为他人起卦时加其姓氏笔画。"));
+    m_pages->addTab(BuildHoutianPage(), tr("后天端法"));
+    m_pages->addTab(BuildLunarPage(), tr("农历日期"));
+    auto* timePage =
+        new QLabel(tr("以主窗口所设时间起卦（年支 + 农历月 + 农历日 + 加数，再加时支），"
+                      "常用于为他人起卦时加其姓氏笔画。"));
     timePage->setWordWrap(true);
-    m_pages->addTab(timePage, QStringLiteral("时间加数"));
+    m_pages->addTab(timePage, tr("时间加数"));
     layout->addWidget(m_pages);
     layout->addWidget(BuildAddedGroup());
 
     auto* buttons = new QDialogButtonBox(this);
-    m_castButton = buttons->addButton(QStringLiteral("起卦"), QDialogButtonBox::AcceptRole);
+    m_castButton = buttons->addButton(tr("起卦"), QDialogButtonBox::AcceptRole);
     m_castButton->setObjectName(QStringLiteral("其他起卦_起卦"));
-    buttons->addButton(QStringLiteral("关闭"), QDialogButtonBox::RejectRole);
+    buttons->addButton(tr("关闭"), QDialogButtonBox::RejectRole);
     // 起卦 casts and leaves the window open for the next one.
     connect(m_castButton, &QPushButton::clicked, this, [this] { m_cast(Choice()); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -88,15 +99,15 @@ QWidget* OtherCastDialog::BuildHoutianPage() {
     m_image->setObjectName(QStringLiteral("取象"));
     for (int trigram = 1; trigram <= kTrigramCount; ++trigram) {
         const QString name = Text(TrigramName(trigram));
-        m_image->addItem(QStringLiteral("%1（卦）").arg(name), name);
+        m_image->addItem(tr("%1（卦）").arg(Core(TrigramName(trigram))), name);
         for (const ImageWord& word : kImageWords) {
             if (word.trigram == trigram) {
-                m_image->addItem(QStringLiteral("%1（%2）").arg(Text(word.word), name),
+                m_image->addItem(tr("%1（%2）").arg(Core(word.word), Core(TrigramName(trigram))),
                                  Text(word.word));
             }
         }
     }
-    form->addRow(QStringLiteral("所见之象（上卦）："), m_image);
+    form->addRow(tr("所见之象（上卦）："), m_image);
 
     auto* compass = new QWidget(page);
     auto* grid = new QGridLayout(compass);
@@ -105,16 +116,16 @@ QWidget* OtherCastDialog::BuildHoutianPage() {
     for (std::size_t i = 0; i < kCompassGrid.size(); ++i) {
         const int row = static_cast<int>(i / 3);
         const int column = static_cast<int>(i % 3);
-        if (kCompassGrid[i].empty()) {
-            auto* me = new QLabel(QStringLiteral("我"), compass);
+        if (*kCompassGrid[i] == '\0') {
+            auto* me = new QLabel(tr("我"), compass);
             me->setAlignment(Qt::AlignCenter);
             grid->addWidget(me, row, column);
             continue;
         }
         const QString name = Text(kCompassGrid[i]);
         const int trigram = DirectionTrigram(kCompassGrid[i]).value_or(0);
-        auto* button =
-            new QPushButton(QStringLiteral("%1 %2").arg(name, Text(TrigramName(trigram))), compass);
+        auto* button = new QPushButton(
+            tr("%1 %2").arg(tr(kCompassGrid[i]), Core(TrigramName(trigram))), compass);
         button->setObjectName(QStringLiteral("方位_%1").arg(name));
         button->setCheckable(true);
         button->setProperty("direction", name);
@@ -122,7 +133,7 @@ QWidget* OtherCastDialog::BuildHoutianPage() {
         grid->addWidget(button, row, column);
     }
     connect(m_compass, &QButtonGroup::idToggled, this, [this] { Update(); });
-    form->addRow(QStringLiteral("来处方位（下卦）："), compass);
+    form->addRow(tr("来处方位（下卦）："), compass);
     m_direction = new QLabel(page);
     m_direction->setObjectName(QStringLiteral("方位说明"));
     form->addRow(QString(), m_direction);
@@ -138,25 +149,26 @@ QWidget* OtherCastDialog::BuildLunarPage() {
     }();
 
     auto* yearRow = new QHBoxLayout;
-    m_withYear = new QRadioButton(QStringLiteral("农历年"), page);
+    m_withYear = new QRadioButton(tr("农历年"), page);
     m_withYear->setObjectName(QStringLiteral("有农历年"));
     m_year = new QSpinBox(page);
     m_year->setObjectName(QStringLiteral("农历年份"));
     m_year->setRange(kFirstCalendarDate.year, kLastCalendarDate.year);
     m_year->setValue(today ? today->year : 2024);
-    auto* branchOnly = new QRadioButton(QStringLiteral("只知年支"), page);
+    auto* branchOnly = new QRadioButton(tr("只知年支"), page);
     branchOnly->setObjectName(QStringLiteral("只知年支"));
     m_yearBranch = new QComboBox(page);
     m_yearBranch->setObjectName(QStringLiteral("年支"));
     for (int branch = 1; branch <= 12; ++branch) {
-        m_yearBranch->addItem(Text(BranchText(branch)) + QStringLiteral("年"), branch);
+        m_yearBranch->addItem(tr("%1年", "a year by its branch").arg(Core(BranchText(branch))),
+                              branch);
     }
     m_withYear->setChecked(true);
     yearRow->addWidget(m_withYear);
     yearRow->addWidget(m_year);
     yearRow->addWidget(branchOnly);
     yearRow->addWidget(m_yearBranch);
-    form->addRow(QStringLiteral("年："), yearRow);
+    form->addRow(tr("年："), yearRow);
 
     auto* monthRow = new QHBoxLayout;
     m_month = new QComboBox(page);
@@ -164,25 +176,25 @@ QWidget* OtherCastDialog::BuildLunarPage() {
     for (int month = 1; month <= 12; ++month) {
         m_month->addItem(QString::fromStdString(LunarMonthText(month, false)), month);
     }
-    m_leap = new QCheckBox(QStringLiteral("闰月"), page);
+    m_leap = new QCheckBox(tr("闰月"), page);
     m_leap->setObjectName(QStringLiteral("闰月"));
     monthRow->addWidget(m_month);
     monthRow->addWidget(m_leap);
-    form->addRow(QStringLiteral("月："), monthRow);
+    form->addRow(tr("月："), monthRow);
 
     m_day = new QComboBox(page);
     m_day->setObjectName(QStringLiteral("农历日"));
     for (int day = 1; day <= 30; ++day) {
         m_day->addItem(QString::fromStdString(LunarDayText(day)), day);
     }
-    form->addRow(QStringLiteral("日："), m_day);
+    form->addRow(tr("日："), m_day);
 
     m_hour = new QComboBox(page);
     m_hour->setObjectName(QStringLiteral("时辰"));
     for (int branch = 1; branch <= 12; ++branch) {
-        m_hour->addItem(Text(BranchText(branch)) + QStringLiteral("时"), branch);
+        m_hour->addItem(tr("%1时", "an hour by its branch").arg(Core(BranchText(branch))), branch);
     }
-    form->addRow(QStringLiteral("时："), m_hour);
+    form->addRow(tr("时："), m_hour);
 
     m_lunarProblem = new QLabel(page);
     m_lunarProblem->setObjectName(QStringLiteral("农历提示"));
@@ -204,18 +216,18 @@ QWidget* OtherCastDialog::BuildAddedGroup() {
     m_add = new QSpinBox(m_added);
     m_add->setObjectName(QStringLiteral("加数"));
     m_add->setRange(-9999, 9999);
-    form->addRow(QStringLiteral("起卦加数："), m_add);
+    form->addRow(tr("起卦加数："), m_add);
     auto* row = new QHBoxLayout;
     m_addStrokes = new QLineEdit(m_added);
     m_addStrokes->setObjectName(QStringLiteral("加数汉字"));
-    m_addStrokes->setPlaceholderText(QStringLiteral("如所占之人的姓氏"));
+    m_addStrokes->setPlaceholderText(tr("如所占之人的姓氏"));
     m_addStrokes->setAccessibleName(
         QCoreApplication::translate("OtherCastDialog", "另加笔画的汉字"));
     m_addedStrokes = new QLabel(m_added);
     m_addedStrokes->setObjectName(QStringLiteral("加数笔画"));
     row->addWidget(m_addStrokes);
     row->addWidget(m_addedStrokes);
-    form->addRow(QStringLiteral("另加笔画："), row);
+    form->addRow(tr("另加笔画："), row);
     connect(m_addStrokes, &QLineEdit::textChanged, this, [this] { Update(); });
     return m_added;
 }
@@ -261,9 +273,10 @@ void OtherCastDialog::Update() {
     bool ready = true;
     if (choice.method == CastMethod::Houtian) {
         const std::optional<int> trigram = DirectionTrigram(choice.direction);
-        m_direction->setText(trigram ? QStringLiteral("来自%1方，下卦为%2")
-                                           .arg(Text(choice.direction), Text(TrigramName(*trigram)))
-                                     : QStringLiteral("请点选来处的方位"));
+        m_direction->setText(
+            trigram ? tr("来自%1方，下卦为%2")
+                          .arg(tr(choice.direction.c_str()), Core(TrigramName(*trigram)))
+                    : tr("请点选来处的方位"));
         ready = trigram.has_value();
     }
     m_year->setEnabled(m_withYear->isChecked());
@@ -286,9 +299,8 @@ void OtherCastDialog::Update() {
     for (const CountedCharacter& c : strokes.characters) {
         counted += QString::fromStdString(c.character) + QString::number(c.strokes) + u' ';
     }
-    m_addedStrokes->setText(strokes.characters.empty()
-                                ? QString()
-                                : counted + QStringLiteral("共 %1 画").arg(strokes.total));
+    m_addedStrokes->setText(
+        strokes.characters.empty() ? QString() : counted + tr("共 %1 画").arg(strokes.total));
     m_castButton->setEnabled(ready);
 }
 

@@ -5,6 +5,7 @@
 // cast with a number added (起卦加数). The main form stays as it is drawn; the moment, the
 // reason and the settings of a cast still come from it.
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <functional>
 #include <optional>
@@ -44,6 +45,8 @@ void ApplyOtherCast(const OtherCastChoice& choice, CastRequest& request);
 /// the main window. A lunar date the calendar does not have is named under its page, and 起卦
 /// waits until it is put right.
 class OtherCastDialog : public QDialog {
+    Q_DECLARE_TR_FUNCTIONS(OtherCastDialog)
+
 public:
     using Cast = std::function<void(const OtherCastChoice&)>;
 

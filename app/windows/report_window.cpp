@@ -14,11 +14,12 @@
 
 #include "app/widgets/window_size.h"
 #include "cast/cast_report.h"
+#include "i18n/catalogue.h"
 #include "texts/texts_store.h"
 
 namespace meihua {
 
-QString NoCastYetText() { return QStringLiteral("尚未起卦：请先在主窗口点“占测”起卦。"); }
+QString NoCastYetText() { return ReportWindow::tr("尚未起卦：请先在主窗口点“占测”起卦。"); }
 
 QString ReportText(const std::optional<CastOutcome>& outcome, TextFace face) {
     if (!outcome) {
@@ -29,7 +30,7 @@ QString ReportText(const std::optional<CastOutcome>& outcome, TextFace face) {
     QString text =
         QString::fromStdString(CastReportText(*outcome, texts ? &*texts : nullptr, face));
     if (!error.empty()) {
-        text += QStringLiteral("经文      ") + QString::fromStdString(error) + u'\n';
+        text += ReportWindow::tr("经文      ") + QString::fromStdString(error) + u'\n';
     }
     return text;
 }
@@ -37,7 +38,7 @@ QString ReportText(const std::optional<CastOutcome>& outcome, TextFace face) {
 QString WarningsText(const CastOutcome& outcome) {
     QStringList lines;
     for (const CastWarning& warning : outcome.warnings) {
-        lines << QString::fromStdString(warning.message);
+        lines << QString::fromStdString(warning.shown.empty() ? warning.message : warning.shown);
     }
     return lines.join(u'\n');
 }
@@ -66,7 +67,7 @@ ReportWindow::ReportWindow(QWidget* parent, std::function<void()> saveImage)
       m_state(new QComboBox(this)),
       m_unit(new QComboBox(this)),
       m_saveImage(std::move(saveImage)) {
-    setWindowTitle(QStringLiteral("卦象详解"));
+    setWindowTitle(tr("卦象详解"));
     setObjectName(QStringLiteral("卦象详解"));
     setModal(false);
     setSizeGripEnabled(true);
@@ -78,9 +79,9 @@ ReportWindow::ReportWindow(QWidget* parent, std::function<void()> saveImage)
     m_text->setFont(ReportFont());
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
-    auto* copy = new QPushButton(QStringLiteral("复制报告"), this);
-    auto* save = new QPushButton(QStringLiteral("保存卦图…"), this);
-    auto* close = new QPushButton(QStringLiteral("关闭"), this);
+    auto* copy = new QPushButton(tr("复制报告"), this);
+    auto* save = new QPushButton(tr("保存卦图…"), this);
+    auto* close = new QPushButton(tr("关闭"), this);
     for (QPushButton* button : {copy, save, close}) {
         button->setAutoDefault(false);
     }
@@ -92,23 +93,21 @@ ReportWindow::ReportWindow(QWidget* parent, std::function<void()> saveImage)
     m_state->setObjectName(QStringLiteral("问者"));
     for (const AskerState state :
          {AskerState::Walking, AskerState::Standing, AskerState::Sitting, AskerState::Lying}) {
-        m_state->addItem(QString::fromUtf8(AskerStateName(state).data(),
-                                           static_cast<qsizetype>(AskerStateName(state).size())),
+        m_state->addItem(QString::fromUtf8(Tr(std::string(AskerStateName(state)).c_str())),
                          static_cast<int>(state));
     }
     m_state->setCurrentIndex(static_cast<int>(AskerState::Standing));
     m_unit->setObjectName(QStringLiteral("应期单位"));
     for (const TimingUnit unit : {TimingUnit::Day, TimingUnit::Month, TimingUnit::Year}) {
-        m_unit->addItem(QString::fromUtf8(TimingUnitName(unit).data(),
-                                          static_cast<qsizetype>(TimingUnitName(unit).size())),
+        m_unit->addItem(QString::fromUtf8(Tr(std::string(TimingUnitName(unit)).c_str())),
                         static_cast<int>(unit));
     }
     for (QComboBox* list : {m_state, m_unit}) {
         connect(list, &QComboBox::currentIndexChanged, this, [this] { Refresh(); });
     }
-    auto* stateLabel = new QLabel(QStringLiteral("应期　问者(&W)"), this);
+    auto* stateLabel = new QLabel(tr("应期　问者(&W)"), this);
     stateLabel->setBuddy(m_state);
-    auto* unitLabel = new QLabel(QStringLiteral("单位(&U)"), this);
+    auto* unitLabel = new QLabel(tr("单位(&U)"), this);
     unitLabel->setBuddy(m_unit);
 
     auto* buttons = new QHBoxLayout;

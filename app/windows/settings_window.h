@@ -26,7 +26,8 @@ std::span<const City> Cities();
 /// 月令, 乾坤无互), the characters method's three options and whether casts are recorded.
 /// 确定 keeps them in the settings file and hands them on; 取消 and Esc drop the changes.
 /// The group 经文 imports the texts of the 周易 the user brings (导入…) or forgets them
-/// (删除); that takes effect at once, apart from 确定 and 取消.
+/// (删除); that takes effect at once, apart from 确定 and 取消. The group 语言 follows the system
+/// or names the window's language; 确定 applies it at once.
 class SettingsWindow : public QDialog {
     Q_OBJECT
 
@@ -68,6 +69,7 @@ private:
     QCheckBox* m_fourByStrokes;
     QCheckBox* m_addHour;
     QCheckBox* m_recordCasts;
+    QComboBox* m_language;
     QLabel* m_textsState;
     std::function<QString()> m_chooseTextsFile;
 };

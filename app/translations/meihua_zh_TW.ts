@@ -1,0 +1,1474 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_TW" sourcelanguage="zh_CN">
+<context>
+    <name>CharactersDialog</name>
+    <message>
+        <source>平声（1）</source>
+        <translation>平聲（1）</translation>
+    </message>
+    <message>
+        <source>上声（2）</source>
+        <translation>上聲（2）</translation>
+    </message>
+    <message>
+        <source>去声（3）</source>
+        <translation>去聲（3）</translation>
+    </message>
+    <message>
+        <source>入声（4）</source>
+        <translation>入聲（4）</translation>
+    </message>
+    <message>
+        <source>「%1」（共 %2 画）左右两部分的笔画：</source>
+        <translation>「%1」（共 %2 畫）左右兩部分的筆畫：</translation>
+    </message>
+    <message>
+        <source>%1（%2 画）</source>
+        <translation>%1（%2 畫）</translation>
+    </message>
+    <message>
+        <source> 画</source>
+        <translation> 畫</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>汉字起卦</source>
+        <translation>漢字起卦</translation>
+    </message>
+    <message>
+        <source>以下汉字的取数无法自动确定，请选择：</source>
+        <translation>以下漢字的取數無法自動確定，請選擇：</translation>
+    </message>
+    <message>
+        <source>第 %1 字「%2」的繁体：</source>
+        <translation>第 %1 字「%2」的繁體：</translation>
+    </message>
+    <message>
+        <source>第 %1 字「%2」的声调：</source>
+        <translation>第 %1 字「%2」的聲調：</translation>
+    </message>
+    <message>
+        <source>左（上卦）</source>
+        <translation>左（上卦）</translation>
+    </message>
+    <message>
+        <source>右（下卦）</source>
+        <translation>右（下卦）</translation>
+    </message>
+    <message>
+        <source>起卦</source>
+        <translation>起卦</translation>
+    </message>
+    <message>
+        <source>前 %1 字为上卦，后 %2 字为下卦</source>
+        <translation>前 %1 字為上卦，後 %2 字為下卦</translation>
+    </message>
+    <message>
+        <source>一字：左半笔画为上卦，右半笔画为下卦，总笔画取动爻</source>
+        <translation>一字：左半筆畫為上卦，右半筆畫為下卦，總筆畫取動爻</translation>
+    </message>
+    <message>
+        <source>%1 字按笔画取数：%2，总数取动爻</source>
+        <translation>%1 字按筆畫取數：%2，總數取動爻</translation>
+    </message>
+    <message>
+        <source>%1 字按声调取数（平 1、上 2、去 3、入 4）：%2，总数取动爻</source>
+        <translation>%1 字按聲調取數（平 1、上 2、去 3、入 4）：%2，總數取動爻</translation>
+    </message>
+    <message>
+        <source>%1 字按字数取数：%2，字数取动爻</source>
+        <translation>%1 字按字數取數：%2，字數取動爻</translation>
+    </message>
+    <message>
+        <source>汉字起卦框中没有汉字，无法起卦，请输入汉字。</source>
+        <translation>漢字起卦框中沒有漢字，無法起卦，請輸入漢字。</translation>
+    </message>
+    <message>
+        <source>输入了 %1 个汉字，汉字起卦最多取 %2 个字，请删减后再起卦。</source>
+        <translation>輸入了 %1 個漢字，漢字起卦最多取 %2 個字，請刪減後再起卦。</translation>
+    </message>
+    <message>
+        <source>校正的取数不合规则（笔画 1 至 200，声调 1 至 4），未能起卦。</source>
+        <translation>校正的取數不合規則（筆畫 1 至 200，聲調 1 至 4），未能起卦。</translation>
+    </message>
+    <message>
+        <source>校正字数</source>
+        <translation>校正字數</translation>
+    </message>
+    <message>
+        <source>未计入（非汉字）：%1</source>
+        <translation>未計入（非漢字）：%1</translation>
+    </message>
+    <message>
+        <source>各字取数</source>
+        <translation>各字取數</translation>
+    </message>
+    <message>
+        <source>字</source>
+        <translation>字</translation>
+    </message>
+    <message>
+        <source>取形</source>
+        <translation>取形</translation>
+    </message>
+    <message>
+        <source>声调</source>
+        <translation>聲調</translation>
+    </message>
+    <message>
+        <source>笔画</source>
+        <translation>筆畫</translation>
+    </message>
+    <message>
+        <source>1（按字数）</source>
+        <translation>1（按字數）</translation>
+    </message>
+    <message>
+        <source>左部（上卦）</source>
+        <translation>左部（上卦）</translation>
+    </message>
+    <message>
+        <source>右部（下卦）</source>
+        <translation>右部（下卦）</translation>
+    </message>
+    <message>
+        <source>上卦数 %1，下卦数 %2，动爻数 %3</source>
+        <translation>上卦數 %1，下卦數 %2，動爻數 %3</translation>
+    </message>
+    <message>
+        <source>重新起卦</source>
+        <translation>重新起卦</translation>
+    </message>
+</context>
+<context>
+    <name>ChartImage</name>
+    <message>
+        <source>起卦时间：农历 %1</source>
+        <translation>起卦時間：農曆 %1</translation>
+    </message>
+    <message>
+        <source>起卦时间：公历 %1</source>
+        <translation>起卦時間：公曆 %1</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation>（%1）</translation>
+    </message>
+    <message>
+        <source>&#x3000;农历 %1&#x3000;四柱 %2</source>
+        <translation>&#x3000;農曆 %1&#x3000;四柱 %2</translation>
+    </message>
+    <message>
+        <source>上卦 %1 %2&#x3000;下卦 %3 %4&#x3000;动爻 %5（%6）&#x3000;%7 → %8</source>
+        <translation>上卦 %1 %2&#x3000;下卦 %3 %4&#x3000;動爻 %5（%6）&#x3000;%7 → %8</translation>
+    </message>
+    <message>
+        <source>%1%2（%3卦）</source>
+        <translation>%1%2（%3卦）</translation>
+    </message>
+    <message>
+        <source>体 %1&#x3000;用 %2&#x3000;进程 %3</source>
+        <translation>體 %1&#x3000;用 %2&#x3000;進程 %3</translation>
+    </message>
+    <message>
+        <source>占测缘由：（未填）</source>
+        <translation>占測緣由：（未填）</translation>
+    </message>
+    <message>
+        <source>占测缘由：%1</source>
+        <translation>占測緣由：%1</translation>
+    </message>
+    <message>
+        <source>体</source>
+        <translation>體</translation>
+    </message>
+    <message>
+        <source>用</source>
+        <translation>用</translation>
+    </message>
+    <message>
+        <source>梅花卦图.png</source>
+        <translation>梅花卦圖.png</translation>
+    </message>
+    <message>
+        <source>梅花卦图-%1%2%3-%4%5.png</source>
+        <translation>梅花卦圖-%1%2%3-%4%5.png</translation>
+    </message>
+</context>
+<context>
+    <name>ChartPaper</name>
+    <message>
+        <source>体</source>
+        <translation>體</translation>
+    </message>
+    <message>
+        <source>用</source>
+        <translation>用</translation>
+    </message>
+    <message>
+        <source>梅花卦图</source>
+        <translation>梅花卦圖</translation>
+    </message>
+</context>
+<context>
+    <name>Form</name>
+    <message>
+        <source>丈</source>
+        <translation>丈</translation>
+    </message>
+    <message>
+        <source>尺</source>
+        <translation>尺</translation>
+    </message>
+    <message>
+        <source>米</source>
+        <translation>公尺</translation>
+    </message>
+    <message>
+        <source>分米</source>
+        <translation>公寸</translation>
+    </message>
+    <message>
+        <source>厘米</source>
+        <translation>公分</translation>
+    </message>
+    <message>
+        <source>一物从来有一身 一身还有一乾坤 能知百事备于我 肯把三才别立根 天向一中分造化 人于心上起经纶 仙人也有两般话 道不虚传只在人</source>
+        <translation>一物從來有一身 一身還有一乾坤 能知百事備於我 肯把三才別立根 天向一中分造化 人於心上起經綸 仙人也有兩般話 道不虛傳只在人</translation>
+    </message>
+    <message>
+        <source>梅花起卦方式：</source>
+        <translation>梅花起卦方式：</translation>
+    </message>
+    <message>
+        <source>时间起卦</source>
+        <translation>時間起卦</translation>
+    </message>
+    <message>
+        <source>时间起卦：</source>
+        <translation>時間起卦：</translation>
+    </message>
+    <message>
+        <source>起卦日期</source>
+        <translation>起卦日期</translation>
+    </message>
+    <message>
+        <source>小时</source>
+        <translation>小時</translation>
+    </message>
+    <message>
+        <source>时</source>
+        <translation>時</translation>
+    </message>
+    <message>
+        <source>分钟</source>
+        <translation>分鐘</translation>
+    </message>
+    <message>
+        <source>分</source>
+        <translation>分</translation>
+    </message>
+    <message>
+        <source>秒钟</source>
+        <translation>秒鐘</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>当前时间</source>
+        <translation>目前時間</translation>
+    </message>
+    <message>
+        <source>软件说明</source>
+        <translation>軟體說明</translation>
+    </message>
+    <message>
+        <source>物体数量或声音次数起卦</source>
+        <translation>物體數量或聲音次數起卦</translation>
+    </message>
+    <message>
+        <source>物体数量或声音次数起卦：</source>
+        <translation>物體數量或聲音次數起卦：</translation>
+    </message>
+    <message>
+        <source>物体数量或声音次数</source>
+        <translation>物體數量或聲音次數</translation>
+    </message>
+    <message>
+        <source>汉字起卦</source>
+        <translation>漢字起卦</translation>
+    </message>
+    <message>
+        <source>汉字起卦：</source>
+        <translation>漢字起卦：</translation>
+    </message>
+    <message>
+        <source>起卦汉字</source>
+        <translation>起卦漢字</translation>
+    </message>
+    <message>
+        <source>长度起卦</source>
+        <translation>長度起卦</translation>
+    </message>
+    <message>
+        <source>长度起卦：</source>
+        <translation>長度起卦：</translation>
+    </message>
+    <message>
+        <source>第一长度：</source>
+        <translation>第一長度：</translation>
+    </message>
+    <message>
+        <source>第一长度</source>
+        <translation>第一長度</translation>
+    </message>
+    <message>
+        <source>第一长度单位</source>
+        <translation>第一長度單位</translation>
+    </message>
+    <message>
+        <source>第二长度：</source>
+        <translation>第二長度：</translation>
+    </message>
+    <message>
+        <source>第二长度</source>
+        <translation>第二長度</translation>
+    </message>
+    <message>
+        <source>第二长度单位</source>
+        <translation>第二長度單位</translation>
+    </message>
+    <message>
+        <source>不动不占！无事不占！无异常现象不占！</source>
+        <translation>不動不占！無事不占！無異常現象不占！</translation>
+    </message>
+    <message>
+        <source>占测缘由：</source>
+        <translation>占測緣由：</translation>
+    </message>
+    <message>
+        <source>占测缘由</source>
+        <translation>占測緣由</translation>
+    </message>
+    <message>
+        <source>占测</source>
+        <translation>占測</translation>
+    </message>
+    <message>
+        <source>本卦</source>
+        <translation>本卦</translation>
+    </message>
+    <message>
+        <source>互卦</source>
+        <translation>互卦</translation>
+    </message>
+    <message>
+        <source>变卦</source>
+        <translation>變卦</translation>
+    </message>
+    <message>
+        <source>错卦</source>
+        <translation>錯卦</translation>
+    </message>
+    <message>
+        <source>综卦</source>
+        <translation>綜卦</translation>
+    </message>
+    <message>
+        <source>本 卦</source>
+        <translation>本 卦</translation>
+    </message>
+    <message>
+        <source>互 卦</source>
+        <translation>互 卦</translation>
+    </message>
+    <message>
+        <source>变 卦</source>
+        <translation>變 卦</translation>
+    </message>
+    <message>
+        <source>错 卦</source>
+        <translation>錯 卦</translation>
+    </message>
+    <message>
+        <source>综 卦</source>
+        <translation>綜 卦</translation>
+    </message>
+    <message>
+        <source>    《梅花易数》传为宋代易学家岑弈所著，是一部以易学中的数学为基础，结合易学中的“象学”进行占卜的书。依先天八卦数理，即乾一，兑二，离三，震四，巽五，坎六，艮七，坤八，随时随地皆可起卦，取卦方式多种多样。</source>
+        <translation>    《梅花易數》傳為宋代易學家岑弈所著，是一部以易學中的數學為基礎，結合易學中的“象學”進行占卜的書。依先天八卦數理，即乾一，兌二，離三，震四，巽五，坎六，艮七，坤八，隨時隨地皆可起卦，取卦方式多種多樣。</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>澄溪梅花易数排盘 V3.0</source>
+        <translation>澄溪梅花易數排盤 V3.0</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>關於</translation>
+    </message>
+</context>
+<context>
+    <name>JournalModel</name>
+    <message>
+        <source>起卦于：按下占测时的钟表时间</source>
+        <translation>起卦於：按下占測時的鐘錶時間</translation>
+    </message>
+    <message>
+        <source>卦时：起卦所依的时刻</source>
+        <translation>卦時：起卦所依的時刻</translation>
+    </message>
+    <message>
+        <source>起卦于</source>
+        <translation>起卦於</translation>
+    </message>
+    <message>
+        <source>卦时</source>
+        <translation>卦時</translation>
+    </message>
+    <message>
+        <source>结论</source>
+        <translation>結論</translation>
+    </message>
+    <message>
+        <source>方式</source>
+        <translation>方式</translation>
+    </message>
+    <message>
+        <source>占测缘由</source>
+        <translation>占測緣由</translation>
+    </message>
+    <message>
+        <source>本卦 → 变卦</source>
+        <translation>本卦 → 變卦</translation>
+    </message>
+    <message>
+        <source>应验</source>
+        <translation>應驗</translation>
+    </message>
+</context>
+<context>
+    <name>JournalWindow</name>
+    <message>
+        <source>不限</source>
+        <translation>不限</translation>
+    </message>
+    <message>
+        <source>%1&#x3000;%2%3%4</source>
+        <comment>an omen: its category, trigram, relation and note</comment>
+        <translation>%1&#x3000;%2%3%4</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation>（%1）</translation>
+    </message>
+    <message>
+        <source>占测缘由、外应、应验或笔记中的文字</source>
+        <translation>占測緣由、外應、應驗或筆記中的文字</translation>
+    </message>
+    <message>
+        <source>起卦时所见所闻</source>
+        <translation>起卦時所見所聞</translation>
+    </message>
+    <message>
+        <source>后来发生了什么</source>
+        <translation>後來發生了什麼</translation>
+    </message>
+    <message>
+        <source>如 2026-12-20</source>
+        <translation>如 2026-12-20</translation>
+    </message>
+    <message>
+        <source>在主窗口显示</source>
+        <translation>在主視窗顯示</translation>
+    </message>
+    <message>
+        <source>删除…</source>
+        <translation>刪除…</translation>
+    </message>
+    <message>
+        <source>显示全部</source>
+        <translation>顯示全部</translation>
+    </message>
+    <message>
+        <source>应验之前写下的判断</source>
+        <translation>應驗之前寫下的判斷</translation>
+    </message>
+    <message>
+        <source>（未分）</source>
+        <translation>（未分）</translation>
+    </message>
+    <message>
+        <source>所见所闻</source>
+        <translation>所見所聞</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>新增</translation>
+    </message>
+    <message>
+        <source>移除</source>
+        <translation>移除</translation>
+    </message>
+    <message>
+        <source>起卦记录</source>
+        <translation>起卦記錄</translation>
+    </message>
+    <message>
+        <source>全部卦</source>
+        <translation>全部卦</translation>
+    </message>
+    <message>
+        <source>笔记</source>
+        <translation>筆記</translation>
+    </message>
+    <message>
+        <source>卦时</source>
+        <translation>卦時</translation>
+    </message>
+    <message>
+        <source>起卦于</source>
+        <translation>起卦於</translation>
+    </message>
+    <message>
+        <source>卦时：起卦所依的时刻；起卦于：按下占测时的钟表时间</source>
+        <translation>卦時：起卦所依的時刻；起卦於：按下占測時的鐘錶時間</translation>
+    </message>
+    <message>
+        <source>搜索：</source>
+        <translation>搜尋：</translation>
+    </message>
+    <message>
+        <source>卦名：</source>
+        <translation>卦名：</translation>
+    </message>
+    <message>
+        <source>不限这一端</source>
+        <translation>不限這一端</translation>
+    </message>
+    <message>
+        <source>至</source>
+        <translation>至</translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>在期内</source>
+        <translation>在期內</translation>
+    </message>
+    <message>
+        <source>不在期内</source>
+        <translation>不在期內</translation>
+    </message>
+    <message>
+        <source>外应列表</source>
+        <translation>外應列表</translation>
+    </message>
+    <message>
+        <source>所选记录</source>
+        <translation>所選記錄</translation>
+    </message>
+    <message>
+        <source>外应：</source>
+        <translation>外應：</translation>
+    </message>
+    <message>
+        <source>断语：</source>
+        <translation>斷語：</translation>
+    </message>
+    <message>
+        <source>结论：</source>
+        <translation>結論：</translation>
+    </message>
+    <message>
+        <source>应期：</source>
+        <translation>應期：</translation>
+    </message>
+    <message>
+        <source>事类：</source>
+        <translation>事類：</translation>
+    </message>
+    <message>
+        <source>应验时间：</source>
+        <translation>應驗時間：</translation>
+    </message>
+    <message>
+        <source>应验：</source>
+        <translation>應驗：</translation>
+    </message>
+    <message>
+        <source>笔记：</source>
+        <translation>筆記：</translation>
+    </message>
+    <message>
+        <source>记录</source>
+        <translation>記錄</translation>
+    </message>
+    <message>
+        <source>统计</source>
+        <translation>統計</translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation>搜尋</translation>
+    </message>
+    <message>
+        <source>卦名</source>
+        <translation>卦名</translation>
+    </message>
+    <message>
+        <source>起始日期</source>
+        <translation>起始日期</translation>
+    </message>
+    <message>
+        <source>截止日期</source>
+        <translation>截止日期</translation>
+    </message>
+    <message>
+        <source>起卦列表</source>
+        <translation>起卦列表</translation>
+    </message>
+    <message>
+        <source>外应</source>
+        <translation>外應</translation>
+    </message>
+    <message>
+        <source>应验</source>
+        <translation>應驗</translation>
+    </message>
+    <message>
+        <source>应验时间</source>
+        <translation>應驗時間</translation>
+    </message>
+    <message>
+        <source>共 %1 条</source>
+        <translation>共 %1 條</translation>
+    </message>
+    <message>
+        <source>&#x3000;%1 条记录的笔记尚未保存，稍后再试</source>
+        <translation>&#x3000;%1 條記錄的筆記尚未儲存，稍後再試</translation>
+    </message>
+    <message>
+        <source>结论已定：此后写下的断语另存为后改，不算在应验之前。</source>
+        <translation>結論已定：此後寫下的斷語另存為後改，不算在應驗之前。</translation>
+    </message>
+    <message>
+        <source>结论未定之前可改；定下结论后断语即封存。</source>
+        <translation>結論未定之前可改；定下結論後斷語即封存。</translation>
+    </message>
+    <message>
+        <source>封存的断语（%1 写）：%2</source>
+        <translation>封存的斷語（%1 寫）：%2</translation>
+    </message>
+    <message>
+        <source>
+后改（%1）：%2</source>
+        <translation>
+後改（%1）：%2</translation>
+    </message>
+    <message>
+        <source>%1 写；定下结论后封存。</source>
+        <translation>%1 寫；定下結論後封存。</translation>
+    </message>
+    <message>
+        <source>选择一条记录，可查看卦图、填写外应、断语与应验。</source>
+        <translation>選擇一條記錄，可檢視卦圖、填寫外應、斷語與應驗。</translation>
+    </message>
+    <message>
+        <source>起卦于 %1&#x3000;%2起卦&#x3000;卦时 %3&#x3000;%4 → %5
+占测缘由：%6</source>
+        <translation>起卦於 %1&#x3000;%2起卦&#x3000;卦時 %3&#x3000;%4 → %5
+占測緣由：%6</translation>
+    </message>
+    <message>
+        <source>（无）</source>
+        <translation>（無）</translation>
+    </message>
+    <message>
+        <source>尚未保存：起卦记录可写时自动保存</source>
+        <translation>尚未儲存：起卦記錄可寫時自動儲存</translation>
+    </message>
+    <message>
+        <source>这条记录已不在起卦记录中，笔记未保存。</source>
+        <translation>這條記錄已不在起卦記錄中，筆記未儲存。</translation>
+    </message>
+    <message>
+        <source>已保存</source>
+        <translation>已儲存</translation>
+    </message>
+    <message>
+        <source>按</source>
+        <translation>按</translation>
+    </message>
+    <message>
+        <source>分组，只计 应、部分应、不应；点一行列出其记录。</source>
+        <translation>分組，只計 應、部分應、不應；點一行列出其記錄。</translation>
+    </message>
+    <message>
+        <source>近一年每日起卦（按卦时；点一日列出当日记录）</source>
+        <translation>近一年每日起卦（按卦時；點一日列出當日記錄）</translation>
+    </message>
+    <message>
+        <source>时辰 × 月份</source>
+        <translation>時辰 × 月份</translation>
+    </message>
+    <message>
+        <source>未计：未验 %1 条，作废 %2 条。不足 %3 例的一组不计应率；区间为 95% Wilson 区间，例数少时很宽，不是许诺。</source>
+        <translation>未計：未驗 %1 條，作廢 %2 條。不足 %3 例的一組不計應率；區間為 95% Wilson 區間，例數少時很寬，不是許諾。</translation>
+    </message>
+    <message>
+        <source>只列出 %1 为「%2」且已验的记录</source>
+        <translation>只列出 %1 為「%2」且已驗的記錄</translation>
+    </message>
+    <message>
+        <source>删除起卦记录</source>
+        <translation>刪除起卦記錄</translation>
+    </message>
+    <message>
+        <source>确定删除 %1 的这条起卦记录（%2）吗？删除后无法恢复。</source>
+        <translation>確定刪除 %1 的這條起卦記錄（%2）嗎？刪除後無法恢復。</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>刪除</translation>
+    </message>
+    <message>
+        <source>保留</source>
+        <translation>保留</translation>
+    </message>
+    <message>
+        <source>这条记录已不在起卦记录中。</source>
+        <translation>這條記錄已不在起卦記錄中。</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>%1%2</source>
+        <comment>a trigram and its element: 兑金</comment>
+        <translation>%1%2</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>双击卦图查看卦象详解；右键可复制报告、保存卦图、查看起卦记录和设置</source>
+        <translation>雙擊卦圖檢視卦象詳解；右鍵可複製報告、儲存卦圖、檢視起卦記錄和設定</translation>
+    </message>
+    <message>
+        <source>尺</source>
+        <translation>尺</translation>
+    </message>
+    <message>
+        <source>寸</source>
+        <translation>寸</translation>
+    </message>
+    <message>
+        <source>分米</source>
+        <translation>公寸</translation>
+    </message>
+    <message>
+        <source>厘米</source>
+        <translation>公分</translation>
+    </message>
+    <message>
+        <source>毫米</source>
+        <translation>公釐</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>，</translation>
+    </message>
+    <message>
+        <source>%1动</source>
+        <translation>%1動</translation>
+    </message>
+    <message>
+        <source>体</source>
+        <translation>體</translation>
+    </message>
+    <message>
+        <source>用</source>
+        <translation>用</translation>
+    </message>
+    <message>
+        <source>体互</source>
+        <translation>體互</translation>
+    </message>
+    <message>
+        <source>用互</source>
+        <translation>用互</translation>
+    </message>
+    <message>
+        <source>变用</source>
+        <translation>變用</translation>
+    </message>
+    <message>
+        <source>测什么事情？</source>
+        <translation>測什麼事情？</translation>
+    </message>
+    <message>
+        <source>确定忽略输入占测缘由吗？</source>
+        <translation>確定忽略輸入占測緣由嗎？</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>还有 %1 条起卦尚未写入起卦记录。退出时会再试一次，仍写不进的将不再保存。
+确定退出吗？</source>
+        <translation>還有 %1 條起卦尚未寫入起卦記錄。退出時會再試一次，仍寫不進的將不再儲存。
+確定退出嗎？</translation>
+    </message>
+    <message>
+        <source>卦象详解</source>
+        <translation>卦象詳解</translation>
+    </message>
+    <message>
+        <source>复制报告</source>
+        <translation>複製報告</translation>
+    </message>
+    <message>
+        <source>保存卦图…</source>
+        <translation>儲存卦圖…</translation>
+    </message>
+    <message>
+        <source>起卦记录</source>
+        <translation>起卦記錄</translation>
+    </message>
+    <message>
+        <source>设置…</source>
+        <translation>設定…</translation>
+    </message>
+    <message>
+        <source>其他起卦…</source>
+        <translation>其他起卦…</translation>
+    </message>
+    <message>
+        <source>打印…</source>
+        <translation>列印…</translation>
+    </message>
+    <message>
+        <source>导出 PDF…</source>
+        <translation>匯出 PDF…</translation>
+    </message>
+    <message>
+        <source>校正字数…</source>
+        <translation>校正字數…</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>（点击查看卦象详解）</source>
+        <translation>（點選檢視卦象詳解）</translation>
+    </message>
+    <message>
+        <source>保存卦图</source>
+        <translation>儲存卦圖</translation>
+    </message>
+    <message>
+        <source>PNG 图片 (*.png)</source>
+        <translation>PNG 圖片 (*.png)</translation>
+    </message>
+    <message>
+        <source>卦图未能保存：无法写入文件“%1”。请换一个文件夹或文件名再试。</source>
+        <translation>卦圖未能儲存：無法寫入檔案“%1”。請換一個資料夾或檔名再試。</translation>
+    </message>
+    <message>
+        <source>梅花卦图</source>
+        <translation>梅花卦圖</translation>
+    </message>
+    <message>
+        <source>打印预览</source>
+        <translation>列印預覽</translation>
+    </message>
+    <message>
+        <source>缩放</source>
+        <translation>縮放</translation>
+    </message>
+    <message>
+        <source>页码</source>
+        <translation>頁碼</translation>
+    </message>
+    <message>
+        <source>导出 PDF</source>
+        <translation>匯出 PDF</translation>
+    </message>
+    <message>
+        <source>PDF 文件 (*.pdf)</source>
+        <translation>PDF 檔案 (*.pdf)</translation>
+    </message>
+    <message>
+        <source>无法写入文件“%1”。请换一个文件夹或文件名再试。</source>
+        <translation>無法寫入檔案“%1”。請換一個資料夾或檔名再試。</translation>
+    </message>
+    <message>
+        <source>其他起卦</source>
+        <translation>其他起卦</translation>
+    </message>
+    <message>
+        <source>旧</source>
+        <comment>the sign of an old case: one character or symbol</comment>
+        <translation>舊</translation>
+    </message>
+    <message>
+        <source>农历 %1</source>
+        <translation>農曆 %1</translation>
+    </message>
+    <message>
+        <source>显示的是起卦记录中的旧案：%1 %2起卦</source>
+        <translation>顯示的是起卦記錄中的舊案：%1 %2起卦</translation>
+    </message>
+    <message>
+        <source>，问“%1”</source>
+        <translation>，問“%1”</translation>
+    </message>
+    <message>
+        <source>。改动输入或再次占测即回到当前起卦。</source>
+        <translation>。改動輸入或再次占測即回到當前起卦。</translation>
+    </message>
+    <message>
+        <source>重试</source>
+        <translation>重試</translation>
+    </message>
+    <message>
+        <source>放弃这些起卦…</source>
+        <translation>放棄這些起卦…</translation>
+    </message>
+    <message>
+        <source>%1 条记录中…</source>
+        <translation>%1 條記錄中…</translation>
+    </message>
+    <message>
+        <source>%1 条未记录 · 重试</source>
+        <translation>%1 條未記錄 · 重試</translation>
+    </message>
+    <message>
+        <source>起卦记录正忙，这些起卦稍后写入。</source>
+        <translation>起卦記錄正忙，這些起卦稍後寫入。</translation>
+    </message>
+    <message>
+        <source>这些起卦留在本窗口，稍后自动重试。</source>
+        <translation>這些起卦留在本視窗，稍後自動重試。</translation>
+    </message>
+    <message>
+        <source>放弃 %1 条尚未写入起卦记录的起卦吗？放弃后它们不再保存。</source>
+        <translation>放棄 %1 條尚未寫入起卦記錄的起卦嗎？放棄後它們不再儲存。</translation>
+    </message>
+</context>
+<context>
+    <name>OtherCastDialog</name>
+    <message>
+        <source>西北</source>
+        <translation>西北</translation>
+    </message>
+    <message>
+        <source>北</source>
+        <translation>北</translation>
+    </message>
+    <message>
+        <source>东北</source>
+        <translation>東北</translation>
+    </message>
+    <message>
+        <source>西</source>
+        <translation>西</translation>
+    </message>
+    <message>
+        <source>东</source>
+        <translation>東</translation>
+    </message>
+    <message>
+        <source>西南</source>
+        <translation>西南</translation>
+    </message>
+    <message>
+        <source>南</source>
+        <translation>南</translation>
+    </message>
+    <message>
+        <source>东南</source>
+        <translation>東南</translation>
+    </message>
+    <message>
+        <source>其他起卦</source>
+        <translation>其他起卦</translation>
+    </message>
+    <message>
+        <source>后天端法</source>
+        <translation>後天端法</translation>
+    </message>
+    <message>
+        <source>农历日期</source>
+        <translation>農曆日期</translation>
+    </message>
+    <message>
+        <source>以主窗口所设时间起卦（年支 + 农历月 + 农历日 + 加数，再加时支），常用于为他人起卦时加其姓氏笔画。</source>
+        <translation>以主視窗所設時間起卦（年支 + 農曆月 + 農曆日 + 加數，再加時支），常用於為他人起卦時加其姓氏筆畫。</translation>
+    </message>
+    <message>
+        <source>时间加数</source>
+        <translation>時間加數</translation>
+    </message>
+    <message>
+        <source>起卦</source>
+        <translation>起卦</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
+        <source>%1（卦）</source>
+        <translation>%1（卦）</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1（%2）</translation>
+    </message>
+    <message>
+        <source>所见之象（上卦）：</source>
+        <translation>所見之象（上卦）：</translation>
+    </message>
+    <message>
+        <source>我</source>
+        <translation>我</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>来处方位（下卦）：</source>
+        <translation>來處方位（下卦）：</translation>
+    </message>
+    <message>
+        <source>农历年</source>
+        <translation>農曆年</translation>
+    </message>
+    <message>
+        <source>只知年支</source>
+        <translation>只知年支</translation>
+    </message>
+    <message>
+        <source>%1年</source>
+        <comment>a year by its branch</comment>
+        <translation>%1年</translation>
+    </message>
+    <message>
+        <source>年：</source>
+        <translation>年：</translation>
+    </message>
+    <message>
+        <source>闰月</source>
+        <translation>閏月</translation>
+    </message>
+    <message>
+        <source>月：</source>
+        <translation>月：</translation>
+    </message>
+    <message>
+        <source>日：</source>
+        <translation>日：</translation>
+    </message>
+    <message>
+        <source>%1时</source>
+        <comment>an hour by its branch</comment>
+        <translation>%1時</translation>
+    </message>
+    <message>
+        <source>时：</source>
+        <translation>時：</translation>
+    </message>
+    <message>
+        <source>起卦加数：</source>
+        <translation>起卦加數：</translation>
+    </message>
+    <message>
+        <source>如所占之人的姓氏</source>
+        <translation>如所占之人的姓氏</translation>
+    </message>
+    <message>
+        <source>另加笔画的汉字</source>
+        <translation>另加筆畫的漢字</translation>
+    </message>
+    <message>
+        <source>另加笔画：</source>
+        <translation>另加筆畫：</translation>
+    </message>
+    <message>
+        <source>来自%1方，下卦为%2</source>
+        <translation>來自%1方，下卦為%2</translation>
+    </message>
+    <message>
+        <source>请点选来处的方位</source>
+        <translation>請點選來處的方位</translation>
+    </message>
+    <message>
+        <source>共 %1 画</source>
+        <translation>共 %1 畫</translation>
+    </message>
+</context>
+<context>
+    <name>StatsViews</name>
+    <message>
+        <source>一</source>
+        <translation>一</translation>
+    </message>
+    <message>
+        <source>三</source>
+        <translation>三</translation>
+    </message>
+    <message>
+        <source>五</source>
+        <translation>五</translation>
+    </message>
+    <message>
+        <source>%1月</source>
+        <translation>%1月</translation>
+    </message>
+    <message>
+        <source>（未分事类）</source>
+        <translation>（未分事類）</translation>
+    </message>
+    <message>
+        <source>（无）</source>
+        <translation>（無）</translation>
+    </message>
+    <message>
+        <source>有边界提示</source>
+        <translation>有邊界提示</translation>
+    </message>
+    <message>
+        <source>无边界提示</source>
+        <translation>無邊界提示</translation>
+    </message>
+    <message>
+        <source>n=%1&#x3000;应 %2&#x3000;部分应 %3&#x3000;不应 %4</source>
+        <translation>n=%1&#x3000;應 %2&#x3000;部分應 %3&#x3000;不應 %4</translation>
+    </message>
+    <message>
+        <source>&#x3000;应率 %1（%2–%3）</source>
+        <translation>&#x3000;應率 %1（%2–%3）</translation>
+    </message>
+    <message>
+        <source>&#x3000;例少，不计应率</source>
+        <translation>&#x3000;例少，不計應率</translation>
+    </message>
+</context>
+<context>
+    <name>meihua::CaseJournal</name>
+    <message>
+        <source>起卦记录文件 %1 无法读写。</source>
+        <translation>起卦記錄檔案 %1 無法讀寫。</translation>
+    </message>
+</context>
+<context>
+    <name>meihua::CnCalendar</name>
+    <message>
+        <source>农历%1</source>
+        <translation>農曆%1</translation>
+    </message>
+</context>
+<context>
+    <name>meihua::ReportWindow</name>
+    <message>
+        <source>尚未起卦：请先在主窗口点“占测”起卦。</source>
+        <translation>尚未起卦：請先在主視窗點“占測”起卦。</translation>
+    </message>
+    <message>
+        <source>经文      </source>
+        <translation>經文      </translation>
+    </message>
+    <message>
+        <source>卦象详解</source>
+        <translation>卦象詳解</translation>
+    </message>
+    <message>
+        <source>卦象详解报告</source>
+        <translation>卦象詳解報告</translation>
+    </message>
+    <message>
+        <source>复制报告</source>
+        <translation>複製報告</translation>
+    </message>
+    <message>
+        <source>保存卦图…</source>
+        <translation>儲存卦圖…</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
+        <source>应期&#x3000;问者(&amp;W)</source>
+        <translation>應期&#x3000;問者(&amp;W)</translation>
+    </message>
+    <message>
+        <source>单位(&amp;U)</source>
+        <translation>單位(&amp;U)</translation>
+    </message>
+</context>
+<context>
+    <name>meihua::SettingsWindow</name>
+    <message>
+        <source>北京</source>
+        <translation>北京</translation>
+    </message>
+    <message>
+        <source>上海</source>
+        <translation>上海</translation>
+    </message>
+    <message>
+        <source>广州</source>
+        <translation>廣州</translation>
+    </message>
+    <message>
+        <source>深圳</source>
+        <translation>深圳</translation>
+    </message>
+    <message>
+        <source>成都</source>
+        <translation>成都</translation>
+    </message>
+    <message>
+        <source>重庆</source>
+        <translation>重慶</translation>
+    </message>
+    <message>
+        <source>西安</source>
+        <translation>西安</translation>
+    </message>
+    <message>
+        <source>武汉</source>
+        <translation>武漢</translation>
+    </message>
+    <message>
+        <source>哈尔滨</source>
+        <translation>哈爾濱</translation>
+    </message>
+    <message>
+        <source>乌鲁木齐</source>
+        <translation>烏魯木齊</translation>
+    </message>
+    <message>
+        <source>拉萨</source>
+        <translation>拉薩</translation>
+    </message>
+    <message>
+        <source>昆明</source>
+        <translation>昆明</translation>
+    </message>
+    <message>
+        <source>香港</source>
+        <translation>香港</translation>
+    </message>
+    <message>
+        <source>台北</source>
+        <translation>臺北</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>起卦时间</source>
+        <translation>起卦時間</translation>
+    </message>
+    <message>
+        <source>不换日（23 时后仍算当日）</source>
+        <translation>不換日（23 時後仍算當日）</translation>
+    </message>
+    <message>
+        <source>换日（23 时起算次日）</source>
+        <translation>換日（23 時起算次日）</translation>
+    </message>
+    <message>
+        <source>按真太阳时起卦</source>
+        <translation>按真太陽時起卦</translation>
+    </message>
+    <message>
+        <source>东经为正，西经为负</source>
+        <translation>東經為正，西經為負</translation>
+    </message>
+    <message>
+        <source>自定经度</source>
+        <translation>自定經度</translation>
+    </message>
+    <message>
+        <source>%1 %2°</source>
+        <translation>%1 %2°</translation>
+    </message>
+    <message>
+        <source>晚子时：</source>
+        <translation>晚子時：</translation>
+    </message>
+    <message>
+        <source>城市：</source>
+        <translation>城市：</translation>
+    </message>
+    <message>
+        <source>经度：</source>
+        <translation>經度：</translation>
+    </message>
+    <message>
+        <source>钟表时间按本机时区（现为 %1）换算为该经度的真太阳时。</source>
+        <translation>鐘錶時間按本機時區（現為 %1）換算為該經度的真太陽時。</translation>
+    </message>
+    <message>
+        <source>断卦</source>
+        <translation>斷卦</translation>
+    </message>
+    <message>
+        <source>按节气（立春起寅月）</source>
+        <translation>按節氣（立春起寅月）</translation>
+    </message>
+    <message>
+        <source>按农历月（正月为寅）</source>
+        <translation>按農曆月（正月為寅）</translation>
+    </message>
+    <message>
+        <source>乾坤无互，互其变卦</source>
+        <translation>乾坤無互，互其變卦</translation>
+    </message>
+    <message>
+        <source>月令：</source>
+        <translation>月令：</translation>
+    </message>
+    <message>
+        <source>汉字起卦</source>
+        <translation>漢字起卦</translation>
+    </message>
+    <message>
+        <source>笔画按所写字形计，不折繁体</source>
+        <translation>筆畫按所寫字形計，不折繁體</translation>
+    </message>
+    <message>
+        <source>四字按笔画起卦，不按平仄</source>
+        <translation>四字按筆畫起卦，不按平仄</translation>
+    </message>
+    <message>
+        <source>动爻加时辰数</source>
+        <translation>動爻加時辰數</translation>
+    </message>
+    <message>
+        <source>起卦记录</source>
+        <translation>起卦記錄</translation>
+    </message>
+    <message>
+        <source>每次起卦记入起卦记录</source>
+        <translation>每次起卦記入起卦記錄</translation>
+    </message>
+    <message>
+        <source>经文</source>
+        <translation>經文</translation>
+    </message>
+    <message>
+        <source>导入(&amp;I)…</source>
+        <translation>匯入(&amp;I)…</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>刪除</translation>
+    </message>
+    <message>
+        <source>本程序不附经文。导入你自有的《周易》纯文本（UTF-8，每卦一标题、卦辞，爻辞以初九…上六标明），详解中即显示本卦、变卦卦辞与动爻爻辞。</source>
+        <translation>本程式不附經文。匯入你自有的《周易》純文字（UTF-8，每卦一標題、卦辭，爻辭以初九…上六標明），詳解中即顯示本卦、變卦卦辭與動爻爻辭。</translation>
+    </message>
+    <message>
+        <source>导入经文</source>
+        <translation>匯入經文</translation>
+    </message>
+    <message>
+        <source>文本 (*.txt);;所有文件 (*)</source>
+        <translation>文字 (*.txt);;所有檔案 (*)</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>語言</translation>
+    </message>
+    <message>
+        <source>跟随系统</source>
+        <translation>跟隨系統</translation>
+    </message>
+    <message>
+        <source>界面语言：</source>
+        <translation>介面語言：</translation>
+    </message>
+    <message>
+        <source>确定后主窗口即改用所选语言；其他已打开的窗口关闭后再打开时改用。</source>
+        <translation>確定後主視窗即改用所選語言；其他已開啟的視窗關閉後再開啟時改用。</translation>
+    </message>
+    <message>
+        <source>改动自下一次起卦起生效。</source>
+        <translation>改動自下一次起卦起生效。</translation>
+    </message>
+    <message>
+        <source>晚子时</source>
+        <translation>晚子時</translation>
+    </message>
+    <message>
+        <source>城市</source>
+        <translation>城市</translation>
+    </message>
+    <message>
+        <source>经度</source>
+        <translation>經度</translation>
+    </message>
+    <message>
+        <source>月令</source>
+        <translation>月令</translation>
+    </message>
+    <message>
+        <source>界面语言</source>
+        <translation>介面語言</translation>
+    </message>
+    <message>
+        <source>设置未能写入 %1，下次启动时不会保留；本次运行仍按新设置起卦。</source>
+        <translation>設定未能寫入 %1，下次啟動時不會保留；本次執行仍按新設定起卦。</translation>
+    </message>
+    <message>
+        <source>尚未导入经文。</source>
+        <translation>尚未匯入經文。</translation>
+    </message>
+    <message>
+        <source>已导入：%1 卦，%2 爻。</source>
+        <translation>已匯入：%1 卦，%2 爻。</translation>
+    </message>
+    <message>
+        <source>已导入并保存。</source>
+        <translation>已匯入並儲存。</translation>
+    </message>
+    <message>
+        <source>未导入。</source>
+        <translation>未匯入。</translation>
+    </message>
+    <message>
+        <source>删除经文</source>
+        <translation>刪除經文</translation>
+    </message>
+</context>
+</TS>

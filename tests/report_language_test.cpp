@@ -1,0 +1,84 @@
+// The report of a cast (what the window's report, its copy and its PDF show) in the language
+// the program speaks, from the catalogues the build compiled.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "cast/cast_flow.h"
+#include "cast/cast_report.h"
+#include "i18n/catalogue.h"
+
+namespace meihua {
+namespace {
+
+class ReportLanguage : public testing::Test {
+protected:
+    void SetUp() override { setenv("MEIHUA_LOCALEDIR", MEIHUA_TEST_LOCALEDIR, 1); }
+    void TearDown() override { UseLanguage(Language::Simplified); }
+
+    // The numbers 2 3 1 read at 2025-01-16 15:02, beside the edge of 未 and 申: a warning,
+    // 应期, the conventions and the moment's lines all show.
+    static std::string Report() {
+        CastRequest r;
+        r.method = CastMethod::Numbers;
+        r.numbers = {"2", "3", "1"};
+        r.moment = MomentInput{{2025, 1, 16}, "15", "02", "00"};
+        const CastTime at{CastInstant(std::chrono::milliseconds(1'737'010'920'000)),
+                          {{2025, 1, 16}, {15, 2, 0}}};
+        return CastReportText(RunCast(r, at));
+    }
+};
+
+// Every line of the English report but the hexagram symbols is free of Chinese characters.
+bool HasHan(const std::string& text) {
+    for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead >= 0xE3 && lead <= 0xE9) {
+            const char32_t c = ((lead & 0x0Fu) << 12) |
+                               ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6) |
+                               (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
+            if (c >= 0x3000 && !(c >= 0x4DC0 && c <= 0x4DFF)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(ReportLanguage, EachLanguageReadsTheWholeReportInItsOwnWords) {
+    const std::string simplified = Report();
+    EXPECT_NE(simplified.find("本卦 泽火革 ䷰49"), std::string::npos) << simplified;
+    EXPECT_NE(simplified.find("约定      年以立春为界"), std::string::npos) << simplified;
+
+    UseLanguage(Language::Traditional);
+    const std::string traditional = Report();
+    for (const char* text : {"本卦 澤火革 ䷰49", "起卦時間  公曆 2025-01-16 15:02   農曆 甲辰年 臘月 十七 申時",
+                             "月令 丑 (土)  小寒", "體用      用克體", "提示      15:02:00 距未時與申時之交",
+                             "約定      年以立春為界"}) {
+        EXPECT_NE(traditional.find(text), std::string::npos) << text << "\n" << traditional;
+    }
+
+    UseLanguage(Language::English);
+    const std::string english = Report();
+    for (const char* text :
+         {"Cast at     2025-01-16 15:02   lunar Jiachen year, 12th month, day 17, Shen hour",
+          "Pillars     Jiachen Dingchou Yiyou Jiashen     Void Wu Wei     Month Chou (Earth)  "
+          "Minor Cold\n            (01-05 10:32), day 11 after",
+          "Cast        upper number 2 → 2 ÷ 8 leaves 2 Lake (upper)",
+          // The facts after the titles stand in one column, two past the longest title.
+          "Main Revolution ䷰49         upper Lake (Metal) Ti, lower Fire (Fire) Yong; moving: "
+          "Nine at the beginning",
+          "Mutual Coming to Meet ䷫44   Mutual Ti Heaven (Metal) same phase",
+          "Opposite Youthful Folly ䷃4  Reversed The Cauldron", "Ti/Yong     Yong overcomes Ti",
+          "Notes       15:02:00 is 2 min from where the Wei hour meets the Shen hour",
+          "Conventions the year turns at Start of Spring"}) {
+        EXPECT_NE(english.find(text), std::string::npos) << text << "\n" << english;
+    }
+    EXPECT_FALSE(HasHan(english)) << english;
+}
+
+}  // namespace
+}  // namespace meihua
