@@ -9,26 +9,32 @@
 #include "calendar/branches.h"
 #include "calendar/lunar_text.h"
 #include "cli/json_output.h"
+#include "i18n/catalogue.h"
+#include "i18n/fill.h"
+#include "i18n/shown_names.h"
 
 namespace meihua::cli {
 
 namespace {
 
 std::string TermText(const SolarTerm& term) {
-    return std::string(term.name) + " " + MomentText(term.moment);
+    return ShownSolarTerm(term.name) + " " + MomentText(term.moment);
 }
 
 }  // namespace
 
 std::string CalendarText(const Moment& m) {
     const MomentFacts& f = m.facts;
-    return MomentEnteredText(m) + "  " + f.pillars.year + "年 " + LunarDateText(m.lunar) + " " +
-           std::string(BranchText(m.hourNumber)) + "时  年支 " +
-           std::string(BranchText(m.yearNumber)) + " " + std::to_string(m.yearNumber) + "  时支 " +
-           std::string(BranchText(m.hourNumber)) + " " + std::to_string(m.hourNumber) + "  四柱 " +
-           f.pillars.year + " " + f.pillars.month + " " + f.pillars.day + " " + f.pillars.hour +
-           "  旬空 " + f.dayEmpty + "  节气 " + TermText(f.solarTerm) + "  下一节气 " +
-           TermText(f.nextSolarTerm);
+    const std::string hour = ShownBranch(m.hourNumber);
+    const std::string year = ShownBranch(m.yearNumber);
+    const std::string yearPillar = ShownStemsBranches(f.pillars.year);
+    return MomentEnteredText(m) + "  " +
+           Fill(Tr("{1}年 {2} {3}时"), yearPillar, ShownLunarDate(m.lunar), hour) + "  " +
+           Fill(Tr("年支 {1} {2}  时支 {3} {4}"), year, m.yearNumber, hour, m.hourNumber) + "  " +
+           Fill(Tr("四柱 {1} {2} {3} {4}"), yearPillar, ShownStemsBranches(f.pillars.month),
+                ShownStemsBranches(f.pillars.day), ShownStemsBranches(f.pillars.hour)) +
+           "  " + Fill(Tr("旬空 {1}"), ShownStemsBranches(f.dayEmpty)) + "  " +
+           Fill(Tr("节气 {1}  下一节气 {2}"), TermText(f.solarTerm), TermText(f.nextSolarTerm));
 }
 
 bool AnswerCalendarLines(std::istream& in, std::ostream& out, bool json,
@@ -46,7 +52,8 @@ bool AnswerCalendarLines(std::istream& in, std::ostream& out, bool json,
         try {
             const std::size_t space = line.find(' ');
             if (space == std::string::npos) {
-                throw MomentError{"a line is \"YYYY-MM-DD HH:MM:SS\""};
+                throw MomentError{Tr("a line is \"YYYY-MM-DD HH:MM:SS\""),
+                                  "a line is \"YYYY-MM-DD HH:MM:SS\""};
             }
             const std::string_view text(line);
             // The date is judged first, so a line wrong in both says what is wrong first.
@@ -61,9 +68,9 @@ bool AnswerCalendarLines(std::istream& in, std::ostream& out, bool json,
         } catch (const MomentError& e) {
             allGood = false;
             if (json) {
-                AppendLineErrorJsonLine(answers, lineNumber, line, e.what);
+                AppendLineErrorJsonLine(answers, lineNumber, line, e.Written());
             } else {
-                answers += "line " + std::to_string(lineNumber) + ": " + e.what + "\n";
+                answers += Fill(Tr("line {1}: {2}"), lineNumber, e.what) + "\n";
             }
         }
         if (answers.size() > (1 << 16)) {

@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "i18n/catalogue.h"
+#include "i18n/fill.h"
+
 namespace meihua::cli {
 
 namespace {
@@ -66,20 +69,21 @@ const CLI::Validator kNotEmpty(
 }  // namespace
 
 void AddConventionOptions(CLI::App& command, CommandLine& line) {
-    command.add_option("--late-zi", line.lateZi, "23:00-23:59: same-day or next-day")
+    command.add_option("--late-zi", line.lateZi, Tr("23:00-23:59: same-day or next-day"))
         ->type_name("same-day|next-day")
         ->check(kNotEmpty);
-    command.add_option("--longitude", line.longitude, "read the moment as true solar time there")
+    command.add_option("--longitude", line.longitude,
+                       Tr("read the moment as true solar time there"))
         ->check(kNotEmpty);
-    command.add_option("--utc-offset", line.utcOffset, "the wall clock's offset, ±HH:MM")
+    command.add_option("--utc-offset", line.utcOffset, Tr("the wall clock's offset, ±HH:MM"))
         ->check(kNotEmpty);
 }
 
 void AddReadingOptions(CLI::App& command, CommandLine& line) {
-    command.add_option("--month-basis", line.monthBasis, "月令 by solar-term or lunar month")
+    command.add_option("--month-basis", line.monthBasis, Tr("月令 by solar-term or lunar month"))
         ->type_name("solar-term|lunar")
         ->check(kNotEmpty);
-    command.add_flag("--qian-kun-mutual", line.qianKunMutual, "乾坤无互，互其变卦");
+    command.add_flag("--qian-kun-mutual", line.qianKunMutual, Tr("乾坤无互，互其变卦"));
     const std::string states = std::string(AskerStateKey(AskerState::Walking)) + "|" +
                                std::string(AskerStateKey(AskerState::Standing)) + "|" +
                                std::string(AskerStateKey(AskerState::Sitting)) + "|" +
@@ -87,15 +91,18 @@ void AddReadingOptions(CLI::App& command, CommandLine& line) {
     const std::string units = std::string(TimingUnitKey(TimingUnit::Day)) + "|" +
                               std::string(TimingUnitKey(TimingUnit::Month)) + "|" +
                               std::string(TimingUnitKey(TimingUnit::Year));
-    command.add_option("--state", line.state, "the asker's state, for 应期")
+    command.add_option("--state", line.state, Tr("the asker's state, for 应期"))
         ->type_name(states)
         ->check(kNotEmpty);
-    command.add_option("--unit", line.unit, "the unit of 应期")->type_name(units)->check(kNotEmpty);
+    command.add_option("--unit", line.unit, Tr("the unit of 应期"))
+        ->type_name(units)
+        ->check(kNotEmpty);
 }
 
 void AddAddedOptions(CLI::App& command, CommandLine& line) {
-    command.add_option("--add", line.add, "a whole number added to the base sum")->check(kNotEmpty);
-    command.add_option("--add-strokes", line.addStrokes, "the strokes of TEXT added to it")
+    command.add_option("--add", line.add, Tr("a whole number added to the base sum"))
+        ->check(kNotEmpty);
+    command.add_option("--add-strokes", line.addStrokes, Tr("the strokes of TEXT added to it"))
         ->check(kNotEmpty);
 }
 
@@ -104,20 +111,23 @@ CalendarConventions ConventionsOf(const CommandLine& line) {
     if (line.lateZi == "next-day") {
         conventions.lateZi = LateZi::NextDay;
     } else if (!line.lateZi.empty() && line.lateZi != "same-day") {
-        throw UsageError{"--late-zi \"" + line.lateZi + "\" is neither same-day nor next-day"};
+        throw UsageError{
+            Fill(Tr("--late-zi \"{1}\" is neither same-day nor next-day"), line.lateZi)};
     }
     if (!line.longitude.empty()) {
         conventions.longitude = ParseLongitude(line.longitude);
         if (!conventions.longitude) {
-            throw UsageError{"--longitude \"" + line.longitude +
-                             "\" is not a number of degrees within -180..180 (east positive)"};
+            throw UsageError{Fill(
+                Tr("--longitude \"{1}\" is not a number of degrees within -180..180 (east "
+                   "positive)"),
+                line.longitude)};
         }
     }
     if (!line.utcOffset.empty()) {
         conventions.utcOffsetMinutes = ParseUtcOffset(line.utcOffset);
         if (!conventions.utcOffsetMinutes) {
-            throw UsageError{"--utc-offset \"" + line.utcOffset +
-                             "\" is not ±HH:MM within -18:00..+18:00"};
+            throw UsageError{Fill(Tr("--utc-offset \"{1}\" is not ±HH:MM within -18:00..+18:00"),
+                                  line.utcOffset)};
         }
     }
     return conventions;
@@ -129,8 +139,8 @@ ReadingOptions ReadingOptionsOf(const CommandLine& line) {
     if (!line.monthBasis.empty()) {
         const std::optional<MonthBasis> basis = ParseMonthBasis(line.monthBasis);
         if (!basis) {
-            throw UsageError{"--month-basis \"" + line.monthBasis +
-                             "\" is neither solar-term nor lunar"};
+            throw UsageError{Fill(Tr("--month-basis \"{1}\" is neither solar-term nor lunar"),
+                                  line.monthBasis)};
         }
         options.monthBasis = *basis;
     }
@@ -142,15 +152,16 @@ TimingOptions TimingOptionsOf(const CommandLine& line) {
     if (!line.state.empty()) {
         const std::optional<AskerState> state = ParseAskerState(line.state);
         if (!state) {
-            throw UsageError{"--state \"" + line.state +
-                             "\" is none of walking, standing, sitting, lying"};
+            throw UsageError{Fill(Tr("--state \"{1}\" is none of walking, standing, sitting, lying"),
+                                  line.state)};
         }
         options.state = *state;
     }
     if (!line.unit.empty()) {
         const std::optional<TimingUnit> unit = ParseTimingUnit(line.unit);
         if (!unit) {
-            throw UsageError{"--unit \"" + line.unit + "\" is none of day, month, year"};
+            throw UsageError{
+                Fill(Tr("--unit \"{1}\" is none of day, month, year"), line.unit)};
         }
         options.unit = *unit;
     }

@@ -13,13 +13,15 @@
 #include "cli/cast_options.h"
 #include "cli/json_output.h"
 #include "cli/moment_args.h"
+#include "i18n/catalogue.h"
+#include "i18n/fill.h"
 #include "reading/cast_steps.h"
 
 namespace meihua::cli {
 
 namespace {
 
-constexpr const char* kToneChoices = "1 平, 2 上, 3 去, 4 入";
+constexpr const char* kToneChoices = N_("1 平, 2 上, 3 去, 4 入");
 
 // A cast the rule refuses: one line on stderr, status 2.
 struct Refused {
@@ -34,7 +36,7 @@ bool AllDigits(std::string_view text) {
 CharacterCorrection ParseCount(const std::string& typed) {
     const std::size_t equals = typed.find('=');
     if (equals == std::string::npos || equals == 0 || equals + 1 == typed.size()) {
-        throw UsageError{"--count takes CHAR=N or CHAR=FORM, got \"" + typed + "\""};
+        throw UsageError{Fill(Tr("--count takes CHAR=N or CHAR=FORM, got \"{1}\""), typed)};
     }
     CharacterCorrection c;
     c.character = typed.substr(0, equals);
@@ -53,7 +55,7 @@ SplitCounts ParseSplit(const std::string& typed) {
     const std::string left = typed.substr(0, comma);
     const std::string right = comma == std::string::npos ? "" : typed.substr(comma + 1);
     if (!AllDigits(left) || !AllDigits(right) || left.size() > 4 || right.size() > 4) {
-        throw UsageError{"--split takes LEFT,RIGHT, two stroke counts, got \"" + typed + "\""};
+        throw UsageError{Fill(Tr("--split takes LEFT,RIGHT, two stroke counts, got \"{1}\""), typed)};
     }
     return {.left = std::stoi(left), .right = std::stoi(right)};
 }
@@ -87,18 +89,18 @@ std::string BadCountText(const std::string& text, const CharactersOptions& optio
     alone.split.reset();
     const CharactersCast tried = CharactersCastNumbers(text, 0, alone);
     if (tried.error == CharactersError::BadCorrection) {
-        return "--count " + c.character + "=...: \"" + c.character +
-               "\" is not one of the text's Han characters";
+        return Fill(Tr("--count {1}=...: \"{1}\" is not one of the text's Han characters"),
+                    c.character);
     }
     if (c.form) {
-        return typed + ": the form to count must be one Han character";
+        return Fill(Tr("{1}: the form to count must be one Han character"), typed);
     }
     if (tried.rule == CharactersRule::Tones) {
-        return "--count " + c.character + "=" + std::to_string(*c.count) +
-               ": 4 to 10 characters count tones, so give a tone class (" + kToneChoices + ")";
+        return Fill(Tr("--count {1}={2}: 4 to 10 characters count tones, so give a tone class "
+                       "({3})"),
+                    c.character, *c.count, Tr(kToneChoices));
     }
-    return "--count " + c.character + "=" + std::to_string(*c.count) +
-           ": give the strokes to count, 1 to 200";
+    return Fill(Tr("--count {1}={2}: give the strokes to count, 1 to 200"), c.character, *c.count);
 }
 
 void RefuseUnlessCast(const CharactersCast& cast, const std::string& text,
@@ -107,16 +109,15 @@ void RefuseUnlessCast(const CharactersCast& cast, const std::string& text,
         case CharactersError::None:
             return;
         case CharactersError::NoHanCharacter:
-            throw Refused{"the text has no Han character to cast by"};
+            throw Refused{Tr("the text has no Han character to cast by")};
         case CharactersError::TooManyCharacters:
-            throw Refused{"the text has " + std::to_string(cast.hanCount) +
-                          " Han characters; at most " + std::to_string(kMaxCastCharacters) +
-                          " can be cast"};
+            throw Refused{Fill(Tr("the text has {1} Han characters; at most {2} can be cast"),
+                               cast.hanCount, kMaxCastCharacters)};
         case CharactersError::BadCorrection:
             if (cast.badCorrection < 0) {
                 throw Refused{
-                    "--split LEFT,RIGHT is for a text of one Han character, each count "
-                    "1 to 200"};
+                    Tr("--split LEFT,RIGHT is for a text of one Han character, each count "
+                       "1 to 200")};
             }
             throw Refused{
                 BadCountText(text, options, static_cast<std::size_t>(cast.badCorrection))};
@@ -127,16 +128,17 @@ void RefuseUnlessCast(const CharactersCast& cast, const std::string& text,
     for (const Ambiguity& a : cast.ambiguities) {
         const std::string& character = cast.characters[static_cast<std::size_t>(a.index)].character;
         if (a.kind == AmbiguityKind::Split) {
-            throw Refused{"the left and right parts of " + character +
-                          " are not known: give their strokes with --split LEFT,RIGHT"};
+            throw Refused{Fill(Tr("the left and right parts of {1} are not known: give their "
+                                  "strokes with --split LEFT,RIGHT"),
+                               character)};
         }
         if (a.kind == AmbiguityKind::Tone &&
             (" " + tones + " ").find(" " + character + " ") == std::string::npos) {
             tones += (tones.empty() ? "" : " ") + character;
         }
     }
-    throw Refused{"the tone of " + tones + " is not known: give it with --count " +
-                  tones.substr(0, tones.find(' ')) + "=TONE (" + kToneChoices + ")"};
+    throw Refused{Fill(Tr("the tone of {1} is not known: give it with --count {2}=TONE ({3})"),
+                       tones, tones.substr(0, tones.find(' ')), Tr(kToneChoices))};
 }
 
 const char* RuleKey(CharactersRule rule) {
@@ -200,14 +202,14 @@ std::string CharactersText(const CharactersCast& cast) {
             continue;
         }
         const std::string& character = cast.characters[i].character;
-        text += character + " 按 " + cast.characters[i].form + " 计，可选";
+        text += Fill(Tr("{1} 按 {2} 计，可选"), character, cast.characters[i].form);
         for (const std::string& form : *forms) {
             text += " --count " + character + "=" + form;
         }
         text += "\n";
     }
     if (!cast.ignored.empty()) {
-        text += "略去  " + cast.ignored + "\n";
+        text += Fill(Tr("略去  {1}"), cast.ignored) + "\n";
     }
     return text;
 }
@@ -216,13 +218,14 @@ std::string CharactersText(const CharactersCast& cast) {
 
 void AddCharactersOptions(CLI::App& command, CommandLine& line) {
     command.add_flag("--strokes-as-written", line.strokesAsWritten,
-                     "count strokes as written, not of the traditional form");
+                     Tr("count strokes as written, not of the traditional form"));
     command.add_flag("--four-by-strokes", line.fourByStrokes,
-                     "four characters count strokes, not tones");
-    command.add_flag("--add-hour", line.addHour, "the hour's number joins the moving line");
-    command.add_option("--count", line.counts, "CHAR=N or CHAR=FORM: what CHAR counts")
+                     Tr("four characters count strokes, not tones"));
+    command.add_flag("--add-hour", line.addHour, Tr("the hour's number joins the moving line"));
+    command.add_option("--count", line.counts, Tr("CHAR=N or CHAR=FORM: what CHAR counts"))
         ->allow_extra_args(false);
-    command.add_option("--split", line.split, "LEFT,RIGHT: the strokes of one character's parts");
+    command.add_option("--split", line.split,
+                       Tr("LEFT,RIGHT: the strokes of one character's parts"));
 }
 
 int CharactersCommand(const CommandLine& line) {
@@ -239,7 +242,7 @@ int CharactersCommand(const CommandLine& line) {
         text = at[1];
         at.pop_back();
     } else if (line.operands.empty()) {
-        throw UsageError{"characters needs the TEXT"};
+        throw UsageError{Tr("characters needs the TEXT")};
     }
     const CharactersOptions options = OptionsFrom(line);
     CastRequest request = RequestOf(line, at, now);

@@ -15,6 +15,8 @@
 #include <streambuf>
 #include <string>
 
+#include "i18n/catalogue.h"
+#include "i18n/fill.h"
 #include "journal/system_reason.h"
 #include "journal/temporary_name.h"
 
@@ -26,7 +28,7 @@ namespace fs = std::filesystem;
 std::string Quoted(const fs::path& p) { return "“" + p.string() + "”"; }
 
 [[noreturn]] void Fail(const fs::path& target, int error) {
-    throw ExportFileError("无法导出到 " + Quoted(target) + "：" + SystemReason(error) + "。");
+    throw ExportFileError(Fill(Tr("无法导出到 {1}：{2}。"), Quoted(target), SystemReason(error)));
 }
 
 // An output buffer over a file descriptor that keeps the first write error.

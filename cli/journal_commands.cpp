@@ -14,6 +14,9 @@
 #include "cli/cast_options.h"
 #include "cli/export_file.h"
 #include "cli/shown_text.h"
+#include "i18n/catalogue.h"
+#include "i18n/fill.h"
+#include "i18n/shown_names.h"
 #include "journal/cast_case.h"
 #include "journal/journal.h"
 #include "journal/journal_json.h"
@@ -53,10 +56,10 @@ std::vector<JournalOmen> OmensOf(const CommandLine& line) {
         bool known = false;
         for (std::string_view c : kOmenCategories) known = known || c == o.category;
         if (!known || TrigramNumberOf(o.trigram) == 0) {
-            throw UsageError{"--omen takes CATEGORY:TRIGRAM:NOTE (CATEGORY one of 天时 地理 人事 "
-                             "时令 方卦 动物 静物 言语 声音 五色 写字, TRIGRAM one of 乾 兑 离 震 "
-                             "巽 坎 艮 坤), got \"" +
-                             text + "\""};
+            throw UsageError{Fill(Tr("--omen takes CATEGORY:TRIGRAM:NOTE (CATEGORY one of 天时 "
+                                     "地理 人事 时令 方卦 动物 静物 言语 声音 五色 写字, TRIGRAM "
+                                     "one of 乾 兑 离 震 巽 坎 艮 坤), got \"{1}\""),
+                                  text)};
         }
         omens.push_back(std::move(o));
     }
@@ -71,7 +74,7 @@ void CheckCategory(const CommandLine& line) {
     }
     std::string all;
     for (std::string_view c : kJournalCategories) all += (all.empty() ? "" : " ") + std::string(c);
-    throw UsageError{"--category takes one of " + all + ", got \"" + *line.category + "\""};
+    throw UsageError{Fill(Tr("--category takes one of {1}, got \"{2}\""), all, *line.category)};
 }
 
 // A failure to report on one line of stderr with exit status 1.
@@ -89,9 +92,10 @@ Journal OpenJournal(const CommandLine& line, JournalAccess access = JournalAcces
     if (!journal.tightened().empty()) {
         std::string names;
         for (const fs::path& p : journal.tightened()) {
-            names += (names.empty() ? "“" : "、“") + Shown(p.string()) + "”";
+            names += (names.empty() ? "" : Tr("、")) + Fill(Tr("“{1}”"), Shown(p.string()));
         }
-        std::cerr << "meihua-cast: " << names << " 可被他人读取，已改为仅本人可读写\n";
+        std::cerr << "meihua-cast: " << Fill(Tr("{1} 可被他人读取，已改为仅本人可读写"), names)
+                  << "\n";
     }
     return journal;
 }
@@ -118,9 +122,9 @@ std::string OneLine(std::string text) {
 }
 
 std::string ListLine(const JournalCase& c) {
-    std::string line = c.id + "  " + LocalTimeText(c.castAt) + "  " + c.mainName;
+    std::string line = c.id + "  " + LocalTimeText(c.castAt) + "  " + ShownHexagramName(c.mainName);
     if (!c.changedName.empty()) {
-        line += " → " + c.changedName;
+        line += " → " + ShownHexagramName(c.changedName);
     }
     if (!c.reason.empty()) {
         line += "  " + OneLine(c.reason);
@@ -135,38 +139,39 @@ std::string CaseText(const JournalCase& c) {
     std::ostringstream out;
     const auto row = [&out](const char* label, const std::string& value) {
         if (!value.empty()) {
-            out << label << "  " << Shown(value) << "\n";
+            out << Tr(label) << "  " << Shown(value) << "\n";
         }
     };
-    row("编号", c.id);
-    row("起卦", LocalTimeText(c.castAt));
+    row(N_("编号"), c.id);
+    row(N_("起卦"), LocalTimeText(c.castAt));
     const std::optional<CastMethod> method = CastMethodFromKey(c.method);
-    row("方法", method ? std::string(CastMethodOf(*method).name) : c.method);
+    row(N_("方法"), method ? Tr(std::string(CastMethodOf(*method).name)) : c.method);
     std::istringstream report(CastReportText(ReopenCase(c)));
     for (std::string line; std::getline(report, line);) {
         out << Shown(line) << "\n";
     }
-    row("外应", c.signs);
+    row(N_("外应"), c.signs);
     for (const JournalOmen& o : c.omens) {
         const std::string relation = OmenRelation(c, o);
-        row("　", o.category + " " + o.trigram + (relation.empty() ? "" : "（" + relation + "）") +
+        row("　", o.category + " " + o.trigram +
+                     (relation.empty() ? "" : Fill(Tr("（{1}）"), Tr(relation))) +
                      (o.note.empty() ? "" : "  " + o.note));
     }
-    row("事类", c.category);
+    row(N_("事类"), c.category);
     if (!c.judgement.text.empty()) {
-        row("断语", c.judgement.text + "（" + LocalTimeText(c.judgement.at) +
-                        (c.frozenAt ? " 写，已定" : " 写") + "）");
+        row(N_("断语"), c.judgement.text + Fill(c.frozenAt ? Tr("（{1} 写，已定）") : Tr("（{1} 写）"),
+                                           LocalTimeText(c.judgement.at)));
     }
     for (const JournalJudgement& v : c.judgementHistory) {
-        row("后改", v.text + "（" + LocalTimeText(v.at) + "）");
+        row(N_("后改"), v.text + Fill(Tr("（{1}）"), LocalTimeText(v.at)));
     }
-    row("结论", c.verdict);
+    row(N_("结论"), c.verdict);
     if (!c.windowFrom.empty() || !c.windowTo.empty()) {
-        row("应期", c.windowFrom + " 至 " + c.windowTo +
-                        (!c.inWindow ? "" : *c.inWindow ? "（应于期内）" : "（不在期内）"));
+        row(N_("应期"), Fill(Tr("{1} 至 {2}"), c.windowFrom, c.windowTo) +
+                        (!c.inWindow ? "" : *c.inWindow ? Tr("（应于期内）") : Tr("（不在期内）")));
     }
-    row("应验", c.outcomeAt.empty() ? c.outcome : c.outcome + "（" + c.outcomeAt + "）");
-    row("备注", c.notes);
+    row(N_("应验"), c.outcomeAt.empty() ? c.outcome : c.outcome + Fill(Tr("（{1}）"), c.outcomeAt));
+    row(N_("备注"), c.notes);
     return out.str();
 }
 
@@ -177,7 +182,8 @@ JournalQuery ListQuery(const CommandLine& line) {
         const bool digits = line.limit.size() <= 12 &&
                             line.limit.find_first_not_of("0123456789") == std::string::npos;
         if (!digits) {
-            throw UsageError{"--limit takes a whole number of cases, got \"" + line.limit + "\""};
+            throw UsageError{
+                Fill(Tr("--limit takes a whole number of cases, got \"{1}\""), line.limit)};
         }
         query.limit = std::stoll(line.limit);
     }
@@ -197,8 +203,8 @@ int List(const CommandLine& line) {
 JournalCase Found(Journal& journal, const std::string& id) {
     std::optional<JournalCase> c = journal.Get(id);
     if (!c) {
-        throw JournalFailure{"no case in " + journal.file().string() + " has the id \"" + id +
-                             "\""};
+        throw JournalFailure{
+            Fill(Tr("no case in {1} has the id \"{2}\""), journal.file().string(), id)};
     }
     return *c;
 }
@@ -215,13 +221,14 @@ int Export(const CommandLine& line) {
     RequireAtMostOperands(line, 1);
     const std::string format = line.format.empty() ? "jsonl" : line.format;
     if (format != "jsonl" && format != "csv") {
-        throw UsageError{"--format takes jsonl or csv, got \"" + format + "\""};
+        throw UsageError{Fill(Tr("--format takes jsonl or csv, got \"{1}\""), format)};
     }
     const bool csv = format == "csv";
     const bool toStdout = line.operands.empty() || line.operands[0] == "-";
     if (!toStdout && IsJournalFile(line.operands[0], JournalFile(line))) {
-        throw JournalFailure{"不能导出到 “" + Shown(line.operands[0]) + "”" +
-                             "：这是起卦记录本身，导出会毁掉其中的记录；未作任何改动。"};
+        throw JournalFailure{
+            Fill(Tr("不能导出到 “{1}”：这是起卦记录本身，导出会毁掉其中的记录；未作任何改动。"),
+                 Shown(line.operands[0]))};
     }
     Journal journal = OpenJournal(line, JournalAccess::ReadOnly);
     const auto write = [&](std::ostream& out) {
@@ -241,7 +248,7 @@ int Export(const CommandLine& line) {
     if (line.json) {
         std::cout << JsonLine({{"exported", count}, {"file", file.string()}, {"format", format}});
     } else {
-        std::cout << "已导出 " << count << " 条记录到 " << file.string() << "\n";
+        std::cout << Fill(Tr("已导出 {1} 条记录到 {2}"), count, file.string()) << "\n";
     }
     return 0;
 }
@@ -256,7 +263,7 @@ int Import(const CommandLine& line) {
     } else {
         std::ifstream in(name, std::ios::binary);
         if (!in) {
-            throw JournalFailure{"cannot read " + name};
+            throw JournalFailure{Fill(Tr("cannot read {1}"), name)};
         }
         summary = journal.ImportJsonLines(in, name);
     }
@@ -269,14 +276,16 @@ int Import(const CommandLine& line) {
                                {"skipped", summary.skipped},
                                {"refused", refused}});
     } else {
-        std::cout << "已导入 " << summary.added << " 条记录，跳过已有的 " << summary.skipped
-                  << " 条\n";
+        std::cout << Fill(Tr("已导入 {1} 条记录，跳过已有的 {2} 条"), summary.added,
+                          summary.skipped)
+                  << "\n";
     }
     // A line refused is a failure, though the others were imported.
     for (const RefusedImport& r : summary.refused) {
         std::cout.flush();
-        std::cerr << "meihua-cast: 第 " << r.line << " 行未导入：记录 " << r.id
-                  << " 的断语已定，导入不能改写它\n";
+        std::cerr << "meihua-cast: "
+                  << Fill(Tr("第 {1} 行未导入：记录 {2} 的断语已定，导入不能改写它"), r.line, r.id)
+                  << "\n";
     }
     return summary.refused.empty() ? 0 : 1;
 }
@@ -285,7 +294,8 @@ int Import(const CommandLine& line) {
 std::pair<std::string, std::string> WindowOf(const std::string& text) {
     const std::size_t dots = text.find("..");
     if (dots == std::string::npos) {
-        throw UsageError{"--window takes FROM..TO (two dates YYYY-MM-DD), got \"" + text + "\""};
+        throw UsageError{
+            Fill(Tr("--window takes FROM..TO (two dates YYYY-MM-DD), got \"{1}\""), text)};
     }
     return {text.substr(0, dots), text.substr(dots + 2)};
 }
@@ -296,8 +306,8 @@ int Note(const CommandLine& line) {
         !line.category && !line.verdict && !line.window && !line.inWindow && line.omens.empty() &&
         !line.omenClear) {
         throw UsageError{
-            "journal note needs --outcome, --outcome-at, --signs, --text, --judgement, "
-            "--category, --verdict, --window, --in-window, --omen or --omen-clear"};
+            Tr("journal note needs --outcome, --outcome-at, --signs, --text, --judgement, "
+               "--category, --verdict, --window, --in-window, --omen or --omen-clear")};
     }
     std::optional<JournalNotes::InWindow> inWindow;
     if (line.inWindow) {
@@ -308,8 +318,8 @@ int Note(const CommandLine& line) {
         } else if (*line.inWindow == "unknown") {
             inWindow = JournalNotes::InWindow::Unknown;
         } else {
-            throw UsageError{"--in-window takes yes, no or unknown, got \"" + *line.inWindow +
-                             "\""};
+            throw UsageError{
+                Fill(Tr("--in-window takes yes, no or unknown, got \"{1}\""), *line.inWindow)};
         }
     }
     std::optional<std::vector<JournalOmen>> omens;
@@ -342,13 +352,15 @@ int Note(const CommandLine& line) {
 
 // A group's key as a person reads it.
 std::string GroupName(StatsBy by, const std::string& key) {
-    if (key.empty()) return by == StatsBy::Category ? "（未分事类）" : "（无）";
-    if (by == StatsBy::Warning) return key == kWarnedKey ? "有边界提示" : "无边界提示";
+    if (key.empty()) return by == StatsBy::Category ? Tr("（未分事类）") : Tr("（无）");
+    if (by == StatsBy::Warning) return key == kWarnedKey ? Tr("有边界提示") : Tr("无边界提示");
     if (by == StatsBy::Method) {
         if (const std::optional<CastMethod> m = CastMethodFromKey(key)) {
-            return std::string(CastMethodOf(*m).name);
+            return Tr(std::string(CastMethodOf(*m).name));
         }
     }
+    if (by == StatsBy::Hexagram) return ShownHexagramName(key);
+    if (by == StatsBy::Relation || by == StatsBy::State) return Tr(key);
     return key;
 }
 
@@ -363,9 +375,9 @@ int Stats(const CommandLine& line) {
     const std::string key = line.by.empty() ? "relation" : line.by;
     const std::optional<StatsBy> by = StatsByFromKey(key);
     if (!by) {
-        throw UsageError{
-            "--by takes method, relation, state, category, warning or hexagram, got \"" + key +
-            "\""};
+        throw UsageError{Fill(
+            Tr("--by takes method, relation, state, category, warning or hexagram, got \"{1}\""),
+            key)};
     }
     Journal journal = OpenJournal(line, JournalAccess::ReadOnly);
     const JournalStats stats = journal.Stats(*by);
@@ -373,21 +385,21 @@ int Stats(const CommandLine& line) {
         std::cout << JsonLine(StatsToJson(stats));
         return 0;
     }
-    std::cout << "按" << StatsByName(*by) << "（只计 应、部分应、不应；不足 " << kMinCasesForRate
-              << " 例不计应率）\n";
+    std::cout << Fill(Tr("按{1}（只计 应、部分应、不应；不足 {2} 例不计应率）"),
+                      Tr(std::string(StatsByName(*by))), kMinCasesForRate)
+              << "\n";
     for (const StatsGroup& g : stats.groups) {
-        std::string row = GroupName(*by, g.key) + "  n=" + std::to_string(g.n) + "  应 " +
-                          std::to_string(g.hit) + "  部分应 " + std::to_string(g.partial) +
-                          "  不应 " + std::to_string(g.miss);
+        std::string row = Fill(Tr("{1}  n={2}  应 {3}  部分应 {4}  不应 {5}"), GroupName(*by, g.key),
+                               g.n, g.hit, g.partial, g.miss);
         if (g.rate) {
-            row += "  应率 " + Percent(*g.rate) + "（95% 区间 " + Percent(g.interval->low) + "–" +
-                   Percent(g.interval->high) + "）";
+            row += Fill(Tr("  应率 {1}（95% 区间 {2}–{3}）"), Percent(*g.rate),
+                        Percent(g.interval->low), Percent(g.interval->high));
         } else {
-            row += "  例数太少，不计应率";
+            row += Tr("  例数太少，不计应率");
         }
         std::cout << Shown(row) << "\n";
     }
-    std::cout << "未计：未验 " << stats.open << "，作废 " << stats.voided << "\n";
+    std::cout << Fill(Tr("未计：未验 {1}，作废 {2}"), stats.open, stats.voided) << "\n";
     return 0;
 }
 
@@ -401,7 +413,7 @@ int Delete(const CommandLine& line) {
     if (line.json) {
         std::cout << JsonLine({{"deleted", id}});
     } else {
-        std::cout << "已删除 " << id << "\n";
+        std::cout << Fill(Tr("已删除 {1}"), id) << "\n";
     }
     return 0;
 }
@@ -410,8 +422,8 @@ int Backup(const CommandLine& line) {
     RequireOperands(line, 1);
     const fs::path file = line.operands[0];
     if (IsJournalFile(file, JournalFile(line))) {
-        throw JournalFailure{"不能备份到 “" + Shown(file.string()) +
-                             "”：这是起卦记录本身；未作任何改动。"};
+        throw JournalFailure{Fill(Tr("不能备份到 “{1}”：这是起卦记录本身；未作任何改动。"),
+                                  Shown(file.string()))};
     }
     Journal journal = OpenJournal(line, JournalAccess::ReadOnly);
     journal.Backup(file);
@@ -419,7 +431,7 @@ int Backup(const CommandLine& line) {
     if (line.json) {
         std::cout << JsonLine({{"backedUp", count}, {"file", file.string()}});
     } else {
-        std::cout << "已备份 " << count << " 条记录到 " << Shown(file.string()) << "\n";
+        std::cout << Fill(Tr("已备份 {1} 条记录到 {2}"), count, Shown(file.string())) << "\n";
     }
     return 0;
 }
@@ -430,7 +442,7 @@ Journal JournalToCheck(const CommandLine& line) {
     const fs::path file = JournalFile(line);
     std::error_code error;
     if (!file.empty() && !fs::exists(file, error)) {
-        throw JournalFailure{"起卦记录 “" + file.string() + "” 不存在，无从检查。"};
+        throw JournalFailure{Fill(Tr("起卦记录 “{1}” 不存在，无从检查。"), file.string())};
     }
     try {
         return OpenJournal(line);
@@ -454,9 +466,9 @@ int Check(const CommandLine& line) {
         }
         std::cout << JsonLine(answer);
     } else if (damage) {
-        std::cout << "起卦记录 “" << name << "” 已损坏：" << OneLine(*damage) << "\n";
+        std::cout << Fill(Tr("起卦记录 “{1}” 已损坏：{2}"), name, OneLine(*damage)) << "\n";
     } else {
-        std::cout << "起卦记录 “" << name << "” 完好，共 " << journal.Count() << " 条记录\n";
+        std::cout << Fill(Tr("起卦记录 “{1}” 完好，共 {2} 条记录"), name, journal.Count()) << "\n";
     }
     return damage ? 1 : 0;
 }
@@ -464,15 +476,15 @@ int Check(const CommandLine& line) {
 }  // namespace
 
 void AddJournalOptions(CLI::App& app, CommandLine& line) {
-    app.add_flag("--save", line.save, "record the cast in the journal");
-    app.add_option("--reason", line.reason, "the question asked, kept with --save");
-    app.add_option("--judgement", line.judgement, "断语: the judgement, kept with --save");
-    app.add_option("--category", line.category, "事类: the matter, kept with --save")
+    app.add_flag("--save", line.save, Tr("record the cast in the journal"));
+    app.add_option("--reason", line.reason, Tr("the question asked, kept with --save"));
+    app.add_option("--judgement", line.judgement, Tr("断语: the judgement, kept with --save"));
+    app.add_option("--category", line.category, Tr("事类: the matter, kept with --save"))
         ->type_name(Choices(kJournalCategories));
-    app.add_option("--omen", line.omens, "外应: CATEGORY:TRIGRAM:NOTE, kept with --save")
+    app.add_option("--omen", line.omens, Tr("外应: CATEGORY:TRIGRAM:NOTE, kept with --save"))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->expected(1);
-    app.add_option("--journal", line.journal, "the journal file to use")->type_name("PATH");
+    app.add_option("--journal", line.journal, Tr("the journal file to use"))->type_name("PATH");
 }
 
 void AddJournalActions(CLI::App& journal, CommandLine& line) {
@@ -482,27 +494,27 @@ void AddJournalActions(CLI::App& journal, CommandLine& line) {
         sub->parse_complete_callback([&line, name] { line.action = name; });
         return sub;
     };
-    CLI::App* list = action("list", "the kept cases, newest first");
-    list->add_option("--search", line.search, "only cases whose reason or notes hold TEXT");
-    list->add_option("--limit", line.limit, "at most N cases");
-    action("show", "one case with its notes");
-    action("export", "every case as JSON Lines or CSV, to FILE or stdout")
-        ->add_option("--format", line.format, "jsonl (the default) or csv")
+    CLI::App* list = action("list", Tr("the kept cases, newest first"));
+    list->add_option("--search", line.search, Tr("only cases whose reason or notes hold TEXT"));
+    list->add_option("--limit", line.limit, Tr("at most N cases"));
+    action("show", Tr("one case with its notes"));
+    action("export", Tr("every case as JSON Lines or CSV, to FILE or stdout"))
+        ->add_option("--format", line.format, Tr("jsonl (the default) or csv"))
         ->type_name("jsonl|csv");
-    action("import", "the cases of a JSON Lines file");
-    CLI::App* note = action("note", "sets the notes of a case");
-    note->add_option("--signs", line.signs, "外应: the signs observed");
-    note->add_option("--outcome", line.outcome, "应验: what came to pass");
-    note->add_option("--outcome-at", line.outcomeAt, "when it came to pass");
-    note->add_option("--text", line.notes, "free notes");
-    note->add_option("--verdict", line.verdict, "应, 部分应, 不应, 未验 or 作废")
+    action("import", Tr("the cases of a JSON Lines file"));
+    CLI::App* note = action("note", Tr("sets the notes of a case"));
+    note->add_option("--signs", line.signs, Tr("外应: the signs observed"));
+    note->add_option("--outcome", line.outcome, Tr("应验: what came to pass"));
+    note->add_option("--outcome-at", line.outcomeAt, Tr("when it came to pass"));
+    note->add_option("--text", line.notes, Tr("free notes"));
+    note->add_option("--verdict", line.verdict, Tr("应, 部分应, 不应, 未验 or 作废"))
         ->type_name(Choices(kJournalVerdicts));
-    note->add_option("--window", line.window, "应期: FROM..TO, two dates");
-    note->add_option("--in-window", line.inWindow, "yes, no or unknown")
+    note->add_option("--window", line.window, Tr("应期: FROM..TO, two dates"));
+    note->add_option("--in-window", line.inWindow, Tr("yes, no or unknown"))
         ->type_name("yes|no|unknown");
-    note->add_flag("--omen-clear", line.omenClear, "forgets the signs kept as a list");
-    action("stats", "the judged cases counted by a grouping, with their rates")
-        ->add_option("--by", line.by, "method, relation, state, category, warning or hexagram")
+    note->add_flag("--omen-clear", line.omenClear, Tr("forgets the signs kept as a list"));
+    action("stats", Tr("the judged cases counted by a grouping, with their rates"))
+        ->add_option("--by", line.by, Tr("method, relation, state, category, warning or hexagram"))
         ->type_name([] {
             std::vector<std::string_view> keys;
             for (StatsBy by : kStatsGroupings) {
@@ -510,14 +522,14 @@ void AddJournalActions(CLI::App& journal, CommandLine& line) {
             }
             return Choices(keys);
         }());
-    action("delete", "deletes a case");
-    action("backup", "a consistent copy of the journal, to FILE");
-    action("check", "checks the journal for damage");
+    action("delete", Tr("deletes a case"));
+    action("backup", Tr("a consistent copy of the journal, to FILE"));
+    action("check", Tr("checks the journal for damage"));
 }
 
 void CheckSaveOptions(const CommandLine& line, bool casts) {
     if (!casts && line.save) {
-        throw UsageError{"--save records casts; " + line.command + " casts no chart"};
+        throw UsageError{Fill(Tr("--save records casts; {1} casts no chart"), line.command)};
     }
     if (casts) {
         for (const auto& [given, name] :
@@ -526,11 +538,11 @@ void CheckSaveOptions(const CommandLine& line, bool casts) {
               std::pair{line.category.has_value(), "--category"},
               std::pair{!line.omens.empty(), "--omen"}}) {
             if (given && !line.save) {
-                throw UsageError{std::string(name) + " is kept only with --save"};
+                throw UsageError{Fill(Tr("{1} is kept only with --save"), name)};
             }
         }
     } else if (line.reason && !line.save) {
-        throw UsageError{"--reason is kept only with --save"};
+        throw UsageError{Fill(Tr("{1} is kept only with --save"), "--reason")};
     }
     CheckCategory(line);
     OmensOf(line);
@@ -551,8 +563,8 @@ int EmitCast(const CommandLine& line, Json chart, const std::string& text,
                              {"trigram", o.trigram},
                              {"note", o.note},
                              {"relation", relation.empty() ? Json() : Json(relation)}});
-            savedLine += Shown("外应      " + o.category + " " + o.trigram +
-                               (relation.empty() ? "" : "（" + relation + "）") +
+            savedLine += Shown(Tr("外应      ") + o.category + " " + o.trigram +
+                               (relation.empty() ? "" : Fill(Tr("（{1}）"), Tr(relation))) +
                                (o.note.empty() ? "" : "  " + OneLine(o.note))) +
                          "\n";
         }
@@ -567,7 +579,7 @@ int EmitCast(const CommandLine& line, Json chart, const std::string& text,
             kept.omens = OmensOf(line);
             const JournalCase c = journal.Add(kept);
             chart["saved"] = c.id;
-            savedLine += "已记录 " + c.id + "\n";
+            savedLine += Fill(Tr("已记录 {1}"), c.id) + "\n";
         } catch (const std::exception& e) {
             problem = e.what();
         }
@@ -579,7 +591,7 @@ int EmitCast(const CommandLine& line, Json chart, const std::string& text,
     }
     if (!problem.empty()) {
         std::cout.flush();
-        std::cerr << "meihua-cast: 本次起卦未记录：" << OneLine(problem) << "\n";
+        std::cerr << "meihua-cast: " << Fill(Tr("本次起卦未记录：{1}"), OneLine(problem)) << "\n";
         return 1;
     }
     return 0;
@@ -597,10 +609,13 @@ int JournalCommand(const CommandLine& line) {
         run = line.action == name ? action : run;
     }
     if (run == nullptr) {
-        throw UsageError{(line.operands.empty()
-                              ? std::string("journal needs an action")
-                              : "no journal action \"" + line.operands[0] + "\"") +
-                         ": list, show, export, import, note, stats, delete, backup or check"};
+        throw UsageError{
+            line.operands.empty()
+                ? std::string(Tr("journal needs an action: list, show, export, import, note, "
+                                 "stats, delete, backup or check"))
+                : Fill(Tr("no journal action \"{1}\": list, show, export, import, note, stats, "
+                          "delete, backup or check"),
+                       line.operands[0])};
     }
     CommandLine named = line;  // usage errors name the action: "journal show needs ..."
     named.command = "journal " + line.action;

@@ -24,12 +24,14 @@
 #include "cli/selfcheck_command.h"
 #include "cli/texts_command.h"
 #include "i18n/catalogue.h"
+#include "i18n/fill.h"
 
 namespace meihua::cli {
 namespace {
 
 constexpr std::string_view kHelpCommands =
-    R"(Usage: meihua-cast [OPTIONS] COMMAND [ARGUMENTS]
+    // xgettext:no-c-format
+    N_(R"(Usage: meihua-cast [OPTIONS] COMMAND [ARGUMENTS]
 
 Casts a Plum Blossom Numerology (梅花易数) chart and prints its five hexagrams:
 本卦, 互卦, 变卦, 错卦 and 综卦, with the moving line marked.
@@ -113,34 +115,34 @@ what each character counted), then "timing" and, with texts kept, "texts". numbe
 and length read the moment of --at DATE [TIME] (now without it) for the reading and
 the warnings only.
 
-)";
+)");
 
 constexpr std::string_view kMomentText =
-    R"( and TIME is HH:MM or HH:MM:SS, China
+    N_(R"(DATE is YYYY-MM-DD within {1}..{2} and TIME is HH:MM or HH:MM:SS, China
 Standard Time wall clock; both default to now by the local clock. The year branch turns
 at the exact moment of the Start of Spring (立春); the branches count 子 1 .. 亥 12 and the
 double hour 子 runs from 23:00 to 00:59.
 
-)";
+)");
 
 constexpr std::string_view kNumbersText =
-    R"(Numbers are read as the window reads them: full-width digits count, a leading sign is
+    N_(R"(Numbers are read as the window reads them: full-width digits count, a leading sign is
 allowed, and whatever follows the digits ("12个", "3.9") is ignored; a text without
 digits counts as 0. Negative numbers take the non-negative remainder (-3 casts like 5).
 
-)";
+)");
 
 constexpr std::string_view kOptionsHeading =
-    "Options (before or after the command and its arguments):\n";
+    N_("Options (before or after the command and its arguments):\n");
 
 constexpr std::string_view kExitText =
-    R"(
+    N_(R"(
 Exit status: 0 on success; 1 when "calendar -" met a bad line (it answers the others),
 when selfcheck found a fact that disagrees with the book, when --save could not record the
 cast (the chart is printed all the same) or when a journal command failed; 2 for a usage
 error, a bad option value, a date or time that is malformed, does not exist or is out of
 range, or a text that characters cannot cast.
-)";
+)");
 
 // The option groups a command takes.
 enum Takes : unsigned {
@@ -162,11 +164,11 @@ struct OptionHelp {
 };
 
 constexpr OptionHelp kOptionHelp[] = {
-    {kEvery, "  --json       one JSON object per chart on one line\n"},
-    {kAt, R"(  --at DATE [TIME]
+    {kEvery, N_("  --json       one JSON object per chart on one line\n")},
+    {kAt, N_(R"(  --at DATE [TIME]
                the moment of a cast (time also takes it as its arguments)
-)"},
-    {kConventions, R"(  --late-zi same-day|next-day
+)")},
+    {kConventions, N_(R"(  --late-zi same-day|next-day
                23:00-23:59 keeps the lunar day and day pillar of its date (same-day,
                the default) or counts as the next day
   --longitude DEG
@@ -175,8 +177,8 @@ constexpr OptionHelp kOptionHelp[] = {
   --utc-offset ±HH:MM
                the wall clock's offset from UTC for --longitude (default: the
                system's zone on that date)
-)"},
-    {kReading, R"(  --month-basis solar-term|lunar
+)")},
+    {kReading, N_(R"(  --month-basis solar-term|lunar
                月令 from the month of the solar terms (the default) or the lunar month
   --qian-kun-mutual
                乾坤无互: for 乾为天 and 坤为地 judge the mutual hexagram of the changed one
@@ -185,8 +187,8 @@ constexpr OptionHelp kOptionHelp[] = {
                kept (standing, the default), doubled (sitting) or tripled (lying)
   --unit day|month|year
                the unit the scaled count is read in (day by default)
-)"},
-    {kSave, R"(  --save       record the cast in the journal (casting commands only)
+)")},
+    {kSave, N_(R"(  --save       record the cast in the journal (casting commands only)
   --reason TEXT
                the question asked, kept with the case (with --save)
   --judgement TEXT
@@ -198,36 +200,38 @@ constexpr OptionHelp kOptionHelp[] = {
                外应: a sign of the ten categories (天时 地理 人事 时令 方卦 动物 静物
                言语 声音 五色 写字) standing for a trigram, judged against 体;
                repeatable (with --save)
-)"},
-    {kJournalFile, R"(  --journal PATH
+)")},
+    {kJournalFile, N_(R"(  --journal PATH
                the journal file; default $MEIHUA_JOURNAL, else
                $XDG_DATA_HOME/meihua/journal.sqlite3 (~/.local/share/...)
-)"},
-    {kEvery, "  --help       this text\n"},
-    {kVersion, "  --version    the program's version\n"},
+)")},
+    {kEvery, N_("  --help       this text\n")},
+    {kVersion, N_("  --version    the program's version\n")},
     {kEvery,
-     "  --           ends the options: every word after it is an argument (\"length -- --5 "
-     "3\")\n"},
+     N_("  --           ends the options: every word after it is an argument (\"length -- --5 "
+        "3\")\n")},
 };
+
+// A text of the tables above in the language spoken.
+std::string Translated(std::string_view text) { return Tr(std::string(text)); }
 
 std::string OptionsText(unsigned groups) {
     std::string text;
     for (const OptionHelp& option : kOptionHelp) {
         if ((option.group & groups) != 0) {
-            text += option.text;
+            text += Translated(option.text);
         }
     }
     return text;
 }
 
 std::string MomentText() {
-    return "DATE is YYYY-MM-DD within " + DateText(kFirstCalendarDate) + ".." +
-           DateText(kLastCalendarDate) + std::string(kMomentText);
+    return Fill(Translated(kMomentText), DateText(kFirstCalendarDate), DateText(kLastCalendarDate));
 }
 
 std::string HelpText() {
-    return std::string(kHelpCommands) + MomentText() + std::string(kNumbersText) +
-           std::string(kOptionsHeading) + OptionsText(~0u) + std::string(kExitText);
+    return Translated(kHelpCommands) + MomentText() + Translated(kNumbersText) + Translated(kOptionsHeading) +
+           OptionsText(~0u) + Translated(kExitText);
 }
 
 // A command: its name, its one-line description, its action and its options.
@@ -245,22 +249,22 @@ int HelpCommand(const CommandLine& line);
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{
-        {"numbers", "cast from three whole numbers", NumbersCommand, kCast, true},
-        {"length", "cast from two lengths", LengthCommand, kCast, true},
-        {"time", "cast from the moment", TimeCommand, kCast, true, AddAddedOptions},
-        {"count", "cast from a count at the hour of a moment", CountCommand, kCast, true},
-        {"characters", "cast from Han characters", CharactersCommand, kCast, true,
+        {"numbers", N_("cast from three whole numbers"), NumbersCommand, kCast, true},
+        {"length", N_("cast from two lengths"), LengthCommand, kCast, true},
+        {"time", N_("cast from the moment"), TimeCommand, kCast, true, AddAddedOptions},
+        {"count", N_("cast from a count at the hour of a moment"), CountCommand, kCast, true},
+        {"characters", N_("cast from Han characters"), CharactersCommand, kCast, true,
          AddCharactersOptions},
-        {"houtian", "cast from an image and the direction it came from (后天)", HoutianCommand,
+        {"houtian", N_("cast from an image and the direction it came from (后天)"), HoutianCommand,
          kCast, true},
-        {"lunar", "cast from a lunar date, or a year branch and a lunar date", LunarCommand,
+        {"lunar", N_("cast from a lunar date, or a year branch and a lunar date"), LunarCommand,
          kConventions | kReading, true, AddAddedOptions},
-        {"calendar", "the calendar facts of a moment, or of each line of stdin", CalendarCommand,
+        {"calendar", N_("the calendar facts of a moment, or of each line of stdin"), CalendarCommand,
          kConventions},
-        {"journal", "the kept cases", JournalCommand, kJournalFile, false, AddJournalActions},
-        {"texts", "the texts of the 周易 you bring", TextsCommand},
-        {"selfcheck", "compare the classical cases with the book", SelfcheckCommand},
-        {"help", "the full help, or the page of one command", HelpCommand},
+        {"journal", N_("the kept cases"), JournalCommand, kJournalFile, false, AddJournalActions},
+        {"texts", N_("the texts of the 周易 you bring"), TextsCommand},
+        {"selfcheck", N_("compare the classical cases with the book"), SelfcheckCommand},
+        {"help", N_("the full help, or the page of one command"), HelpCommand},
     };
     return commands;
 }
@@ -278,63 +282,63 @@ struct HelpPage {
 };
 
 constexpr std::string_view kAddedOptionsHelp =
-    R"(  --add N      起卦加数: the whole number N joins the base sum S
+    N_(R"(  --add N      起卦加数: the whole number N joins the base sum S
   --add-strokes TEXT
                the strokes of TEXT's Han characters (a surname, say), counted as
                characters counts them, join S as well
-)";
+)");
 
 const std::vector<HelpPage>& HelpPages() {
     static const std::vector<HelpPage> pages{
         {.name = "numbers",
          .synopsis = "UPPER LOWER MOVING",
-         .text = R"(Casts from three whole numbers you already have: upper and lower are taken by 8,
+         .text = N_(R"(Casts from three whole numbers you already have: upper and lower are taken by 8,
 the moving line by 6 (a remainder of 0 gives 8, or the top line 6). The moment of --at
 (now without it) serves the reading and the warnings only; the output shows it when
 given.
 
 Arguments:
   UPPER LOWER MOVING   three numbers, in this order
-)",
-         .example = "numbers 6 4 5   (水雷屯, line 5 moving)",
+)"),
+         .example = N_("numbers 6 4 5   (水雷屯, line 5 moving)"),
          .readsNumbers = true},
         {.name = "length",
          .synopsis = "FIRST SECOND",
-         .text = R"(Casts from two lengths: upper = first mod 8, lower = second mod 8, moving line =
+         .text = N_(R"(Casts from two lengths: upper = first mod 8, lower = second mod 8, moving line =
 (first + second) mod 6; the unit plays no part. The moment of --at (now without it)
 serves the reading and the warnings only; the output shows it when given.
 
 Arguments:
   FIRST SECOND the two lengths, in this order
-)",
-         .example = "length 3 5   (火风鼎, line 2 moving)",
+)"),
+         .example = N_("length 3 5   (火风鼎, line 2 moving)"),
          .readsNumbers = true},
         {.name = "time",
          .synopsis = "[DATE [TIME]]",
          .text =
-             R"(Casts from the moment: S = year branch + lunar month + lunar day; upper = S mod 8,
+             N_(R"(Casts from the moment: S = year branch + lunar month + lunar day; upper = S mod 8,
 lower = (S + hour branch) mod 8, moving line = (S + hour branch) mod 6. The readable
 output puts the lunar date above the chart.
 
 Arguments:
   DATE [TIME]  the moment, now without them; --at DATE [TIME] may give it instead
-)",
-         .example = "time 1989-01-24 15:30   (戊辰年 腊月十七 申时: 泽火革, line 1 moving)",
+)"),
+         .example = N_("time 1989-01-24 15:30   (戊辰年 腊月十七 申时: 泽火革, line 1 moving)"),
          .own = kAddedOptionsHelp},
         {.name = "count",
          .synopsis = "TEXT [--at DATE [TIME]]",
-         .text = R"(Casts from a count of objects or sounds n, at the hour of the moment (--at, or
+         .text = N_(R"(Casts from a count of objects or sounds n, at the hour of the moment (--at, or
 now): upper = n mod 8, lower = hour branch mod 8, moving line = (n + hour branch) mod 6.
 
 Arguments:
   TEXT         the count n; after --at DATE, a word that is no time is the count
                ("count --at 2026-12-10 7")
-)",
+)"),
          .example = "count 10 --at 2026-12-10 05:00",
          .readsNumbers = true},
         {.name = "characters",
          .synopsis = "TEXT [--at DATE [TIME]]",
-         .text = R"(Casts from the Han characters of TEXT; other characters are left out and named.
+         .text = N_(R"(Casts from the Han characters of TEXT; other characters are left out and named.
 One character splits into left and right, 2 or 3 count strokes, 4 to 10 tones
 (平 1 上 2 去 3 入 4), 11 to 100 the characters themselves; the front half gives the
 upper trigram. The output lists what each character counted and how the sums give
@@ -343,9 +347,9 @@ the numbers.
 Arguments:
   TEXT         the text; several words are one text, and after --at DATE a word that
                is no time is the text ("characters --at 2026-12-11 今日")
-)",
+)"),
          .example = "characters 今日动静如何 --at 2026-12-11 15:30",
-         .own = R"(  --strokes-as-written
+         .own = N_(R"(  --strokes-as-written
                count strokes as written, not of the traditional form
   --four-by-strokes
                four characters count strokes, not tones
@@ -357,10 +361,10 @@ Arguments:
                the traditional form of CHAR whose strokes count
   --split LEFT,RIGHT
                the strokes of the two parts of one character
-)"},
+)")},
         {.name = "houtian",
          .synopsis = "IMAGE DIRECTION [--at DATE [TIME]]",
-         .text = R"(Casts after the 后天 way (端法), from what is met: the image gives the upper
+         .text = N_(R"(Casts after the 后天 way (端法), from what is met: the image gives the upper
 trigram, the direction it came from or stands in, seen from you, the lower one, both by
 their Former Heaven numbers (乾 1 兑 2 离 3 震 4 巽 5 坎 6 艮 7 坤 8); moving line =
 (upper + lower + hour branch) mod 6, the hour being that of the moment (--at, or now).
@@ -374,13 +378,13 @@ Arguments:
                  艮 少男 少年 狗 犬     坤 老妇 母 牛
   DIRECTION    南 北 东 西 东南 西南 东北 西北 (or S N E W SE SW NE NW), or the
                trigram standing there: 离 S, 坎 N, 震 E, 兑 W, 巽 SE, 坤 SW, 艮 NE, 乾 NW
-)",
+)"),
          .example =
-             "houtian 老人 东南 --at 2026-12-12 06:30   (老人有忧色: 天风姤, line 4 moving)"},
+             N_("houtian 老人 东南 --at 2026-12-12 06:30   (老人有忧色: 天风姤, line 4 moving)")},
         {.name = "lunar",
          .synopsis = "YEAR MONTH DAY HOUR | TEXT",
          .text =
-             R"(Casts by the time rule from a lunar date as old cases write it: S = year branch +
+             N_(R"(Casts by the time rule from a lunar date as old cases write it: S = year branch +
 lunar month + lunar day; upper = S mod 8, lower = (S + hour branch) mod 8, moving line =
 (S + hour branch) mod 6. With a lunar year the day is found in the calendar and the cast
 is the time cast of that moment, pillars, reading and warnings alike; a double hour is
@@ -397,12 +401,12 @@ Arguments:
   HOUR         a branch (申, 申时) or a clock time HH:MM
   TEXT         the date in one text, 年 and 月 written: 辰年十二月十七日申时,
                2024年腊月十七 16:00
-)",
-         .example = "lunar 辰年十二月十七日申时   (观梅占: 泽火革, line 1 moving)",
+)"),
+         .example = N_("lunar 辰年十二月十七日申时   (观梅占: 泽火革, line 1 moving)"),
          .own = kAddedOptionsHelp},
         {.name = "calendar",
          .synopsis = "[DATE [TIME] | -]",
-         .text = R"(Prints the calendar facts of a moment: lunar date, year and hour branches, four
+         .text = N_(R"(Prints the calendar facts of a moment: lunar date, year and hour branches, four
 pillars, 旬空, the solar term and the next one, and with --longitude the solar time
 used.
 
@@ -411,11 +415,11 @@ Arguments:
   -            read one "YYYY-MM-DD HH:MM:SS" per line of stdin and answer each on one
                line, in order; a bad line is answered with its fault, the others still
                are, and the exit status is 1
-)",
+)"),
          .example = "calendar 2026-12-11 15:30"},
         {.name = "journal",
          .synopsis = "ACTION [ARGUMENTS]",
-         .text = R"(The cases kept with --save, in one SQLite file shared with the window.
+         .text = N_(R"(The cases kept with --save, in one SQLite file shared with the window.
 
 Actions (each has its page: meihua-cast journal ACTION --help):
   list [--search TEXT] [--limit N]
@@ -429,59 +433,59 @@ Actions (each has its page: meihua-cast journal ACTION --help):
                                the 应期 window and the signs
   stats [--by GROUPING]        the judged cases counted by a grouping, with rates
   delete ID                    deletes a case
-)"},
+)")},
         {.name = "journal list",
          .synopsis = "[--search TEXT] [--limit N]",
-         .text = R"(Lists the kept cases, newest first: id, clock time of the cast, main and changed
+         .text = N_(R"(Lists the kept cases, newest first: id, clock time of the cast, main and changed
 hexagram, and the question. With --json, one object per case and line, as journal
 export writes them.
-)",
+)"),
          .example = "journal list --search 出行 --limit 10",
-         .own = R"(  --search TEXT
+         .own = N_(R"(  --search TEXT
                only the cases whose question, signs, outcome or notes hold TEXT
   --limit N    at most N cases
-)"},
-        {.name = "journal show", .synopsis = "ID", .text = R"(Prints one case with its notes.
+)")},
+        {.name = "journal show", .synopsis = "ID", .text = N_(R"(Prints one case with its notes.
 
 Arguments:
   ID           the case's id, as journal list shows it
-)"},
+)")},
         {.name = "journal export",
          .synopsis = "[--format jsonl|csv] [FILE]",
-         .text = R"(Writes every case to FILE, through a temporary file beside it, or to stdout.
+         .text = N_(R"(Writes every case to FILE, through a temporary file beside it, or to stdout.
 JSON Lines is one object per case and line; CSV is UTF-8 with a byte-order mark.
 
 Arguments:
   FILE         the file to write; stdout without it
-)",
+)"),
          .example = "journal export cases.jsonl",
-         .own = R"(  --format jsonl|csv
+         .own = N_(R"(  --format jsonl|csv
                JSON Lines (the default) or CSV
-)"},
+)")},
         {.name = "journal import",
          .synopsis = "FILE",
-         .text = R"(Adds the cases of a JSON Lines file as journal export writes it; a case whose id
+         .text = N_(R"(Adds the cases of a JSON Lines file as journal export writes it; a case whose id
 is already kept is skipped. A line that cannot be read stops the import: nothing is
 imported and the exit status is 1.
 
 Arguments:
   FILE         the file to read; - reads stdin
-)"},
+)")},
         {.name = "journal note",
          .synopsis = "ID [--signs TEXT] [--outcome TEXT] [--outcome-at WHEN] [--text TEXT] "
                      "[--judgement TEXT] [--category MATTER] [--verdict VERDICT] "
                      "[--window FROM..TO] [--in-window yes|no|unknown] "
                      "[--omen CATEGORY:TRIGRAM:NOTE]... [--omen-clear]",
          .text =
-             R"(Sets the notes of a case and prints it. Each option replaces the earlier text; at
+             N_(R"(Sets the notes of a case and prints it. Each option replaces the earlier text; at
 least one is needed. The judgement (断语) is frozen once a verdict other than 未验 is
 set: a later --judgement is kept as a new version beside it, never over it.
 
 Arguments:
   ID           the case's id, as journal list shows it
-)",
+)"),
          .example = "journal note ID --verdict 应 --outcome-at 2026-12-24",
-         .own = R"(  --signs TEXT the signs observed around the cast (外应), as free text
+         .own = N_(R"(  --signs TEXT the signs observed around the cast (外应), as free text
   --outcome TEXT
                what came to pass (应验)
   --outcome-at WHEN
@@ -503,28 +507,28 @@ Arguments:
                adds a sign (外应) of the ten categories standing for a trigram;
                repeatable
   --omen-clear forgets the signs kept (before the --omen given with it)
-)"},
+)")},
         {.name = "journal stats",
          .synopsis = "[--by method|relation|state|category|warning|hexagram]",
-         .text = R"(Counts the judged cases (verdict 应, 部分应 or 不应) by a grouping: n, each verdict,
+         .text = N_(R"(Counts the judged cases (verdict 应, 部分应 or 不应) by a grouping: n, each verdict,
 and the rate of 应 with its 95% Wilson interval. Below 5 cases a group shows no rate;
 cases 未验 and 作废 are counted apart. relation is 用 against 体 of 本卦, state 体's
 旺衰 in the month, warning splits the casts made on a boundary from the others. With
 --json: {"by","groups":[{"key","n","hit","partial","miss","rate","low","high"}],
 "excluded":{"open","void"}}.
-)",
+)"),
          .example = "journal stats --by relation",
-         .own = R"(  --by GROUPING
+         .own = N_(R"(  --by GROUPING
                method, relation (the default), state, category, warning or hexagram
-)"},
-        {.name = "journal delete", .synopsis = "ID", .text = R"(Deletes a case.
+)")},
+        {.name = "journal delete", .synopsis = "ID", .text = N_(R"(Deletes a case.
 
 Arguments:
   ID           the case's id, as journal list shows it
-)"},
+)")},
         {.name = "texts",
          .synopsis = "import FILE | show NAME | remove",
-         .text = R"(The program ships no text of the 周易; it reads one you have, and the report of
+         .text = N_(R"(The program ships no text of the 周易; it reads one you have, and the report of
 every cast then shows the judgement of 本卦 and 变卦 and the moving line's text.
 
 Actions:
@@ -538,20 +542,20 @@ Actions:
                is refused (exit status 1) and nothing changes.
   show NAME    prints what is kept for one hexagram
   remove       forgets the kept texts
-)",
+)"),
          .example = "texts show 革"},
         {.name = "selfcheck",
          .synopsis = "",
          .text =
-             R"(Re-casts the classical cases (观梅占, 今日动静如何 and the 后天 case 老人有忧色) from
+             N_(R"(Re-casts the classical cases (观梅占, 今日动静如何 and the 后天 case 老人有忧色) from
 the book's numbers, reads them, and compares every fact with the book; each is marked ✓
 or ✗, and the exit status is 1 on any ✗.
-)"},
+)")},
         {.name = "help",
          .synopsis = "[COMMAND [ACTION]]",
-         .text = R"(Prints the page of COMMAND, or of a journal ACTION, as "meihua-cast COMMAND
+         .text = N_(R"(Prints the page of COMMAND, or of a journal ACTION, as "meihua-cast COMMAND
 --help" does; without COMMAND, the full help.
-)",
+)"),
          .example = "help journal note"},
     };
     return pages;
@@ -582,20 +586,22 @@ std::string PageText(const HelpPage& page) {
     if (command.casts) {
         groups |= kSave | kJournalFile;
     }
-    std::string text = "Usage: meihua-cast " + std::string(page.name);
+    std::string usage(page.name);
     if (!page.synopsis.empty()) {
-        text += " " + std::string(page.synopsis);
+        usage += " " + std::string(page.synopsis);
     }
-    text += " [OPTIONS]\n\n" + std::string(page.text) + "\n";
+    std::string text = Fill(Tr("Usage: meihua-cast {1} [OPTIONS]"), usage) + "\n\n" +
+                       Translated(page.text) + "\n";
     if ((command.takes & (kAt | kConventions)) != 0) {
         text += MomentText();
     }
     if (page.readsNumbers) {
-        text += kNumbersText;
+        text += Translated(kNumbersText);
     }
-    text += std::string(kOptionsHeading) + std::string(page.own) + OptionsText(groups);
+    text += Translated(kOptionsHeading) + (page.own.empty() ? "" : Translated(page.own)) +
+            OptionsText(groups);
     if (!page.example.empty()) {
-        text += "\nExample: meihua-cast " + std::string(page.example) + "\n";
+        text += "\n" + Fill(Tr("Example: meihua-cast {1}"), Translated(page.example)) + "\n";
     }
     return text;
 }
@@ -608,13 +614,13 @@ int HelpCommand(const CommandLine& line) {
     }
     std::string name = line.operands[0];
     if (FindCommand(name) == nullptr) {
-        throw UsageError{"help: no command \"" + name + "\""};
+        throw UsageError{Fill(Tr("help: no command \"{1}\""), name)};
     }
     if (line.operands.size() == 2) {
         name += " " + line.operands[1];
         if (FindHelpPage(name) == nullptr) {
-            throw UsageError{"help: " + line.operands[0] + " has no action \"" + line.operands[1] +
-                             "\""};
+            throw UsageError{Fill(Tr("help: {1} has no action \"{2}\""), line.operands[0],
+                                  line.operands[1])};
         }
     }
     std::cout << PageText(*FindHelpPage(name));
@@ -707,31 +713,31 @@ std::string GivenCommand(const CLI::App& app) {
 std::string ValueOf(const std::string& option) {
     static const std::pair<std::string_view, std::string_view> kValues[] = {
         {"--at", "DATE [TIME]"},
-        {"--late-zi", "same-day or next-day"},
-        {"--longitude", "DEG, degrees east"},
+        {"--late-zi", N_("same-day or next-day")},
+        {"--longitude", N_("DEG, degrees east")},
         {"--utc-offset", "±HH:MM"},
-        {"--month-basis", "solar-term or lunar"},
-        {"--journal", "the journal's PATH"},
-        {"--count", "CHAR=N or CHAR=FORM"},
+        {"--month-basis", N_("solar-term or lunar")},
+        {"--journal", N_("the journal's PATH")},
+        {"--count", N_("CHAR=N or CHAR=FORM")},
         {"--split", "LEFT,RIGHT"},
-        {"--limit", "a number N"},
-        {"--format", "jsonl or csv"},
+        {"--limit", N_("a number N")},
+        {"--format", N_("jsonl or csv")},
         {"--outcome-at", "WHEN"},
-        {"--by", "method, relation, state, category, warning or hexagram"},
-        {"--verdict", "应, 部分应, 不应, 未验 or 作废"},
+        {"--by", N_("method, relation, state, category, warning or hexagram")},
+        {"--verdict", N_("应, 部分应, 不应, 未验 or 作废")},
         {"--window", "FROM..TO"},
         {"--omen", "CATEGORY:TRIGRAM:NOTE"},
-        {"--in-window", "yes, no or unknown"},
-        {"--add", "a whole number N"},
-        {"--state", "walking, standing, sitting or lying"},
-        {"--unit", "day, month or year"},
+        {"--in-window", N_("yes, no or unknown")},
+        {"--add", N_("a whole number N")},
+        {"--state", N_("walking, standing, sitting or lying")},
+        {"--unit", N_("day, month or year")},
     };
     for (const auto& [name, value] : kValues) {
         if (option == name) {
-            return std::string(value);
+            return Translated(value);
         }
     }
-    return "a TEXT";
+    return Tr("a TEXT");
 }
 
 // CLI11's complaint in our words. Its messages name the option first ("--at: 1 required TEXT
@@ -743,24 +749,24 @@ std::string ProblemOf(const CLI::ParseError& error) {
                              ? std::string()
                              : what.substr(start, what.find_first_of(": =", start) - start);
     if (!IsOptionWord(option)) {
-        return "the command line cannot be read";
+        return Tr("the command line cannot be read");
     }
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
         if (what.find("At Most") != std::string::npos) {
-            return option + " is given more than once";
+            return Fill(Tr("{1} is given more than once"), option);
         }
         if (what.find("flag override") != std::string::npos) {
-            return option + " takes no value";
+            return Fill(Tr("{1} takes no value"), option);
         }
-        return option + " needs " + ValueOf(option);
+        return Fill(Tr("{1} needs {2}"), option, ValueOf(option));
     }
     if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr) {
-        return option + " takes no value";  // only the flags convert what they are given
+        return Fill(Tr("{1} takes no value"), option);  // only flags convert what they are given
     }
     if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr) {
-        return option + " needs " + ValueOf(option);
+        return Fill(Tr("{1} needs {2}"), option, ValueOf(option));
     }
-    return "the command line cannot be read at " + option;
+    return Fill(Tr("the command line cannot be read at {1}"), option);
 }
 
 // The fault of words that no command took: `extras` as CLI11 left them, `given` the command.
@@ -768,14 +774,14 @@ std::string ExtrasProblem(const CLI::App& app, const std::vector<std::string>& e
                           const std::string& given) {
     const std::string& word = extras.front();
     if (!IsOptionWord(word)) {
-        return given.empty() ? "unknown command \"" + word + "\""
-                             : "unexpected argument \"" + word + "\" for " + given;
+        return given.empty() ? Fill(Tr("unknown command \"{1}\""), word)
+                             : Fill(Tr("unexpected argument \"{1}\" for {2}"), word, given);
     }
     if (DeclaredOption(app, OptionName(word)) == nullptr) {
-        return "unknown option \"" + word + "\"";
+        return Fill(Tr("unknown option \"{1}\""), word);
     }
-    return given.empty() ? "no command given for " + OptionName(word)
-                         : given + " does not take " + OptionName(word);
+    return given.empty() ? Fill(Tr("no command given for {1}"), OptionName(word))
+                         : Fill(Tr("{1} does not take {2}"), given, OptionName(word));
 }
 
 // Whether the command given ("numbers", "journal note"; empty before the command) takes
@@ -798,9 +804,9 @@ bool TakesProgramOption(std::string_view given, std::string_view option) {
 
 // Declares the program's options, its commands and theirs on `app`, filling `line`.
 void Declare(CLI::App& app, CommandLine& line) {
-    app.set_help_flag("-h,--help", "this text");
-    app.set_version_flag("--version", "meihua-cast " MEIHUA_VERSION, "the program's version");
-    app.add_flag("--json", line.json, "one JSON object per chart on one line");
+    app.set_help_flag("-h,--help", Tr("this text"));
+    app.set_version_flag("--version", "meihua-cast " MEIHUA_VERSION, Tr("the program's version"));
+    app.add_flag("--json", line.json, Tr("one JSON object per chart on one line"));
     AddJournalOptions(app, line);
     // The global options may follow the command; at most one command is given, so a later
     // word that names a command is an argument.
@@ -809,7 +815,7 @@ void Declare(CLI::App& app, CommandLine& line) {
     app.allow_extras();
 
     for (const Command& command : Commands()) {
-        CLI::App* sub = app.add_subcommand(command.name, command.description);
+        CLI::App* sub = app.add_subcommand(command.name, Tr(command.description));
         sub->add_option("ARGUMENTS", line.operands);
         if (command.takes & kAt) {
             AddAtOption(*sub, line.at);
@@ -869,7 +875,8 @@ int Run(int argc, char** argv, std::string& helpFor) {
     helpFor = GivenCommand(app);
     const std::vector<std::string> extras = app.remaining(true);
     if (helpFor.empty()) {
-        throw UsageError{extras.empty() ? "no command given" : ExtrasProblem(app, extras, "")};
+        throw UsageError{extras.empty() ? std::string(Tr("no command given"))
+                                        : ExtrasProblem(app, extras, "")};
     }
     if (!extras.empty()) {
         throw UsageError{ExtrasProblem(app, extras, helpFor)};
@@ -883,7 +890,7 @@ int Run(int argc, char** argv, std::string& helpFor) {
     // The app declares the journal's options for every command, so that they stand anywhere.
     for (const char* option : {"--save", "--reason", "--judgement", "--category", "--omen"}) {
         if (!TakesProgramOption(GivenCommand(app), option) && app.count(option) > 0) {
-            throw UsageError{helpFor + " does not take " + option};
+            throw UsageError{Fill(Tr("{1} does not take {2}"), helpFor, option)};
         }
     }
     CheckSaveOptions(line, command.casts);
@@ -894,16 +901,16 @@ int Run(int argc, char** argv, std::string& helpFor) {
 
 void RequireOperands(const CommandLine& line, std::size_t count) {
     if (line.operands.size() < count) {
-        throw UsageError{line.command + " needs " + std::to_string(count) + " arguments, got " +
-                         std::to_string(line.operands.size())};
+        throw UsageError{Fill(Tr("{1} needs {2} arguments, got {3}"), line.command, count,
+                              line.operands.size())};
     }
     RequireAtMostOperands(line, count);
 }
 
 void RequireAtMostOperands(const CommandLine& line, std::size_t most) {
     if (line.operands.size() > most) {
-        throw UsageError{"too many arguments for " + line.command + ": \"" + line.operands[most] +
-                         "\""};
+        throw UsageError{Fill(Tr("too many arguments for {1}: \"{2}\""), line.command,
+                              line.operands[most])};
     }
 }
 
@@ -917,8 +924,10 @@ int main(int argc, char** argv) {
     try {
         status = meihua::cli::Run(argc, argv, helpFor);
     } catch (const meihua::cli::UsageError& e) {
-        std::cerr << "meihua-cast: " << e.problem << "; see meihua-cast "
-                  << (helpFor.empty() ? "" : helpFor + " ") << "--help\n";
+        std::cerr << "meihua-cast: "
+                  << meihua::Fill(meihua::Tr("{1}; see meihua-cast {2}--help"), e.problem,
+                                  helpFor.empty() ? "" : helpFor + " ")
+                  << "\n";
         status = 2;
     } catch (const meihua::cli::MomentError& e) {
         std::cerr << "meihua-cast: " << e.what << "\n";

@@ -2,32 +2,42 @@
 
 #include <CLI/CLI.hpp>
 #include <optional>
+#include <vector>
 
 #include "cast/cast_flow.h"
+#include "i18n/catalogue.h"
+#include "i18n/fill.h"
 
 namespace meihua::cli {
 
 namespace {
 
-std::string RangeSentence() { return "the calendar covers " + CalendarRangeText(); }
+// A fault of `what` (a date, a time, a moment) whose sentence `pattern` (marked N_) may name
+// the calendar's first and last day at {2} and {3}: in the language spoken, and as written
+// for the JSON.
+MomentError Fault(const char* pattern, const std::string& what) {
+    const std::string first = DateText(kFirstCalendarDate), last = DateText(kLastCalendarDate);
+    return MomentError{Fill(Tr(pattern), what, first, last), Fill(pattern, what, first, last)};
+}
 
 }  // namespace
 
 std::string CalendarRangeText() {
-    return DateText(kFirstCalendarDate) + " to " + DateText(kLastCalendarDate);
+    return Fill(Tr("{1} to {2}"), DateText(kFirstCalendarDate), DateText(kLastCalendarDate));
 }
 
 GregorianDate ParseDate(std::string_view text) {
     const std::optional<GregorianDate> date = ReadDateText(text);
     if (!date) {
-        throw MomentError{"date \"" + std::string(text) + "\" is not YYYY-MM-DD; " +
-                          RangeSentence()};
+        throw Fault(N_("date \"{1}\" is not YYYY-MM-DD; the calendar covers {2} to {3}"),
+                    std::string(text));
     }
     if (!IsValidDate(*date)) {
-        throw MomentError{"date " + std::string(text) + " does not exist"};
+        throw Fault(N_("date {1} does not exist"), std::string(text));
     }
     if (!InCalendarRange(*date)) {
-        throw MomentError{"date " + std::string(text) + " is out of range; " + RangeSentence()};
+        throw Fault(N_("date {1} is out of range; the calendar covers {2} to {3}"),
+                    std::string(text));
     }
     return *date;
 }
@@ -35,8 +45,8 @@ GregorianDate ParseDate(std::string_view text) {
 TimeOfDay ParseTime(std::string_view text) {
     const std::optional<TimeOfDay> time = ReadTimeText(text);
     if (!time || !IsValidTime(*time)) {
-        throw MomentError{"time \"" + std::string(text) +
-                          "\" is not HH:MM or HH:MM:SS within 00:00:00..23:59:59"};
+        throw Fault(N_("time \"{1}\" is not HH:MM or HH:MM:SS within 00:00:00..23:59:59"),
+                    std::string(text));
     }
     return *time;
 }
@@ -50,9 +60,9 @@ void Now(GregorianDate& date, TimeOfDay& time) {
 }
 
 std::string MomentEnteredText(const Moment& m) {
-    std::string text = MomentText({m.date, m.time});
+    const std::string text = MomentText({m.date, m.time});
     if (m.facts.solarTime) {
-        text += " 真太阳时 " + MomentText(*m.facts.solarTime);
+        return Fill(Tr("{1} 真太阳时 {2}"), text, MomentText(*m.facts.solarTime));
     }
     return text;
 }
@@ -64,12 +74,14 @@ Moment MomentAt(GregorianDate date, TimeOfDay time, const CalendarConventions& c
         if (conventions.longitude && InCalendarRange(date) && IsValidTime(time)) {
             const bool zoneKnown = conventions.utcOffsetMinutes.has_value() ||
                                    SystemUtcOffsetSeconds({date, time}).has_value();
-            throw MomentError{"the solar time of " + moment + " " +
-                              (zoneKnown ? "lies outside the calendar; " + RangeSentence()
-                                         : "cannot be found: the system's time zone does not "
-                                           "place it; give --utc-offset")};
+            throw zoneKnown ? Fault(N_("the solar time of {1} lies outside the calendar; the "
+                                       "calendar covers {2} to {3}"),
+                                    moment)
+                            : Fault(N_("the solar time of {1} cannot be found: the system's time "
+                                       "zone does not place it; give --utc-offset"),
+                                    moment);
         }
-        throw MomentError{"the moment " + moment + " is out of range; " + RangeSentence()};
+        throw Fault(N_("the moment {1} is out of range; the calendar covers {2} to {3}"), moment);
     }
     return {date, time, facts->lunar, facts->yearNumber, facts->hourNumber, *facts};
 }
@@ -101,7 +113,7 @@ Moment MomentOf(const MomentFacts& facts) {
 }
 
 CLI::Option* AddAtOption(CLI::App& command, std::vector<std::string>& at) {
-    return command.add_option("--at", at, "the moment, DATE [TIME]")
+    return command.add_option("--at", at, Tr("the moment, DATE [TIME]"))
         ->type_name("DATE [TIME]")
         ->expected(1, 2)
         ->allow_extra_args(false);

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "calendar/conventions.h"
@@ -16,9 +17,16 @@ class Option;
 
 namespace meihua::cli {
 
-/// A date or time the user typed that cannot be used; `what` says why, in one line.
+/// A date or time the user typed that cannot be used; `what` says why, in one line, in the
+/// language spoken; `written` says it as the source writes it, for the JSON, which is the same
+/// in every language (empty when it is `what`).
 struct MomentError {
+    MomentError(std::string what, std::string written = {})
+        : what(std::move(what)), written(std::move(written)) {}
     std::string what;
+    std::string written;
+    /// The fault for the JSON: the same words in every language.
+    const std::string& Written() const { return written.empty() ? what : written; }
 };
 
 /// The calendar's range as the user reads it: "1900-01-31 to 2100-12-31".

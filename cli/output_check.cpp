@@ -9,6 +9,8 @@
 #include <iostream>
 #include <string>
 
+#include "i18n/catalogue.h"
+
 namespace meihua::cli {
 namespace {
 
@@ -49,7 +51,7 @@ int FinishOutput(int status) {
         return status;
     }
     if (error != EPIPE && !ReaderGone()) {
-        std::cerr << "meihua-cast: cannot write the output" << WriteReason(error) << "\n";
+        std::cerr << "meihua-cast: " << Tr("cannot write the output") << WriteReason(error) << "\n";
     }
     return status != 0 ? status : 1;
 }

@@ -6,6 +6,8 @@
 
 #include "cli/json_output.h"
 #include "reading/classical_cases.h"
+#include "i18n/catalogue.h"
+#include "i18n/fill.h"
 
 namespace meihua::cli {
 
@@ -47,17 +49,19 @@ int SelfcheckCommand(const CommandLine& line) {
                 {{"case", c.name}, {"source", c.source}, {"ok", caseOk}, {"checks", rows}});
             continue;
         }
-        std::cout << c.name << "  " << c.source << "\n";
+        std::cout << Tr(std::string(c.name)) << "  " << Tr(std::string(c.source)) << "\n";
         for (const CaseCheck& check : checks) {
-            std::cout << "  " << (check.ok ? "✓ " : "✗ ") << What(check.what) << check.expected;
+            std::cout << "  " << (check.ok ? "✓ " : "✗ ") << What(Tr(check.what))
+                      << Tr(check.expected);
             if (!check.ok) {
-                std::cout << "  (得 " << check.got << ")";
+                std::cout << Fill(Tr("  (得 {1})"), Tr(check.got));
             }
             std::cout << "\n";
         }
     }
     if (!line.json) {
-        std::cout << (allOk ? "全部与书相符" : std::to_string(failed) + " 项与书不符") << "\n";
+        std::cout << (allOk ? std::string(Tr("全部与书相符")) : Fill(Tr("{1} 项与书不符"), failed))
+                  << "\n";
     }
     return allOk ? 0 : 1;
 }

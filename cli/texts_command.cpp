@@ -6,6 +6,8 @@
 
 #include "cli/json_output.h"
 #include "engine/king_wen.h"
+#include "i18n/catalogue.h"
+#include "i18n/fill.h"
 #include "texts/texts_store.h"
 
 namespace meihua::cli {
@@ -62,7 +64,7 @@ int Import(const CommandLine& line) {
     for (const std::string& text : ImportReport(import, 50)) {
         std::cout << text << "\n";
     }
-    std::cout << "已保存到 " << kept.string() << "\n";
+    std::cout << Fill(Tr("已保存到 {1}"), kept.string()) << "\n";
     return 0;
 }
 
@@ -71,7 +73,7 @@ int Show(const CommandLine& line) {
     const std::string& name = line.operands[1];
     const std::optional<int> number = KingWenNumberOfName(name);
     if (!number) {
-        throw UsageError{"texts show: \"" + name + "\" names no hexagram (革, 泽火革, 訟 …)"};
+        throw UsageError{Fill(Tr("texts show: \"{1}\" names no hexagram (革, 泽火革, 訟 …)"), name)};
     }
     std::string error;
     const std::optional<TextsLibrary> kept = LoadKeptTexts(KeptTextsFile(), error);
@@ -79,7 +81,7 @@ int Show(const CommandLine& line) {
         return Fail(error);
     }
     if (!kept) {
-        return Fail("尚未导入经文：先用 meihua-cast texts import FILE");
+        return Fail(Tr("尚未导入经文：先用 meihua-cast texts import FILE"));
     }
     if (line.json) {
         const std::optional<HexagramText>& t =
@@ -112,7 +114,7 @@ int Remove(const CommandLine& line) {
     if (line.json) {
         std::cout << JsonLine(Json{{"removed", removed}});
     } else {
-        std::cout << (removed ? "已删除保存的经文" : "没有保存的经文") << "\n";
+        std::cout << (removed ? Tr("已删除保存的经文") : Tr("没有保存的经文")) << "\n";
     }
     return 0;
 }
@@ -130,8 +132,9 @@ int TextsCommand(const CommandLine& line) {
     if (action == "remove") {
         return Remove(line);
     }
-    throw UsageError{action.empty() ? "texts needs an action: import FILE, show NAME or remove"
-                                    : "texts has no action \"" + action + "\""};
+    throw UsageError{action.empty()
+                         ? std::string(Tr("texts needs an action: import FILE, show NAME or remove"))
+                         : Fill(Tr("texts has no action \"{1}\""), action)};
 }
 
 }  // namespace meihua::cli

@@ -62,7 +62,8 @@ void UseLanguage(Language language) {
 Language CurrentLanguage() { return g_language; }
 
 const char* Tr(const char* text) {
-    if (g_language == Language::Simplified) {
+    // The empty text is the key of the catalogue's header, which is no translation of it.
+    if (g_language == Language::Simplified || *text == '\0') {
         return text;
     }
     return dgettext(kDomain, text);

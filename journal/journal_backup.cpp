@@ -12,6 +12,8 @@
 #include <cstring>
 #include <thread>
 
+#include "i18n/catalogue.h"
+#include "i18n/fill.h"
 #include "journal/journal.h"
 #include "journal/journal_internal.h"
 #include "journal/sqlite.h"
@@ -26,7 +28,7 @@ using namespace journal_internal;
 
 JournalError CannotWrite(const fs::path& target, const std::string& why) {
     return JournalError(JournalError::Kind::CannotCreate, target,
-                        "无法备份到 " + Quoted(target) + "：" + why + "。");
+                        Fill(Tr("无法备份到 {1}：{2}。"), Quoted(target), why));
 }
 
 // A new empty file beside `target`, made exclusively and never through a link.
@@ -61,10 +63,10 @@ void Journal::Backup(const fs::path& target) {
         if (S_ISDIR(existing.st_mode)) throw CannotWrite(target, SystemReason(EISDIR));
         // A device or a pipe is never replaced by a file, and a journal cannot be written
         // into one.
-        if (!S_ISREG(existing.st_mode)) throw CannotWrite(target, "这不是普通文件");
+        if (!S_ISREG(existing.st_mode)) throw CannotWrite(target, Tr("这不是普通文件"));
         if (::stat(m_impl->file.c_str(), &journal) == 0 && journal.st_dev == existing.st_dev &&
             journal.st_ino == existing.st_ino) {
-            throw CannotWrite(target, "这是起卦记录本身");
+            throw CannotWrite(target, Tr("这是起卦记录本身"));
         }
     }
     const fs::path temporary = MakeTemporary(target);
@@ -100,7 +102,7 @@ void Journal::Backup(const fs::path& target) {
         }
     } catch (const sqlite::Error& e) {
         ::unlink(temporary.c_str());
-        throw CannotWrite(target, e.code() == SQLITE_FULL ? "磁盘已满" : e.what());
+        throw CannotWrite(target, e.code() == SQLITE_FULL ? Tr("磁盘已满") : e.what());
     } catch (...) {
         ::unlink(temporary.c_str());
         throw;

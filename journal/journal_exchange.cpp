@@ -5,6 +5,8 @@
 #include <istream>
 #include <ostream>
 
+#include "i18n/catalogue.h"
+#include "i18n/fill.h"
 #include "journal/journal.h"
 #include "journal/journal_internal.h"
 #include "journal/journal_json.h"
@@ -85,8 +87,8 @@ constexpr std::size_t kMaxImportLineBytes = std::size_t{16} << 20;
 ImportSummary Journal::ImportJsonLines(std::istream& in, const fs::path& sourceName) {
     const auto bad = [&](int line, const std::string& fault) {
         return JournalError(JournalError::Kind::BadImport, sourceName,
-                            "导入文件 " + Quoted(sourceName) + " 第 " + std::to_string(line) +
-                                " 行有误：" + fault + "；未导入任何记录。",
+                            Fill(Tr("导入文件 {1} 第 {2} 行有误：{3}；未导入任何记录。"),
+                                 Quoted(sourceName), line, fault),
                             line);
     };
 
@@ -110,9 +112,8 @@ ImportSummary Journal::ImportJsonLines(std::istream& in, const fs::path& sourceN
                 in.clear();
                 any = true;
                 if (text.size() > kMaxImportLineBytes) {
-                    throw bad(line + 1, "一行超过 " +
-                                            std::to_string(kMaxImportLineBytes / (1 << 20)) +
-                                            " MiB，不是导出的记录");
+                    throw bad(line + 1, Fill(Tr("一行超过 {1} MiB，不是导出的记录"),
+                                             kMaxImportLineBytes / (1 << 20)));
                 }
                 continue;
             }
@@ -127,8 +128,8 @@ ImportSummary Journal::ImportJsonLines(std::istream& in, const fs::path& sourceN
             break;
         }
         if (text.size() > kMaxImportLineBytes) {
-            throw bad(line + 1, "一行超过 " + std::to_string(kMaxImportLineBytes / (1 << 20)) +
-                                    " MiB，不是导出的记录");
+            throw bad(line + 1,
+                      Fill(Tr("一行超过 {1} MiB，不是导出的记录"), kMaxImportLineBytes / (1 << 20)));
         }
         ++line;
         if (line == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) {
@@ -142,7 +143,7 @@ ImportSummary Journal::ImportJsonLines(std::istream& in, const fs::path& sourceN
         }
         const ordered_json j = ordered_json::parse(text, nullptr, false);
         if (j.is_discarded()) {
-            throw bad(line, "不是有效的 JSON");
+            throw bad(line, Tr("不是有效的 JSON"));
         }
         JournalCase c;
         try {
@@ -157,7 +158,7 @@ ImportSummary Journal::ImportJsonLines(std::istream& in, const fs::path& sourceN
     }
     if (in.bad() || (in.fail() && !in.eof())) {
         throw JournalError(JournalError::Kind::BadImport, sourceName,
-                           "无法读取导入文件 " + Quoted(sourceName) + "；未导入任何记录。");
+                           Fill(Tr("无法读取导入文件 {1}；未导入任何记录。"), Quoted(sourceName)));
     }
 
     return Guarded(m_impl->file, [&] {

@@ -16,6 +16,8 @@
 #include <utility>
 
 #include "journal/journal.h"
+#include "i18n/catalogue.h"
+#include "i18n/fill.h"
 #include "journal/journal_internal.h"
 #include "journal/sqlite.h"
 #include "journal/system_reason.h"
@@ -150,21 +152,21 @@ static_assert(kApplicationId == 1296583217, "the literal in MigrateTo1 must matc
 std::string SqliteReason(const sqlite::Error& e) {
     switch (e.code()) {
         case SQLITE_FULL:
-            return "磁盘已满";
+            return Tr("磁盘已满");
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-            return "文件正被其他程序占用，等待超时";
+            return Tr("文件正被其他程序占用，等待超时");
         case SQLITE_CORRUPT:
-            return "文件已损坏";
+            return Tr("文件已损坏");
         case SQLITE_NOTADB:
-            return "不是 SQLite 数据库";
+            return Tr("不是 SQLite 数据库");
         case SQLITE_READONLY:
         case SQLITE_PERM:
-            return "文件或所在文件夹只读";
+            return Tr("文件或所在文件夹只读");
         case SQLITE_CANTOPEN:
-            return "无法打开文件";
+            return Tr("无法打开文件");
         case SQLITE_IOERR:
-            return "读写文件出错";
+            return Tr("读写文件出错");
         default:
             return e.what();
     }
@@ -177,15 +179,15 @@ std::string Quoted(const fs::path& p) { return "“" + p.string() + "”"; }
 JournalError Failure(const fs::path& file, const sqlite::Error& e) {
     if (e.code() == SQLITE_READONLY || e.code() == SQLITE_PERM) {
         return JournalError(JournalError::Kind::ReadOnly, file,
-                            "起卦记录 " + Quoted(file) + " 无法写入：文件或所在文件夹只读。");
+                            Fill(Tr("起卦记录 {1} 无法写入：文件或所在文件夹只读。"), Quoted(file)));
     }
     if (e.code() == SQLITE_NOTADB) {
         return JournalError(
             JournalError::Kind::NotAJournal, file,
-            "文件 " + Quoted(file) + " 不是起卦记录（不是 SQLite 数据库），未作任何改动。");
+            Fill(Tr("文件 {1} 不是起卦记录（不是 SQLite 数据库），未作任何改动。"), Quoted(file)));
     }
     return JournalError(JournalError::Kind::Failed, file,
-                        "起卦记录 " + Quoted(file) + " 操作失败：" + SqliteReason(e) + "。");
+                        Fill(Tr("起卦记录 {1} 操作失败：{2}。"), Quoted(file), SqliteReason(e)));
 }
 
 namespace {
@@ -199,27 +201,27 @@ void MakeFolders(const fs::path& dir, const fs::path& file) {
         built /= part;
         if (::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST) {
             throw JournalError(JournalError::Kind::CannotCreate, file,
-                               "无法创建起卦记录 " + Quoted(file) + "：不能建立文件夹 " +
-                                   Quoted(built) + "（" + SystemReason(errno) + "）。");
+                               Fill(Tr("无法创建起卦记录 {1}：不能建立文件夹 {2}（{3}）。"),
+                                    Quoted(file), Quoted(built), SystemReason(errno)));
         }
     }
     if (!fs::is_directory(dir)) {
         throw JournalError(
             JournalError::Kind::CannotCreate, file,
-            "无法创建起卦记录 " + Quoted(file) + "：" + Quoted(dir) + " 不是文件夹。");
+            Fill(Tr("无法创建起卦记录 {1}：{2} 不是文件夹。"), Quoted(file), Quoted(dir)));
     }
 }
 
 JournalError NotOurs(const fs::path& file, const std::string& why) {
     return JournalError(JournalError::Kind::NotAJournal, file,
-                        "文件 " + Quoted(file) + " 不是起卦记录（" + why + "），未作任何改动。");
+                        Fill(Tr("文件 {1} 不是起卦记录（{2}），未作任何改动。"), Quoted(file), why));
 }
 
 JournalError Newer(const fs::path& file, std::int64_t version) {
     return JournalError(JournalError::Kind::NewerSchema, file,
-                        "起卦记录 " + Quoted(file) + " 由较新版本的程序写入（格式版本 " +
-                            std::to_string(version) + "，本程序只认识到 " +
-                            std::to_string(kJournalSchemaVersion) + "），未作任何改动。");
+                        Fill(Tr("起卦记录 {1} 由较新版本的程序写入（格式版本 {2}，本程序只认识到 "
+                                "{3}），未作任何改动。"),
+                             Quoted(file), version, kJournalSchemaVersion));
 }
 
 std::int64_t BigEndian32(const unsigned char* p, bool isSigned) {
@@ -250,7 +252,7 @@ void CheckHead(const fs::path& file) {
         if (fd < 0) {
             throw JournalError(
                 JournalError::Kind::ReadOnly, file,
-                "无法读取起卦记录 " + Quoted(file) + "：" + SystemReason(errno) + "。");
+                Fill(Tr("无法读取起卦记录 {1}：{2}。"), Quoted(file), SystemReason(errno)));
         }
         got = 0;
         std::memset(head, 0, sizeof head);
@@ -274,15 +276,15 @@ void CheckHead(const fs::path& file) {
         ::usleep(zeros ? 10'000 : 50'000);
     }
     if (got < sizeof head || std::memcmp(head, kMagic, sizeof kMagic) != 0) {
-        throw NotOurs(file, "不是 SQLite 数据库");
+        throw NotOurs(file, Tr("不是 SQLite 数据库"));
     }
     const std::int64_t version = BigEndian32(head + 60, true);
     const std::int64_t appId = BigEndian32(head + 68, false);
     if (appId != 0 && appId != kApplicationId) {
-        throw NotOurs(file, "是其他程序的数据库");
+        throw NotOurs(file, Tr("是其他程序的数据库"));
     }
     if (version < 0) {
-        throw NotOurs(file, "格式版本 " + std::to_string(version) + " 无效");
+        throw NotOurs(file, Fill(Tr("格式版本 {1} 无效"), version));
     }
     if (appId == kApplicationId && version > kJournalSchemaVersion) {
         throw Newer(file, version);
@@ -296,7 +298,7 @@ void CheckHead(const fs::path& file) {
     struct stat wal {};
     const bool walPending = ::stat((file.string() + "-wal").c_str(), &wal) == 0 && wal.st_size > 0;
     if (appId == 0 && countValid && pages > 1 && !walPending) {
-        throw NotOurs(file, "是其他程序的数据库");
+        throw NotOurs(file, Tr("是其他程序的数据库"));
     }
 }
 
@@ -311,7 +313,7 @@ void PrepareFile(const fs::path& file) {
     if (::access(dir.c_str(), W_OK) != 0) {
         throw JournalError(
             JournalError::Kind::ReadOnly, file,
-            "无法写入起卦记录 " + Quoted(file) + "：所在文件夹 " + Quoted(dir) + " 不可写。");
+            Fill(Tr("无法写入起卦记录 {1}：所在文件夹 {2} 不可写。"), Quoted(file), Quoted(dir)));
     }
 
     const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -322,12 +324,12 @@ void PrepareFile(const fs::path& file) {
     }
     if (errno != EEXIST) {
         throw JournalError(JournalError::Kind::CannotCreate, file,
-                           "无法创建起卦记录 " + Quoted(file) + "：" + SystemReason(errno) + "。");
+                           Fill(Tr("无法创建起卦记录 {1}：{2}。"), Quoted(file), SystemReason(errno)));
     }
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         throw JournalError(JournalError::Kind::NotAJournal, file,
-                           "起卦记录 " + Quoted(file) + " 不是普通文件，未作任何改动。");
+                           Fill(Tr("起卦记录 {1} 不是普通文件，未作任何改动。"), Quoted(file)));
     }
     CheckHead(file);
 }
@@ -339,14 +341,14 @@ std::int64_t CheckedVersion(sqlite::Database& db, const fs::path& file) {
     const std::int64_t version = db.QueryInt("PRAGMA user_version");
     const bool empty = db.QueryInt("SELECT count(*) FROM sqlite_schema") == 0;
     if (appId != kApplicationId && !(appId == 0 && version == 0 && empty)) {
-        throw NotOurs(file, "是其他程序的数据库");
+        throw NotOurs(file, Tr("是其他程序的数据库"));
     }
     if (version < 0) {
-        throw NotOurs(file, "格式版本 " + std::to_string(version) + " 无效");
+        throw NotOurs(file, Fill(Tr("格式版本 {1} 无效"), version));
     }
     if (version == 0 && !empty) {
         // Marked as ours but holding tables no version of this program made.
-        throw NotOurs(file, "内容无法识别");
+        throw NotOurs(file, Tr("内容无法识别"));
     }
     if (version > kJournalSchemaVersion) {
         throw Newer(file, version);
@@ -432,11 +434,11 @@ sqlite::Database OpenReadOnly(const fs::path& file, std::vector<fs::path>& tight
     if (::stat(file.c_str(), &st) != 0) {
         if (errno == ENOENT) return EmptyJournal(file);
         throw JournalError(JournalError::Kind::ReadOnly, file,
-                           "无法读取起卦记录 " + Quoted(file) + "：" + SystemReason(errno) + "。");
+                           Fill(Tr("无法读取起卦记录 {1}：{2}。"), Quoted(file), SystemReason(errno)));
     }
     if (!S_ISREG(st.st_mode)) {
         throw JournalError(JournalError::Kind::NotAJournal, file,
-                           "起卦记录 " + Quoted(file) + " 不是普通文件，未作任何改动。");
+                           Fill(Tr("起卦记录 {1} 不是普通文件，未作任何改动。"), Quoted(file)));
     }
     CheckHead(file);
     if (st.st_size == 0) return EmptyJournal(file);
@@ -479,7 +481,8 @@ sqlite::Database OpenReadOnly(const fs::path& file, std::vector<fs::path>& tight
     if (version < kJournalSchemaVersion) {
         throw JournalError(
             JournalError::Kind::ReadOnly, file,
-            "起卦记录 " + Quoted(file) + " 由旧版本的程序写入，需先以可写方式打开一次以升级格式。");
+            Fill(Tr("起卦记录 {1} 由旧版本的程序写入，需先以可写方式打开一次以升级格式。"),
+                 Quoted(file)));
     }
     CheckpointOnClose(db, true);
     Tighten(file, tightened);
@@ -495,7 +498,7 @@ fs::path DefaultJournalFile() {
 sqlite::Database OpenDatabase(const fs::path& file, JournalAccess access,
                               std::vector<fs::path>& tightened) {
     if (file.empty()) {
-        throw JournalError(JournalError::Kind::CannotCreate, file, "起卦记录的文件名不能为空。");
+        throw JournalError(JournalError::Kind::CannotCreate, file, Tr("起卦记录的文件名不能为空。"));
     }
     if (access == JournalAccess::ReadOnly) {
         try {
@@ -509,7 +512,7 @@ sqlite::Database OpenDatabase(const fs::path& file, JournalAccess access,
     sqlite::Database db = Guarded(file, [&] { return sqlite::Database(file); });
     if (db.ReadOnly()) {
         throw JournalError(JournalError::Kind::ReadOnly, file,
-                           "起卦记录 " + Quoted(file) + " 是只读文件，无法写入。");
+                           Fill(Tr("起卦记录 {1} 是只读文件，无法写入。"), Quoted(file)));
     }
     Configure(db, file);
     // What the file is is read in one transaction, so that it is judged as one moment left

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "cast/cast_methods.h"
+#include "i18n/catalogue.h"
 #include "journal/journal.h"
 
 namespace meihua {
@@ -19,13 +20,17 @@ struct GroupingInfo {
 };
 
 constexpr GroupingInfo kGroupings[] = {
-    {StatsBy::Method, "method", "方法"},     {StatsBy::Relation, "relation", "体用"},
-    {StatsBy::State, "state", "体之旺衰"},   {StatsBy::Category, "category", "事类"},
-    {StatsBy::Warning, "warning", "边界提示"}, {StatsBy::Hexagram, "hexagram", "本卦"},
+    {StatsBy::Method, "method", N_("方法")},
+    {StatsBy::Relation, "relation", N_("体用")},
+    {StatsBy::State, "state", N_("体之旺衰")},
+    {StatsBy::Category, "category", N_("事类")},
+    {StatsBy::Warning, "warning", N_("边界提示")},
+    {StatsBy::Hexagram, "hexagram", N_("本卦")},
 };
 
-constexpr std::string_view kRelations[] = {"用生体", "比和", "体克用", "体生用", "用克体"};
-constexpr std::string_view kStates[] = {"旺", "相", "休", "囚", "死"};
+constexpr std::string_view kRelations[] = {N_("用生体"), N_("比和"), N_("体克用"), N_("体生用"),
+                                           N_("用克体")};
+constexpr std::string_view kStates[] = {N_("旺"), N_("相"), N_("休"), N_("囚"), N_("死")};
 
 // The fixed order of a grouping's keys, and whether every one of them is listed.
 std::vector<std::string> KnownKeys(StatsBy by, bool& listAll) {

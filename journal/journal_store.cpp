@@ -9,6 +9,8 @@
 #include <tuple>
 
 #include "casting/utf8.h"
+#include "i18n/catalogue.h"
+#include "i18n/fill.h"
 #include "journal/cast_case.h"
 #include "journal/journal.h"
 #include "journal/journal_internal.h"
@@ -23,7 +25,7 @@ using nlohmann::ordered_json;
 
 JournalError Invalid(const fs::path& file, const std::string& what) {
     return JournalError(JournalError::Kind::InvalidCase, file,
-                        "无法写入起卦记录 " + Quoted(file) + "：" + what + "。");
+                        Fill(Tr("无法写入起卦记录 {1}：{2}。"), Quoted(file), what));
 }
 
 namespace {
@@ -101,21 +103,25 @@ std::optional<std::string> RecordFault(const std::string& verdict, const std::st
                                        const std::string& windowFrom, const std::string& windowTo,
                                        const std::vector<JournalOmen>& omens) {
     if (!OneOf(verdict, kJournalVerdicts)) {
-        return "应验结论“" + verdict + "”不是 应、部分应、不应、未验、作废 之一";
+        return Fill(Tr("应验结论“{1}”不是 应、部分应、不应、未验、作废 之一"), verdict);
     }
     if (!category.empty() && !OneOf(category, kJournalCategories)) {
-        return "事类“" + category + "”不在事类表中";
+        return Fill(Tr("事类“{1}”不在事类表中"), category);
     }
     for (const std::string* day : {&windowFrom, &windowTo}) {
-        if (!day->empty() && !IsDay(*day)) return "应期“" + *day + "”不是 YYYY-MM-DD 日期";
+        if (!day->empty() && !IsDay(*day)) return Fill(Tr("应期“{1}”不是 YYYY-MM-DD 日期"), *day);
     }
     if (!windowFrom.empty() && !windowTo.empty() && windowTo < windowFrom) {
-        return "应期的止日早于起日";
+        return Tr("应期的止日早于起日");
     }
     for (const JournalOmen& o : omens) {
-        if (!OneOf(o.category, kOmenCategories)) return "外应类别“" + o.category + "”不在十应之中";
-        if (TrigramNumberOf(o.trigram) == 0) return "外应之卦“" + o.trigram + "”不是八卦之一";
-        if (!IsUtf8(o.note)) return "文字不是有效的 UTF-8";
+        if (!OneOf(o.category, kOmenCategories)) {
+            return Fill(Tr("外应类别“{1}”不在十应之中"), o.category);
+        }
+        if (TrigramNumberOf(o.trigram) == 0) {
+            return Fill(Tr("外应之卦“{1}”不是八卦之一"), o.trigram);
+        }
+        if (!IsUtf8(o.note)) return Tr("文字不是有效的 UTF-8");
     }
     return std::nullopt;
 }
@@ -279,27 +285,27 @@ std::optional<std::string> CanonicalJson(const std::string& text, bool array) {
 
 std::optional<std::string> Normalise(JournalCase& c, JournalTime now) {
     c.id = c.id.empty() ? NewCaseId() : Lower(c.id);
-    if (!IsUuid(c.id)) return "编号不是 UUID";
+    if (!IsUuid(c.id)) return Tr("编号不是 UUID");
     if (c.upper < 0 || c.upper > 8 || c.lower < 0 || c.lower > 8 || c.movingLine < 0 ||
         c.movingLine > 6) {
-        return "卦数超出范围";
+        return Tr("卦数超出范围");
     }
     for (const std::string* text : {&c.momentUsed, &c.method, &c.reason, &c.mainName, &c.mutualName,
                                     &c.changedName, &c.oppositeName, &c.reversedName, &c.summary,
                                     &c.signs, &c.outcome, &c.outcomeAt, &c.notes}) {
-        if (!IsUtf8(*text)) return "文字不是有效的 UTF-8";
+        if (!IsUtf8(*text)) return Tr("文字不是有效的 UTF-8");
     }
     const auto inputs = CanonicalJson(c.inputs, false);
     const auto warnings = CanonicalJson(c.warnings, true);
     const auto conventions = CanonicalJson(c.conventions, false);
-    if (!inputs || !warnings || !conventions) return "输入、提示或约定不是有效的 JSON";
+    if (!inputs || !warnings || !conventions) return Tr("输入、提示或约定不是有效的 JSON");
     if (c.verdict.empty()) c.verdict = "未验";
     if (const auto fault = RecordFault(c.verdict, c.category, c.windowFrom, c.windowTo, c.omens)) {
         return fault;
     }
-    if (!IsUtf8(c.judgement.text)) return "文字不是有效的 UTF-8";
+    if (!IsUtf8(c.judgement.text)) return Tr("文字不是有效的 UTF-8");
     for (const JournalJudgement& v : c.judgementHistory) {
-        if (!IsUtf8(v.text)) return "文字不是有效的 UTF-8";
+        if (!IsUtf8(v.text)) return Tr("文字不是有效的 UTF-8");
     }
     // A case kept with its outcome already judged keeps its judgement as it came.
     if (!c.frozenAt && c.verdict != "未验") c.frozenAt = c.updatedAt == JournalTime{} ? now : c.updatedAt;
@@ -338,7 +344,7 @@ std::string NewCaseId() {
         const ssize_t n = ::getrandom(bytes.data() + got, bytes.size() - got, 0);
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw std::runtime_error("系统随机数源不可用，无法生成记录编号。");
+            throw std::runtime_error(Tr("系统随机数源不可用，无法生成记录编号。"));
         }
         got += static_cast<std::size_t>(n);
     }
@@ -364,7 +370,7 @@ JournalCase Journal::Add(JournalCase c) {
         BindCase(s, c);
         s.Run();
         if (sqlite3_changes(m_impl->db.handle()) == 0) {
-            throw Invalid(m_impl->file, "编号 " + c.id + " 已有记录");
+            throw Invalid(m_impl->file, Fill(Tr("编号 {1} 已有记录"), c.id));
         }
         t.Commit();
     });
@@ -385,7 +391,7 @@ bool Journal::UpdateNotes(std::string_view id, const JournalNotes& notes) {
     for (const auto* text :
          {&notes.signs, &notes.outcome, &notes.outcomeAt, &notes.notes, &notes.judgement}) {
         if (*text && !IsUtf8(**text)) {
-            throw Invalid(m_impl->file, "文字不是有效的 UTF-8");
+            throw Invalid(m_impl->file, Tr("文字不是有效的 UTF-8"));
         }
     }
     return Guarded(m_impl->file, [&] {

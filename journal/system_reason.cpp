@@ -3,31 +3,33 @@
 #include <cerrno>
 #include <cstring>
 
+#include "i18n/catalogue.h"
+
 namespace meihua {
 
 std::string SystemReason(int error) {
     switch (error) {
         case ENOSPC:
-            return "磁盘已满";
+            return Tr("磁盘已满");
         case EDQUOT:
-            return "超出磁盘配额";
+            return Tr("超出磁盘配额");
         case EACCES:
         case EPERM:
-            return "没有写入权限";
+            return Tr("没有写入权限");
         case EROFS:
-            return "文件系统只读";
+            return Tr("文件系统只读");
         case ENOENT:
-            return "文件夹不存在";
+            return Tr("文件夹不存在");
         case ENOTDIR:
-            return "路径中有一段不是文件夹";
+            return Tr("路径中有一段不是文件夹");
         case EISDIR:
-            return "这是一个文件夹";
+            return Tr("这是一个文件夹");
         case ENAMETOOLONG:
-            return "文件名太长";
+            return Tr("文件名太长");
         case EIO:
-            return "读写文件出错";
+            return Tr("读写文件出错");
         case EFBIG:
-            return "文件过大";
+            return Tr("文件过大");
         default:
             return std::strerror(error);
     }

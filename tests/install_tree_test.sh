@@ -19,6 +19,8 @@ for file in \
     share/icons/hicolor/scalable/apps/$app_id.svg \
     share/man/man1/meihua.1.gz \
     share/man/man1/meihua-cast.1.gz \
+    share/man/zh_TW/man1/meihua.1.gz \
+    share/man/zh_TW/man1/meihua-cast.1.gz \
     share/bash-completion/completions/meihua-cast \
     share/zsh/vendor-completions/_meihua-cast \
     share/fish/vendor_completions.d/meihua-cast.fish \
@@ -63,6 +65,16 @@ if command -v man > /dev/null; then
         grep -q 'EXIT STATUS' <<< "$shown" || fail "the man page of $page does not render"
         # The range and the version are filled in when the tree is built.
         ! grep -q '@' <<< "$shown" || fail "the man page of $page has a placeholder left"
+        # The 繁體中文 page: its name line for whatis, and a pointer to the full English page.
+        zh=$prefix/share/man/zh_TW/man1/$page.1.gz
+        shown=$(LANG=zh_TW.UTF-8 MANWIDTH=80 man -l "$zh" 2> /dev/null)
+        grep -q "^名稱" <<< "$shown" && grep -q "man -L en $page" <<< "$shown" ||
+            fail "the 繁體中文 man page of $page does not render"
+        ! grep -q '@' <<< "$shown" || fail "the 繁體中文 man page of $page has a placeholder left"
+        if command -v lexgrog > /dev/null; then
+            lexgrog "$zh" | grep -q "\"$page - ." ||
+                fail "the 繁體中文 man page of $page has no name line for whatis"
+        fi
     done
 fi
 
@@ -76,6 +88,8 @@ for page in meihua meihua-cast; do
     # sed reads the whole page: head would end zcat with SIGPIPE, a failure under pipefail.
     zcat "$prefix/share/man/man1/$page.1.gz" | sed -n 1p | grep -q "\"meihua $version\"" ||
         fail "the man page of $page does not say $version"
+    zcat "$prefix/share/man/zh_TW/man1/$page.1.gz" | grep '^\.TH' | grep -q "\"meihua $version\"" ||
+        fail "the 繁體中文 man page of $page does not say $version"
 done
 
 [ "$failures" -eq 0 ] && echo "install tree complete"

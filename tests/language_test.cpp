@@ -7,6 +7,7 @@
 #include <string>
 
 #include "i18n/catalogue.h"
+#include "i18n/fill.h"
 #include "i18n/language.h"
 #include "i18n/shown_names.h"
 
@@ -63,6 +64,26 @@ TEST(LanguageTest, EnglishNamesAreUnicodesInTitleCase) {
     };
     for (const auto& [number, name] : cases) {
         EXPECT_EQ(EnglishHexagramName(number), name) << number;
+    }
+}
+
+TEST(LanguageTest, FillTakesNumbersAndTextsAsTheyCome) {
+    struct Row {
+        const char* what;
+        std::string got;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"in order", Fill("第 {1} 行：{2}", 3, "不是有效的 JSON"), "第 3 行：不是有效的 JSON"},
+        // A translation may need the values the other way round, or one of them twice.
+        {"reordered", Fill("{2} for {1}", std::string("numbers"), "\"x\""), "\"x\" for numbers"},
+        {"twice", Fill("--count {1}=...: \"{1}\"", "天"), "--count 天=...: \"天\""},
+        // A value is put in as it is: a marker inside it is not filled again.
+        {"a marker in a value", Fill("{1} and {2}", "{2}", "b"), "{2} and b"},
+        {"a size and a negative number", Fill("{1} of {2}", std::size_t{64}, -5), "64 of -5"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.got, row.expected) << row.what;
     }
 }
 

@@ -6,6 +6,8 @@
 #include "casting/utf8.h"
 #include "engine/hexagram_name.h"
 #include "engine/king_wen.h"
+#include "i18n/catalogue.h"
+#include "i18n/fill.h"
 
 namespace meihua {
 
@@ -241,7 +243,7 @@ public:
                 m_entry->append(line);
             }
         } else {
-            Unplaced(number, "未能归入任何卦");
+            Unplaced(number, N_("未能归入任何卦"));
         }
     }
 
@@ -250,8 +252,12 @@ private:
         return *m_out.library.hexagrams[static_cast<std::size_t>(m_current - 1)];
     }
 
-    void Unplaced(int number, std::string what) {
-        m_out.unplaced.push_back({number, std::move(what)});
+    // The line `number` could not be placed, for the reason `pattern` (marked N_) filled by
+    // `values`.
+    template <typename... Values>
+    void Unplaced(int number, const char* pattern, const Values&... values) {
+        m_out.unplaced.push_back(
+            {number, Fill(pattern, values...), Fill(Tr(pattern), values...)});
     }
 
     void Head(int number, const Heading& h) {
@@ -266,9 +272,9 @@ private:
             m_out.library.hexagrams[static_cast<std::size_t>(h.number - 1)];
         m_entry = nullptr;
         if (slot) {
-            Unplaced(number, std::string(ShortName(h.number)) + " 重复出现，保留第 " +
-                                 Num(m_headings[static_cast<std::size_t>(h.number - 1)]) +
-                                 " 行起的那一处");
+            Unplaced(number, N_("{1} 重复出现，保留第 {2} 行起的那一处"),
+                     std::string(ShortName(h.number)),
+                     m_headings[static_cast<std::size_t>(h.number - 1)]);
             m_skipping = true;
             return;
         }
@@ -290,7 +296,7 @@ private:
         }
         const std::string name = LineLabel(label.position, label.yang);
         if (m_current == 0) {
-            Unplaced(number, name + " 之前没有卦名");
+            Unplaced(number, N_("{1} 之前没有卦名"), name);
             m_entry = nullptr;
             return;
         }
@@ -300,12 +306,12 @@ private:
                               : (h.Get(label.position) == kYang) == label.yang;
         m_entry = nullptr;
         if (!fits) {
-            Unplaced(number, std::string(ShortName(m_current)) + " 卦没有 " + name);
+            Unplaced(number, N_("{1} 卦没有 {2}"), std::string(ShortName(m_current)), name);
             return;
         }
         std::string& slot = Current().lines[static_cast<std::size_t>(label.position - 1)];
         if (!slot.empty()) {
-            Unplaced(number, std::string(ShortName(m_current)) + " 的 " + name + " 重复");
+            Unplaced(number, N_("{1} 的 {2} 重复"), std::string(ShortName(m_current)), name);
             return;
         }
         slot = std::string(label.text);
@@ -333,23 +339,26 @@ void FindMissing(TextsImport& out) {
             continue;
         }
         const Hexagram h = HexagramOfNumber(n);
-        std::string lacks;
-        const auto lack = [&lacks](const std::string& what) {
+        std::string lacks, lacksShown;
+        const auto lack = [&](const std::string& what, const std::string& shown) {
             lacks += (lacks.empty() ? "" : "、") + what;
+            lacksShown += (lacksShown.empty() ? "" : Tr("、")) + shown;
         };
         if (t->judgement.empty()) {
-            lack("卦辞");
+            lack("卦辞", Tr("卦辞"));
         }
         for (int p = 1; p <= 6; ++p) {
             if (t->lines[static_cast<std::size_t>(p - 1)].empty()) {
-                lack(LineLabel(p, h.Get(p) == kYang));
+                lack(LineLabel(p, h.Get(p) == kYang), LineLabel(p, h.Get(p) == kYang));
             }
         }
         if (n <= 2 && t->lines[6].empty()) {
-            lack(LineLabel(7, n == 1));
+            lack(LineLabel(7, n == 1), LineLabel(7, n == 1));
         }
         if (!lacks.empty()) {
-            out.missing.push_back(std::string(ShortName(n)) + "：缺 " + lacks);
+            out.missing.push_back(Fill("{1}：缺 {2}", std::string(ShortName(n)), lacks));
+            out.missingShown.push_back(
+                Fill(Tr("{1}：缺 {2}"), std::string(ShortName(n)), lacksShown));
         }
     }
     if (!absent.empty() && absent.size() < 64) {
@@ -357,8 +366,8 @@ void FindMissing(TextsImport& out) {
         for (const std::string& name : absent) {
             names += " " + name;
         }
-        out.missing.push_back("缺 " + Num(static_cast<int>(absent.size())) + " 卦：" +
-                              names.substr(1));
+        out.missing.push_back(Fill("缺 {1} 卦：{2}", absent.size(), names.substr(1)));
+        out.missingShown.push_back(Fill(Tr("缺 {1} 卦：{2}"), absent.size(), names.substr(1)));
     }
 }
 
@@ -460,29 +469,30 @@ std::string WriteTexts(const TextsLibrary& library) {
 std::vector<std::string> ImportReport(const TextsImport& in, std::size_t shown) {
     switch (in.fault) {
         case TextsImport::Fault::NotText:
-            return {"这不是 UTF-8 纯文本（含有不能解读的字节或控制字符），未导入"};
+            return {Tr("这不是 UTF-8 纯文本（含有不能解读的字节或控制字符），未导入")};
         case TextsImport::Fault::TooLarge:
-            return {"文件超过 " + Num(static_cast<int>(kMaxTextsBytes / 1024 / 1024)) +
-                    " MiB，不像经文，未导入"};
+            return {Fill(Tr("文件超过 {1} MiB，不像经文，未导入"), kMaxTextsBytes / 1024 / 1024)};
         case TextsImport::Fault::NothingFound:
-            return {"没有找到任何卦名标题，未导入"};
+            return {Tr("没有找到任何卦名标题，未导入")};
         case TextsImport::Fault::None:
             break;
     }
-    std::vector<std::string> lines{Num(in.library.HexagramCount()) + " 卦，" +
-                                   Num(in.library.LineCount()) + " 爻"};
-    for (const std::string& m : in.missing) {
+    std::vector<std::string> lines{
+        Fill(Tr("{1} 卦，{2} 爻"), in.library.HexagramCount(), in.library.LineCount())};
+    const std::vector<std::string>& missing =
+        in.missingShown.size() == in.missing.size() ? in.missingShown : in.missing;
+    for (const std::string& m : missing) {
         lines.push_back(m);
     }
     if (in.commentary > 0) {
-        lines.push_back("略去注文 " + Num(in.commentary) + " 行");
+        lines.push_back(Fill(Tr("略去注文 {1} 行"), in.commentary));
     }
     for (std::size_t i = 0; i < in.unplaced.size() && i < shown; ++i) {
-        lines.push_back("第 " + Num(in.unplaced[i].line) + " 行：" + in.unplaced[i].what);
+        const TextsProblem& p = in.unplaced[i];
+        lines.push_back(Fill(Tr("第 {1} 行：{2}"), p.line, p.shown.empty() ? p.what : p.shown));
     }
     if (in.unplaced.size() > shown) {
-        lines.push_back("另有 " + Num(static_cast<int>(in.unplaced.size() - shown)) +
-                        " 行未能归入");
+        lines.push_back(Fill(Tr("另有 {1} 行未能归入"), in.unplaced.size() - shown));
     }
     return lines;
 }
@@ -522,17 +532,18 @@ std::optional<std::string> HexagramTextReport(const TextsLibrary& library, std::
         HexagramSymbol(*number) + " " + Num(*number) + " " + std::string(kKingWen[i].name) + "\n";
     const std::optional<HexagramText>& t = library.hexagrams[i];
     if (!t) {
-        return out + "（未导入）\n";
+        return out + Tr("（未导入）") + "\n";
     }
     const Hexagram h = HexagramOfNumber(*number);
-    out += "卦辞  " + (t->judgement.empty() ? std::string("（缺）") : t->judgement) + "\n";
+    out += Tr("卦辞") + std::string("  ") +
+           (t->judgement.empty() ? std::string(Tr("（缺）")) : t->judgement) + "\n";
     for (int p = 1; p <= 7; ++p) {
         if (p == 7 && *number > 2) {
             break;
         }
         const std::string& text = t->lines[static_cast<std::size_t>(p - 1)];
         out += LineLabel(p, p == 7 ? *number == 1 : h.Get(p) == kYang) + "  " +
-               (text.empty() ? std::string("（缺）") : text) + "\n";
+               (text.empty() ? std::string(Tr("（缺）")) : text) + "\n";
     }
     return out;
 }

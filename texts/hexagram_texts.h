@@ -42,7 +42,8 @@ struct TextsLibrary {
 /// A line of the file that could not be placed, by its number (1 = the first line).
 struct TextsProblem {
     int line = 0;
-    std::string what;
+    std::string what;   ///< as the source writes it, the same in every language (for the JSON)
+    std::string shown;  ///< `what` in the language spoken
 };
 
 /// What an import made of a file.
@@ -52,6 +53,7 @@ struct TextsImport {
     TextsLibrary library;
     std::vector<TextsProblem> unplaced;  ///< in the file's order
     std::vector<std::string> missing;    ///< "蒙：缺 六三、上九", "缺 2 卦：屯 蒙"
+    std::vector<std::string> missingShown;  ///< `missing` in the language spoken
     int commentary = 0;                  ///< lines of commentary (彖曰, 象曰 …) left out
 };
 

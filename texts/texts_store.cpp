@@ -7,6 +7,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "i18n/catalogue.h"
+#include "i18n/fill.h"
 #include "storage/data_folder.h"
 
 namespace fs = std::filesystem;
@@ -47,16 +49,16 @@ TextsImport ImportTextsFile(const fs::path& path, std::string& error) {
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (ec) {
-        error = "无法打开 " + Quoted(path) + "：" + Reason(ec);
+        error = Fill(Tr("无法打开 {1}：{2}"), Quoted(path), Reason(ec));
         return {};
     }
     if (fs::is_directory(status)) {
-        error = Quoted(path) + " 是文件夹，不是文本文件";
+        error = Fill(Tr("{1} 是文件夹，不是文本文件"), Quoted(path));
         return {};
     }
     const std::optional<std::string> bytes = ReadAtMost(path, kMaxTextsBytes + 1);
     if (!bytes) {
-        error = "无法打开 " + Quoted(path) + "：" + std::strerror(errno);
+        error = Fill(Tr("无法打开 {1}：{2}"), Quoted(path), std::strerror(errno));
         return {};
     }
     return ParseTexts(*bytes);
@@ -67,7 +69,7 @@ bool KeepTexts(const TextsLibrary& library, const fs::path& path, std::string& e
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     if (ec) {
-        error = "无法建立文件夹 " + Quoted(path.parent_path()) + "：" + Reason(ec);
+        error = Fill(Tr("无法建立文件夹 {1}：{2}"), Quoted(path.parent_path()), Reason(ec));
         return false;
     }
     const fs::path temporary =
@@ -78,7 +80,7 @@ bool KeepTexts(const TextsLibrary& library, const fs::path& path, std::string& e
         out.flush();
         if (!out) {
             fs::remove(temporary, ec);
-            error = "无法写入 " + Quoted(temporary);
+            error = Fill(Tr("无法写入 {1}"), Quoted(temporary));
             return false;
         }
     }
@@ -86,7 +88,7 @@ bool KeepTexts(const TextsLibrary& library, const fs::path& path, std::string& e
     if (ec) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
-        error = "无法保存 " + Quoted(path) + "：" + Reason(ec);
+        error = Fill(Tr("无法保存 {1}：{2}"), Quoted(path), Reason(ec));
         return false;
     }
     return true;
@@ -103,7 +105,7 @@ std::optional<TextsLibrary> LoadKeptTexts(const fs::path& path, std::string& err
         return std::nullopt;
     }
     if (kept.fault != TextsImport::Fault::None) {
-        error = "经文文件 " + Quoted(path) + " 已损坏：" + ImportReport(kept).front();
+        error = Fill(Tr("经文文件 {1} 已损坏：{2}"), Quoted(path), ImportReport(kept).front());
         return std::nullopt;
     }
     return kept.library;
@@ -114,7 +116,7 @@ bool RemoveKeptTexts(const fs::path& path, std::string& error) {
     std::error_code ec;
     const bool removed = fs::remove(path, ec);
     if (ec) {
-        error = "无法删除 " + Quoted(path) + "：" + Reason(ec);
+        error = Fill(Tr("无法删除 {1}：{2}"), Quoted(path), Reason(ec));
         return false;
     }
     return removed;
