@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "casting/casting_rules.h"
+#include "i18n/catalogue.h"
 
 namespace meihua {
 
@@ -28,13 +29,13 @@ struct CastMethodInfo {
 /// Every method: the window's main form offers the first four, its dialog of other ways the
 /// last two. Only 后天 is a 后天 cast; every other one is 先天.
 inline constexpr std::array<CastMethodInfo, 7> kCastMethods{{
-    {CastMethod::Time, "time", "时间", MomentUse::Counted},
-    {CastMethod::Count, "count", "物数", MomentUse::Counted},
-    {CastMethod::Characters, "characters", "汉字", MomentUse::Counted},
-    {CastMethod::Length, "length", "长度", MomentUse::ReadingOnly},
-    {CastMethod::Numbers, "numbers", "数字", MomentUse::ReadingOnly},
-    {CastMethod::Houtian, "houtian", "后天", MomentUse::Counted},
-    {CastMethod::Lunar, "lunar", "农历", MomentUse::Counted},
+    {CastMethod::Time, "time", N_("时间"), MomentUse::Counted},
+    {CastMethod::Count, "count", N_("物数"), MomentUse::Counted},
+    {CastMethod::Characters, "characters", N_("汉字"), MomentUse::Counted},
+    {CastMethod::Length, "length", N_("长度"), MomentUse::ReadingOnly},
+    {CastMethod::Numbers, "numbers", N_("数字"), MomentUse::ReadingOnly},
+    {CastMethod::Houtian, "houtian", N_("后天"), MomentUse::Counted},
+    {CastMethod::Lunar, "lunar", N_("农历"), MomentUse::Counted},
 }};
 
 /// The entry of `method` in kCastMethods.

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "i18n/catalogue.h"
 #include "journal/journal_stats.h"
 
 namespace meihua {
@@ -38,7 +39,7 @@ struct JournalJudgement {
 /// and what was seen or heard.
 struct JournalOmen {
     std::string category;  ///< 天时 地理 人事 时令 方卦 动物 静物 言语 声音 五色 写字
-    std::string trigram;   ///< 乾 兑 离 震 巽 坎 艮 坤
+    std::string trigram;  ///< 乾 兑 离 震 巽 坎 艮 坤
     std::string note;
 
     friend bool operator==(const JournalOmen&, const JournalOmen&) = default;
@@ -77,11 +78,11 @@ struct JournalCase {
     std::vector<JournalJudgement> judgementHistory{};
     /// When the judgement was frozen (the first verdict other than 未验); nothing before.
     std::optional<JournalTime> frozenAt{};
-    std::string category;          ///< 事类, one of kJournalCategories, or empty
-    std::string verdict = "未验";  ///< one of kJournalVerdicts
-    std::string windowFrom;        ///< 应期 chosen: first day, "YYYY-MM-DD", or empty
-    std::string windowTo;          ///< last day, "YYYY-MM-DD", or empty
-    std::optional<bool> inWindow{};  ///< whether the outcome fell inside it; nothing: unknown
+    std::string category;              ///< 事类, one of kJournalCategories, or empty
+    std::string verdict = "未验";      ///< one of kJournalVerdicts
+    std::string windowFrom;            ///< 应期 chosen: first day, "YYYY-MM-DD", or empty
+    std::string windowTo;              ///< last day, "YYYY-MM-DD", or empty
+    std::optional<bool> inWindow{};    ///< whether the outcome fell inside it; nothing: unknown
     std::vector<JournalOmen> omens{};  ///< 外应 as signs judged against 体
 
     /// Kept from the chart for the statistics, not given by the user: 用 against 体 of 本卦
@@ -112,8 +113,8 @@ struct JournalQuery {
     /// (verdict 应, 部分应 or 不应); `groupKey` is the group's key as the statistic names it.
     std::string groupBy{};
     std::string groupKey{};
-    std::int64_t limit = -1;                 ///< at most this many rows; negative: all
-    std::int64_t offset = 0;                 ///< rows skipped from the newest
+    std::int64_t limit = -1;  ///< at most this many rows; negative: all
+    std::int64_t offset = 0;  ///< rows skipped from the newest
 };
 
 /// The user's notes on a case; only the fields given are changed.
@@ -136,17 +137,19 @@ struct JournalNotes {
 };
 
 /// The verdicts a case may hold; only the first three count in statistics.
-inline constexpr std::string_view kJournalVerdicts[] = {"应", "部分应", "不应", "未验", "作废"};
+inline constexpr std::string_view kJournalVerdicts[] = {N_("应"), N_("部分应"), N_("不应"),
+                                                        N_("未验"), N_("作废")};
 
 /// The classical matters (事类).
 inline constexpr std::string_view kJournalCategories[] = {
-    "天时", "人事", "家宅", "屋舍", "婚姻", "生产", "饮食", "求谋", "求名",
-    "求财", "交易", "出行", "行人", "谒见", "失物", "疾病", "官讼", "坟墓"};
+    N_("天时"), N_("人事"), N_("家宅"), N_("屋舍"), N_("婚姻"), N_("生产"),
+    N_("饮食"), N_("求谋"), N_("求名"), N_("求财"), N_("交易"), N_("出行"),
+    N_("行人"), N_("谒见"), N_("失物"), N_("疾病"), N_("官讼"), N_("坟墓")};
 
 /// The ten categories of signs (十应, with 写字).
-inline constexpr std::string_view kOmenCategories[] = {"天时", "地理", "人事", "时令",
-                                                       "方卦", "动物", "静物", "言语",
-                                                       "声音", "五色", "写字"};
+inline constexpr std::string_view kOmenCategories[] = {
+    N_("天时"), N_("地理"), N_("人事"), N_("时令"), N_("方卦"), N_("动物"),
+    N_("静物"), N_("言语"), N_("声音"), N_("五色"), N_("写字")};
 
 /// True for a verdict that counts in statistics: 应, 部分应, 不应.
 bool IsJudgedVerdict(std::string_view verdict);
