@@ -78,6 +78,8 @@ void ApplyLanguage(Language language) {
 
 Language AppliedLanguage() { return g_applied; }
 
+QString CoreText(std::string_view text) { return QString::fromUtf8(Tr(std::string(text).c_str())); }
+
 QString LanguageSettingText(std::optional<Language> chosen) {
     if (!chosen) {
         return QStringLiteral("system");

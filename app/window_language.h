@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <optional>
+#include <string_view>
 
 #include "i18n/language.h"
 
@@ -26,6 +27,10 @@ void ApplyLanguage(Language language);
 
 /// The language ApplyLanguage made the program speak; Simplified Chinese before any call.
 Language AppliedLanguage();
+
+/// A text of the core (a name from its tables, a phrase it chose) in the language spoken,
+/// through the core's catalogue.
+QString CoreText(std::string_view text);
 
 /// What 设置 → 语言 keeps for `chosen`: "system", "zh_CN", "zh_TW" or "en".
 QString LanguageSettingText(std::optional<Language> chosen);

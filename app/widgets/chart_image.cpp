@@ -8,10 +8,10 @@
 #include <string>
 
 #include "app/forms/form_names.h"
+#include "app/window_language.h"
 #include "engine/hexagram_name.h"
 #include "engine/king_wen.h"
 #include "engine/trigram.h"
-#include "i18n/catalogue.h"
 #include "i18n/shown_names.h"
 #include "reading/course.h"
 #include "reading/moment_report.h"
@@ -24,9 +24,6 @@ namespace {
 
 const QColor kHeaderText(0, 0, 0);
 const QColor kBackground(255, 255, 255);
-
-// A text of the core in the language spoken.
-QString Core(std::string_view text) { return QString::fromUtf8(Tr(std::string(text).c_str())); }
 
 QString MomentLine(const CastOutcome& outcome) {
     const std::optional<MomentFacts>& facts = outcome.computation.facts;
@@ -60,9 +57,9 @@ QString NumbersLine(const CastOutcome& outcome) {
     return QCoreApplication::translate("ChartImage",
                                        "上卦 %1 %2　下卦 %3 %4　动爻 %5（%6）　%7 → %8")
         .arg(chart.upper)
-        .arg(Core(TrigramName(chart.upper)))
+        .arg(CoreText(TrigramName(chart.upper)))
         .arg(chart.lower)
-        .arg(Core(TrigramName(chart.lower)))
+        .arg(CoreText(TrigramName(chart.lower)))
         .arg(chart.movingLine)
         .arg(QString::fromStdString(ShownLineName(MovingLineName(chart.main, chart.movingLine))))
         .arg(named(chart.main), named(chart.changed));
@@ -76,11 +73,12 @@ QString ReadingLine(const CastOutcome& outcome) {
     const Reading& r = *outcome.reading;
     const auto trigram = [](const TrigramReading& t) {
         return QCoreApplication::translate("ChartImage", "%1%2（%3卦）")
-            .arg(Core(TrigramName(t.trigram)), Core(ElementName(t.element)),
-                 Core(PositionName(t.position)));
+            .arg(CoreText(TrigramName(t.trigram)), CoreText(ElementName(t.element)),
+                 CoreText(PositionName(t.position)));
     };
     return QCoreApplication::translate("ChartImage", "体 %1　用 %2　进程 %3")
-        .arg(trigram(r.ti), trigram(r.yong), QString::fromStdString(ShownCourseSummary(ReadCourse(r).summary)));
+        .arg(trigram(r.ti), trigram(r.yong),
+             QString::fromStdString(ShownCourseSummary(ReadCourse(r).summary)));
 }
 
 }  // namespace

@@ -14,9 +14,9 @@
 #include "app/forms/form.h"
 #include "app/forms/forms.h"
 #include "app/widgets/chart_image.h"
+#include "app/window_language.h"
 #include "app/windows/report_window.h"
 #include "engine/hexagram_name.h"
-#include "i18n/catalogue.h"
 #include "i18n/shown_names.h"
 #include "render/hexagram_panels.h"
 
@@ -146,9 +146,8 @@ qreal DrawChart(QPainter& painter, const CastResult& chart) {
                              ShownHexagramName(HexagramName(chart.*kChartHexagrams[i].hexagram))),
                          ChartFont(16, true), kInk);
         const std::string_view title = kChartHexagrams[i].title;
-        DrawOutlinedText(painter, QRectF(left, namesTop + 24, kPanelSize, 20),
-                         QString::fromUtf8(Tr(std::string(title).c_str())), ChartFont(13, false),
-                         kInk);
+        DrawOutlinedText(painter, QRectF(left, namesTop + 24, kPanelSize, 20), CoreText(title),
+                         ChartFont(13, false), kInk);
     }
 
     // 体 and 用 beside the main hexagram's trigrams: 体 the still one, 用 the moving one.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "app/window_language.h"
 #include "calendar/lunar_text.h"
 #include "calendar/solar_terms.h"
 #include "i18n/catalogue.h"
@@ -119,7 +120,7 @@ void CnCalendar::MarkSolarTerms(int year, int month) {
         QTextCharFormat format = calendar->dateTextFormat(day);
         format.setForeground(kSolarTermDay);
         format.setFontWeight(QFont::Bold);
-        format.setToolTip(QString::fromUtf8(Tr(std::string(term->name).c_str())) +
+        format.setToolTip(CoreText(term->name) +
                           QStringLiteral(" %1:%2")
                               .arg(term->moment.time.hour, 2, 10, QLatin1Char('0'))
                               .arg(term->moment.time.minute, 2, 10, QLatin1Char('0')));
@@ -138,10 +139,10 @@ void CnCalendar::ShowLunar() {
     if (CurrentLanguage() == Language::English) {
         // The label beside the date box holds four Han characters; the English words do not
         // fit it, so it shows month/day and the words go to the tooltip.
-        m_lunar->setText(tr("农历%1").arg(
-            (lunar->leapMonth ? QStringLiteral("L%1/%2") : QStringLiteral("%1/%2"))
-                .arg(lunar->month)
-                .arg(lunar->day)));
+        m_lunar->setText(
+            tr("农历%1").arg((lunar->leapMonth ? QStringLiteral("L%1/%2") : QStringLiteral("%1/%2"))
+                                 .arg(lunar->month)
+                                 .arg(lunar->day)));
         m_lunar->setToolTip(full);
     } else {
         m_lunar->setText(tr("农历%1").arg(full));

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "app/case_journal.h"
+#include "app/window_language.h"
 #include "cast/cast_methods.h"
-#include "i18n/catalogue.h"
 #include "i18n/shown_names.h"
 
 namespace meihua {
@@ -14,7 +14,7 @@ namespace meihua {
 QString MethodName(const std::string& method) {
     const std::optional<CastMethod> known = CastMethodFromKey(method);
     const std::string name(known ? CastMethodOf(*known).name : std::string_view(method));
-    return QString::fromUtf8(Tr(name.c_str()));
+    return CoreText(name);
 }
 
 QString LocalTimeText(JournalTime t) {
@@ -121,7 +121,7 @@ QVariant JournalModel::data(const QModelIndex& index, int role) const {
                                               ? c->momentUsed.substr(0, 16)
                                               : c->momentUsed);
         case VerdictColumn:
-            return c->verdict == "未验" ? QString() : QString::fromUtf8(Tr(c->verdict.c_str()));
+            return c->verdict == "未验" ? QString() : CoreText(c->verdict);
         case MethodColumn:
             return MethodName(c->method);
         case ReasonColumn:

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/widgets/journal_model.h"
+#include "app/window_language.h"
 #include "i18n/catalogue.h"
 
 namespace meihua {
@@ -172,7 +173,7 @@ QString RateBars::GroupName(StatsBy by, const std::string& key) {
                                  : QCoreApplication::translate("StatsViews", "无边界提示");
     }
     if (by == StatsBy::Method) return MethodName(key);
-    return QString::fromUtf8(Tr(key.c_str()));  // a relation or category of the core
+    return CoreText(key);  // a relation or category of the core
 }
 
 namespace {

@@ -29,8 +29,8 @@
 #include "app/widgets/journal_model.h"
 #include "app/widgets/stats_views.h"
 #include "app/widgets/window_size.h"
+#include "app/window_language.h"
 #include "engine/hexagram_name.h"
-#include "i18n/catalogue.h"
 #include "i18n/shown_names.h"
 #include "journal/cast_case.h"
 
@@ -74,8 +74,6 @@ QString Text(std::string_view text) {
 }
 
 // A text of the core (a category, a verdict, a trigram) in the language spoken.
-QString Core(std::string_view text) { return QString::fromUtf8(Tr(std::string(text).c_str())); }
-
 template <std::size_t N>
 QComboBox* ListBox(QWidget* parent, const QString& name, const std::string_view (&items)[N],
                    const QString& first = {}) {
@@ -83,7 +81,7 @@ QComboBox* ListBox(QWidget* parent, const QString& name, const std::string_view 
     box->setObjectName(name);
     if (!first.isNull()) box->addItem(first, QString());
     // Each item keeps the core's text as its data, which the journal stores.
-    for (std::string_view item : items) box->addItem(Core(item), Text(item));
+    for (std::string_view item : items) box->addItem(CoreText(item), Text(item));
     return box;
 }
 
@@ -95,8 +93,8 @@ std::string DayText(const QDate& date) {
 QString OmenText(const JournalCase* c, const JournalOmen& o) {
     const std::string relation = c != nullptr ? OmenRelation(*c, o) : std::string();
     return JournalWindow::tr("%1　%2%3%4", "an omen: its category, trigram, relation and note")
-        .arg(Core(o.category), Core(o.trigram),
-             relation.empty() ? QString() : JournalWindow::tr("（%1）").arg(Core(relation)),
+        .arg(CoreText(o.category), CoreText(o.trigram),
+             relation.empty() ? QString() : JournalWindow::tr("（%1）").arg(CoreText(relation)),
              o.note.empty() ? QString() : QStringLiteral("　") + Text(o.note));
 }
 
@@ -234,7 +232,7 @@ JournalWindow::JournalWindow(CaseJournal& journal, std::function<void(const Jour
     m_omenList->setFixedHeight(fontMetrics().height() * 3 + 8);
     m_omenTrigram->setObjectName(QStringLiteral("外应之卦"));
     for (const char* t : {"乾", "兑", "离", "震", "巽", "坎", "艮", "坤"}) {
-        m_omenTrigram->addItem(Core(t), QString::fromUtf8(t));
+        m_omenTrigram->addItem(CoreText(t), QString::fromUtf8(t));
     }
     m_omenAdd->setObjectName(QStringLiteral("外应添加"));
     m_omenRemove->setObjectName(QStringLiteral("外应移除"));
@@ -695,7 +693,7 @@ QWidget* JournalWindow::BuildStatsPage() {
     page->setObjectName(QStringLiteral("统计"));
     m_statsBy->setObjectName(QStringLiteral("统计分组"));
     for (StatsBy by : kStatsGroupings) {
-        m_statsBy->addItem(Core(StatsByName(by)), Text(StatsByKey(by)));
+        m_statsBy->addItem(CoreText(StatsByName(by)), Text(StatsByKey(by)));
     }
     m_statsBy->setCurrentIndex(1);  // 体用
     m_statsNote->setObjectName(QStringLiteral("统计说明"));
@@ -780,7 +778,7 @@ void JournalWindow::FilterGroup(const std::string& key) {
     m_groupKey = key;
     m_groupFilter->setText(
         tr("只列出 %1 为「%2」且已验的记录")
-            .arg(Core(StatsByName(*grouping)), RateBars::GroupName(*grouping, key)));
+            .arg(CoreText(StatsByName(*grouping)), RateBars::GroupName(*grouping, key)));
     m_groupFilter->show();
     m_groupClear->show();
     m_tabs->setCurrentIndex(0);

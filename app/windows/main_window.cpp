@@ -42,7 +42,6 @@
 #include "engine/cast_result.h"
 #include "engine/hexagram_name.h"
 #include "engine/trigram.h"
-#include "i18n/catalogue.h"
 #include "i18n/shown_names.h"
 #include "journal/cast_case.h"
 #include "reading/reading.h"
@@ -98,12 +97,10 @@ constexpr std::array<ChartPlace, kChartHexagrams.size()> kChartPlaces = {{
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
 // A core text (a name, a role) in the language spoken, from the core's catalogue.
-QString Core(std::string_view text) { return QString::fromUtf8(Tr(std::string(text).c_str())); }
-
 // "兑金": a trigram's name and its element.
 QString TrigramWithElement(int trigram) {
     return MainWindow::tr("%1%2", "a trigram and its element: 兑金")
-        .arg(Core(TrigramName(trigram)), Core(ElementName(TrigramElement(trigram))));
+        .arg(CoreText(TrigramName(trigram)), CoreText(ElementName(TrigramElement(trigram))));
 }
 
 // "体 兑金" for the trigram of `hexagram` at `position`.
@@ -192,8 +189,9 @@ std::array<QString, kChartHexagrams.size()> ChartPanelNames(const CastResult& ch
     std::array<QString, kChartHexagrams.size()> names;
     for (std::size_t i = 0; i < kChartHexagrams.size(); ++i) {
         names[i] = MainWindow::tr("%1 %2").arg(
-            Core(kChartHexagrams[i].title), QString::fromStdString(ShownHexagramName(
-                                                HexagramName(chart.*kChartHexagrams[i].hexagram))));
+            CoreText(kChartHexagrams[i].title),
+            QString::fromStdString(
+                ShownHexagramName(HexagramName(chart.*kChartHexagrams[i].hexagram))));
     }
     if (chart.movingLine < 1 || chart.movingLine > 6) {
         return names;  // no moving line, so no 体 and 用
@@ -203,7 +201,8 @@ std::array<QString, kChartHexagrams.size()> ChartPanelNames(const CastResult& ch
     const Position yong = ti == Position::Upper ? Position::Lower : Position::Upper;
     const QString sep = MainWindow::tr("，");
     names[0] += sep +
-                MainWindow::tr("%1动").arg(QString::fromStdString(ShownLineName(MovingLineName(chart.main, chart.movingLine)))) +
+                MainWindow::tr("%1动").arg(QString::fromStdString(
+                    ShownLineName(MovingLineName(chart.main, chart.movingLine)))) +
                 sep + RoleText(QT_TRANSLATE_NOOP("MainWindow", "体"), chart.main, ti) + sep +
                 RoleText(QT_TRANSLATE_NOOP("MainWindow", "用"), chart.main, yong);
     names[1] += sep + RoleText(QT_TRANSLATE_NOOP("MainWindow", "体互"), chart.mutual, ti) + sep +
@@ -745,7 +744,7 @@ void MainWindow::ShowOldCaseSign(const CastOutcome& outcome) {
             : tr("农历 %1").arg(QString::fromStdString(
                   ShownLunarCastText(outcome.request.lunar.value_or(LunarCastInput{}))));
     QString sentence = tr("显示的是起卦记录中的旧案：%1 %2起卦")
-                           .arg(when, Core(CastMethodOf(outcome.request.method).name));
+                           .arg(when, CoreText(CastMethodOf(outcome.request.method).name));
     if (!outcome.request.reason.empty()) {
         sentence += tr("，问“%1”").arg(QString::fromStdString(outcome.request.reason));
     }

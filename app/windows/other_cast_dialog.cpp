@@ -19,12 +19,12 @@
 #include <array>
 
 #include "app/widgets/window_size.h"
+#include "app/window_language.h"
 #include "calendar/branches.h"
 #include "calendar/lunar_text.h"
 #include "casting/houtian.h"
 #include "characters/characters_cast.h"
 #include "engine/trigram.h"
-#include "i18n/catalogue.h"
 #include "i18n/shown_names.h"
 
 namespace meihua {
@@ -36,8 +36,6 @@ QString Text(std::string_view utf8) {
 }
 
 // A text of the core (a trigram, an image word, a branch) in the language spoken.
-QString Core(std::string_view text) { return QString::fromUtf8(Tr(std::string(text).c_str())); }
-
 // The compass as it is drawn, north at the top; the middle is the caster.
 constexpr std::array<const char*, 9> kCompassGrid = {QT_TRANSLATE_NOOP("OtherCastDialog", "西北"),
                                                      QT_TRANSLATE_NOOP("OtherCastDialog", "北"),
@@ -100,11 +98,12 @@ QWidget* OtherCastDialog::BuildHoutianPage() {
     m_image->setObjectName(QStringLiteral("取象"));
     for (int trigram = 1; trigram <= kTrigramCount; ++trigram) {
         const QString name = Text(TrigramName(trigram));
-        m_image->addItem(tr("%1（卦）").arg(Core(TrigramName(trigram))), name);
+        m_image->addItem(tr("%1（卦）").arg(CoreText(TrigramName(trigram))), name);
         for (const ImageWord& word : kImageWords) {
             if (word.trigram == trigram) {
-                m_image->addItem(tr("%1（%2）").arg(Core(word.word), Core(TrigramName(trigram))),
-                                 Text(word.word));
+                m_image->addItem(
+                    tr("%1（%2）").arg(CoreText(word.word), CoreText(TrigramName(trigram))),
+                    Text(word.word));
             }
         }
     }
@@ -126,7 +125,7 @@ QWidget* OtherCastDialog::BuildHoutianPage() {
         const QString name = Text(kCompassGrid[i]);
         const int trigram = DirectionTrigram(kCompassGrid[i]).value_or(0);
         auto* button = new QPushButton(
-            tr("%1 %2").arg(tr(kCompassGrid[i]), Core(TrigramName(trigram))), compass);
+            tr("%1 %2").arg(tr(kCompassGrid[i]), CoreText(TrigramName(trigram))), compass);
         button->setObjectName(QStringLiteral("方位_%1").arg(name));
         button->setCheckable(true);
         button->setProperty("direction", name);
@@ -161,8 +160,9 @@ QWidget* OtherCastDialog::BuildLunarPage() {
     m_yearBranch = new QComboBox(page);
     m_yearBranch->setObjectName(QStringLiteral("年支"));
     for (int branch = 1; branch <= 12; ++branch) {
-        m_yearBranch->addItem(tr("%1年", "a year by its branch").arg(QString::fromStdString(ShownBranch(branch))),
-                              branch);
+        m_yearBranch->addItem(
+            tr("%1年", "a year by its branch").arg(QString::fromStdString(ShownBranch(branch))),
+            branch);
     }
     m_withYear->setChecked(true);
     yearRow->addWidget(m_withYear);
@@ -193,7 +193,9 @@ QWidget* OtherCastDialog::BuildLunarPage() {
     m_hour = new QComboBox(page);
     m_hour->setObjectName(QStringLiteral("时辰"));
     for (int branch = 1; branch <= 12; ++branch) {
-        m_hour->addItem(tr("%1时", "an hour by its branch").arg(QString::fromStdString(ShownBranch(branch))), branch);
+        m_hour->addItem(
+            tr("%1时", "an hour by its branch").arg(QString::fromStdString(ShownBranch(branch))),
+            branch);
     }
     form->addRow(tr("时："), m_hour);
 
@@ -276,7 +278,7 @@ void OtherCastDialog::Update() {
         const std::optional<int> trigram = DirectionTrigram(choice.direction);
         m_direction->setText(
             trigram ? tr("来自%1方，下卦为%2")
-                          .arg(tr(choice.direction.c_str()), Core(TrigramName(*trigram)))
+                          .arg(tr(choice.direction.c_str()), CoreText(TrigramName(*trigram)))
                     : tr("请点选来处的方位"));
         ready = trigram.has_value();
     }
