@@ -7,7 +7,7 @@
 
 #include "app/widgets/journal_model.h"
 #include "app/window_language.h"
-#include "i18n/catalogue.h"
+#include "i18n/shown_names.h"
 
 namespace meihua {
 
@@ -130,8 +130,6 @@ void HourMonthView::paintEvent(QPaintEvent*) {
     QFont small = font();
     small.setPointSizeF(std::max(6.0, small.pointSizeF() * 0.75));
     p.setFont(small);
-    static const char* kBranches[] = {"子", "丑", "寅", "卯", "辰", "巳",
-                                      "午", "未", "申", "酉", "戌", "亥"};
     std::int64_t most = 0;
     for (const auto& row : m_grid) {
         for (std::int64_t n : row) most = std::max(most, n);
@@ -143,7 +141,7 @@ void HourMonthView::paintEvent(QPaintEvent*) {
     for (int h = 0; h < 12; ++h) {
         p.setPen(pal.color(QPalette::WindowText));
         p.drawText(QRect(0, 18 + h * 15, 26, 15), Qt::AlignCenter,
-                   QString::fromUtf8(Tr(kBranches[h])));
+                   QString::fromStdString(ShownBranch(h + 1)));
         for (int m = 0; m < 12; ++m) {
             const std::int64_t n = m_grid[static_cast<std::size_t>(h)][static_cast<std::size_t>(m)];
             const QRect cell(30 + m * 26, 18 + h * 15, 24, 13);
