@@ -182,8 +182,17 @@ constexpr int kBar = 200;
 
 QRect RateBars::GroupRect(int index) const { return {0, 4 + index * kRow, width(), kRow}; }
 
+int RateBars::LabelWidth() const {
+    int widest = kLabel;
+    for (const StatsGroup& g : m_stats.groups) {
+        widest =
+            std::max(widest, fontMetrics().horizontalAdvance(GroupName(m_stats.by, g.key)) + 8);
+    }
+    return widest;
+}
+
 QSize RateBars::sizeHint() const {
-    return {kLabel + kBar + 260,
+    return {LabelWidth() + kBar + 260,
             8 + std::max<int>(3, static_cast<int>(m_stats.groups.size())) * kRow};
 }
 
@@ -197,13 +206,14 @@ void RateBars::SetStats(const JournalStats& stats) {
 void RateBars::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QPalette& pal = palette();
+    const int label = LabelWidth();
     for (int i = 0; i < static_cast<int>(m_stats.groups.size()); ++i) {
         const StatsGroup& g = m_stats.groups[static_cast<std::size_t>(i)];
         const QRect row = GroupRect(i);
         p.setPen(pal.color(QPalette::WindowText));
-        p.drawText(QRect(row.left() + 4, row.top(), kLabel - 8, row.height()),
+        p.drawText(QRect(row.left() + 4, row.top(), label - 8, row.height()),
                    Qt::AlignRight | Qt::AlignVCenter, GroupName(m_stats.by, g.key));
-        const QRect track(kLabel, row.top() + 5, kBar, row.height() - 10);
+        const QRect track(label, row.top() + 5, kBar, row.height() - 10);
         p.setPen(Qt::NoPen);
         p.setBrush(pal.color(QPalette::AlternateBase).darker(105));
         p.drawRect(track);
@@ -231,9 +241,8 @@ void RateBars::paintEvent(QPaintEvent*) {
             counts += QCoreApplication::translate("StatsViews", "　例少，不计应率");
         }
         p.setPen(pal.color(QPalette::WindowText));
-        p.drawText(
-            QRect(kLabel + kBar + 8, row.top(), row.width() - kLabel - kBar - 8, row.height()),
-            Qt::AlignLeft | Qt::AlignVCenter, counts);
+        p.drawText(QRect(label + kBar + 8, row.top(), row.width() - label - kBar - 8, row.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, counts);
     }
 }
 

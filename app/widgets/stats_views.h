@@ -85,6 +85,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    /// The width of the names' column: the widest name's, at least the width the Chinese
+    /// names were laid out for.
+    int LabelWidth() const;
+
     JournalStats m_stats;
 };
 
