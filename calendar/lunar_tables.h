@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "i18n/catalogue.h"
+
 namespace meihua::lunar_tables {
 
 /// One lunar year. `firstDay` is the day number (days since 1970-01-01) of its first
@@ -230,13 +232,14 @@ inline constexpr std::array<LunarYear, 201> kLunarYears{{
 /// The day number of the day after the last lunar year ends.
 inline constexpr std::int32_t kLunarYearsEndDay = 47875;
 
-/// The names of the 24 solar terms in the order of a Gregorian year, 小寒 first.
+/// The names of the 24 solar terms in the order of a Gregorian year, 小寒 first, marked
+/// for the catalogue.
 // clang-format off
 inline constexpr std::array<std::string_view, 24> kSolarTermNames{
-    "小寒", "大寒", "立春", "雨水", "惊蛰", "春分",
-    "清明", "谷雨", "立夏", "小满", "芒种", "夏至",
-    "小暑", "大暑", "立秋", "处暑", "白露", "秋分",
-    "寒露", "霜降", "立冬", "小雪", "大雪", "冬至",
+    N_("小寒"), N_("大寒"), N_("立春"), N_("雨水"), N_("惊蛰"), N_("春分"),
+    N_("清明"), N_("谷雨"), N_("立夏"), N_("小满"), N_("芒种"), N_("夏至"),
+    N_("小暑"), N_("大暑"), N_("立秋"), N_("处暑"), N_("白露"), N_("秋分"),
+    N_("寒露"), N_("霜降"), N_("立冬"), N_("小雪"), N_("大雪"), N_("冬至"),
 };
 // clang-format on
 

@@ -3,12 +3,16 @@
 #include <array>
 #include <string_view>
 
+#include "i18n/catalogue.h"
+
 namespace meihua {
 
 namespace {
 
-constexpr std::array<std::string_view, 12> kMonths{"正月", "二月", "三月", "四月", "五月", "六月",
-                                                   "七月", "八月", "九月", "十月", "冬月", "腊月"};
+// Marked for the catalogue: the other languages show them (ShownLunarMonth).
+constexpr std::array<std::string_view, 12> kMonths{N_("正月"), N_("二月"), N_("三月"), N_("四月"),
+                                                   N_("五月"), N_("六月"), N_("七月"), N_("八月"),
+                                                   N_("九月"), N_("十月"), N_("冬月"), N_("腊月")};
 constexpr std::array<std::string_view, 10> kDigits{"十", "一", "二", "三", "四",
                                                    "五", "六", "七", "八", "九"};
 

@@ -14,8 +14,8 @@
 namespace meihua {
 
 std::string TitleCase(std::string_view upperCaseName) {
-    static constexpr std::array<std::string_view, 10> kSmallWords{
-        "A", "AN", "AND", "AT", "FOR", "IN", "OF", "ON", "THE", "TO"};
+    static constexpr std::array<std::string_view, 10> kSmallWords{"A",  "AN", "AND", "AT",  "FOR",
+                                                                  "IN", "OF", "ON",  "THE", "TO"};
     std::string shown;
     std::size_t start = 0;
     while (start < upperCaseName.size()) {
@@ -54,28 +54,20 @@ std::string ShownHexagramName(const std::string& name) {
 
 namespace {
 
-constexpr std::array<std::string_view, 10> kStemPinyin{"Jia",  "Yi",  "Bing", "Ding", "Wu",
-                                                       "Ji",   "Geng", "Xin", "Ren",  "Gui"};
-constexpr std::array<std::string_view, 12> kBranchPinyin{"Zi", "Chou", "Yin",  "Mao", "Chen", "Si",
-                                                         "Wu", "Wei",  "Shen", "You", "Xu",   "Hai"};
-
-// The solar terms' names, marked for the catalogue (the calendar's table writes them).
-[[maybe_unused]] constexpr std::array<const char*, 24> kSolarTermNames{
-    N_("小寒"), N_("大寒"), N_("立春"), N_("雨水"), N_("惊蛰"), N_("春分"),
-    N_("清明"), N_("谷雨"), N_("立夏"), N_("小满"), N_("芒种"), N_("夏至"),
-    N_("小暑"), N_("大暑"), N_("立秋"), N_("处暑"), N_("白露"), N_("秋分"),
-    N_("寒露"), N_("霜降"), N_("立冬"), N_("小雪"), N_("大雪"), N_("冬至")};
-
-// The lunar months as the calendar names them, 正月 .. 腊月.
-constexpr std::array<const char*, 12> kLunarMonths{
-    N_("正月"), N_("二月"), N_("三月"), N_("四月"), N_("五月"), N_("六月"),
-    N_("七月"), N_("八月"), N_("九月"), N_("十月"), N_("冬月"), N_("腊月")};
+constexpr std::array<std::string_view, 10> kStemPinyin{"Jia", "Yi",   "Bing", "Ding", "Wu",
+                                                       "Ji",  "Geng", "Xin",  "Ren",  "Gui"};
+constexpr std::array<std::string_view, 12> kBranchPinyin{
+    "Zi", "Chou", "Yin", "Mao", "Chen", "Si", "Wu", "Wei", "Shen", "You", "Xu", "Hai"};
 
 // "1st", "2nd", "3rd", "4th" … "12th".
 std::string Ordinal(int n) {
     const int last = n % 10;
     const bool teen = n % 100 >= 11 && n % 100 <= 13;
-    const char* suffix = teen ? "th" : last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
+    const char* suffix = teen        ? "th"
+                         : last == 1 ? "st"
+                         : last == 2 ? "nd"
+                         : last == 3 ? "rd"
+                                     : "th";
     return std::to_string(n) + suffix;
 }
 
@@ -118,9 +110,7 @@ std::string ShownTrigramName(int trigram) {
     return Tr(std::string(TrigramName(trigram)));
 }
 
-std::string ShownElementName(Element element) {
-    return Tr(std::string(ElementName(element)));
-}
+std::string ShownElementName(Element element) { return Tr(std::string(ElementName(element))); }
 
 std::string ShownTrigramElement(int trigram, Element element) {
     return Fill(Tr("{1}{2}"), {ShownTrigramName(trigram), ShownElementName(element)});
@@ -157,9 +147,9 @@ std::string ShownStemsBranches(std::string_view text) {
             afterStem = true;
         } else if (const int branch = BranchOrdinal(c); branch != 0) {
             // A branch after its stem joins it ("Jiachen"); one on its own stands apart.
-            shown += afterStem ? Lowered(ShownBranch(branch))
-                               : (shown.empty() || shown.back() == ' ' ? "" : " ") +
-                                     ShownBranch(branch);
+            shown += afterStem
+                         ? Lowered(ShownBranch(branch))
+                         : (shown.empty() || shown.back() == ' ' ? "" : " ") + ShownBranch(branch);
             afterStem = false;
         } else {
             shown += c;
@@ -178,7 +168,7 @@ std::string ShownLunarMonth(int month, bool leapMonth) {
     if (SpeaksEnglish()) {
         return (leapMonth ? "leap " : "") + Ordinal(month) + " month";
     }
-    const std::string name = Tr(kLunarMonths[static_cast<std::size_t>(month - 1)]);
+    const std::string name = Tr(LunarMonthText(month, false));
     return leapMonth ? Fill(Tr("闰{1}"), {name}) : name;
 }
 
@@ -199,9 +189,8 @@ std::string ShownLunarDate(const LunarDate& date) {
 std::string ShownLunarCastText(const LunarCastInput& input) {
     const std::string year =
         input.year ? std::to_string(*input.year) : ShownBranch(input.yearBranch);
-    const std::string date = ShownLunarDate({.month = input.month,
-                                             .leapMonth = input.leapMonth,
-                                             .day = input.day});
+    const std::string date =
+        ShownLunarDate({.month = input.month, .leapMonth = input.leapMonth, .day = input.day});
     const std::string hour =
         input.clock ? ShortTimeText(*input.clock) : ShownDoubleHour(input.hourBranch);
     return Fill(Tr("{1}年 {2} {3}"), {year, date, hour});
@@ -220,8 +209,8 @@ std::string ShownLineName(std::string_view name) {
     }
     static constexpr std::array<std::string_view, 6> kPlaces{"初", "二", "三", "四", "五", "上"};
     static constexpr std::array<std::string_view, 6> kEnglishPlaces{
-        "at the beginning", "in the second place", "in the third place",
-        "in the fourth place", "in the fifth place", "at the top"};
+        "at the beginning",    "in the second place", "in the third place",
+        "in the fourth place", "in the fifth place",  "at the top"};
     if (name.size() == 6) {
         for (const bool placeFirst : {true, false}) {
             const std::string_view place = name.substr(placeFirst ? 0 : 3, 3);
@@ -244,9 +233,7 @@ std::string ShownLineName(std::string_view name) {
 
 std::string ShownRole(Role role) { return TrIn("role", std::string(RoleName(role)).c_str()); }
 
-std::string ShownState(State state) {
-    return TrIn("state", std::string(StateName(state)).c_str());
-}
+std::string ShownState(State state) { return TrIn("state", std::string(StateName(state)).c_str()); }
 
 std::string ShownFavour(bool favourable) { return Tr(std::string(FavourName(favourable))); }
 
