@@ -11,8 +11,6 @@ namespace meihua {
 
 namespace {
 
-constexpr std::u32string_view kStems = U"甲乙丙丁戊己庚辛壬癸";
-constexpr std::u32string_view kBranchChars = U"子丑寅卯辰巳午未申酉戌亥";
 constexpr std::u32string_view kChineseDigits = U"〇一二三四五六七八九";
 
 // The text as code points, full-width digits, colon and space folded to ASCII.
@@ -111,14 +109,15 @@ std::optional<int> SmallNumber(std::u32string_view text) {
 
 // 辰, or 甲辰 (the stem plays no part): the branch's ordinal; 0 for anything else.
 int BranchOfText(std::u32string_view text) {
-    if (text.size() == 2 && kStems.find(text[0]) != std::u32string_view::npos) {
+    const auto utf8 = [](char32_t c) {
+        std::string out;
+        AppendUtf8(out, c);
+        return out;
+    };
+    if (text.size() == 2 && StemOrdinal(utf8(text[0])) != 0) {
         text.remove_prefix(1);
     }
-    if (text.size() != 1) {
-        return 0;
-    }
-    const std::size_t at = kBranchChars.find(text[0]);
-    return at == std::u32string_view::npos ? 0 : static_cast<int>(at) + 1;
+    return text.size() == 1 ? BranchOrdinal(utf8(text[0])) : 0;
 }
 
 bool ReadYear(std::u32string text, LunarCastInput& input) {
