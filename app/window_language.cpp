@@ -12,7 +12,6 @@ namespace meihua {
 
 namespace {
 
-Language g_applied = Language::Simplified;
 bool g_appliedOnce = false;
 
 // The catalogues installed now, owned here so that a change of language can remove them.
@@ -50,11 +49,10 @@ Language WindowLanguage(std::optional<Language> chosen) {
 }
 
 void ApplyLanguage(Language language) {
-    if (g_appliedOnce && language == g_applied) {
+    if (g_appliedOnce && language == CurrentLanguage()) {
         return;
     }
     g_appliedOnce = true;
-    g_applied = language;
     // Removing a translator and installing one each tell every widget; the window retranslates
     // on the last of those events, when the new catalogues are all in place.
     for (std::unique_ptr<QTranslator>* old : {&g_program, &g_qt}) {
@@ -76,7 +74,7 @@ void ApplyLanguage(Language language) {
     }
 }
 
-Language AppliedLanguage() { return g_applied; }
+Language AppliedLanguage() { return CurrentLanguage(); }
 
 QString CoreText(std::string_view text) { return QString::fromUtf8(Tr(std::string(text).c_str())); }
 

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <system_error>
 
 // glibc's counter of loaded catalogues: raising it makes gettext forget the translations it
@@ -78,7 +77,7 @@ const char* TrIn(const char* context, const char* text) {
     // gettext keeps a context as "context\004text" (what pgettext looks up).
     const std::string key = std::string(context) + '\004' + text;
     const char* found = dgettext(kDomain, key.c_str());
-    return found == key.c_str() || std::string_view(found) == key ? text : found;
+    return found == key.c_str() ? text : found;
 }
 
 }  // namespace meihua
