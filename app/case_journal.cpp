@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "journal/cast_case.h"
+#include "words/case_record.h"
 
 namespace meihua {
 

@@ -42,8 +42,8 @@ QLocale LocaleOf(Language language) {
 }  // namespace
 
 Language WindowLanguage(std::optional<Language> chosen) {
-    // Read once, before any UseLanguage: that sets LANGUAGE for gettext, and following the
-    // system after a language was chosen must not find the chosen one there.
+    // The system's language is read once, at start-up: the environment is not read again
+    // while other threads run.
     static const Language system = LanguageOfEnvironment();
     return chosen ? *chosen : system;
 }

@@ -10,9 +10,10 @@
 #include <string>
 
 #include "cast/cast_flow.h"
-#include "cast/cast_report.h"
+#include "words/cast_report.h"
 #include "cli/calendar_lines.h"
 #include "journal/cast_case.h"
+#include "words/case_record.h"
 
 namespace meihua::cli {
 namespace {

@@ -9,9 +9,6 @@
 #include "casting/houtian.h"
 #include "characters/characters_warnings.h"
 #include "i18n/catalogue.h"
-#include "i18n/shown_names.h"
-#include "reading/cast_steps.h"
-#include "reading/moment_report.h"
 
 namespace meihua {
 
@@ -138,68 +135,6 @@ void FixUtcOffset(CastRequest& request) {
         seconds && *seconds % 60 == 0) {
         conventions.utcOffsetMinutes = *seconds / 60;
     }
-}
-
-// The steps of a time rule, after the line that says where an added number of strokes came
-// from.
-std::vector<std::string> WithAdded(const CastOutcome& o, std::vector<std::string> steps) {
-    if (o.addedStrokes && !steps.empty()) {
-        steps.insert(steps.begin(),
-                     AddedNumberStep(o.request.add, o.addedStrokes->characters, o.added));
-    }
-    return steps;
-}
-
-std::vector<std::string> StepsOf(const CastOutcome& o) {
-    const CastRequest& r = o.request;
-    const CastComputation& c = o.computation;
-    switch (r.method) {
-        case CastMethod::Time:
-            if (!c.facts) {
-                return {};
-            }
-            return WithAdded(o, TimeCastSteps(c.yearNumber, c.facts->lunar.month,
-                                              c.facts->lunar.day, c.hourNumber, o.added));
-        case CastMethod::Lunar: {
-            if (!r.lunar) {
-                return {};
-            }
-            std::string date = Fill(Tr("农历 {1}"), {ShownLunarCastText(*r.lunar)});
-            if (c.facts) {
-                date += " → " + Fill(Tr("公历 {1}"), {MomentText(c.facts->entered)});
-            }
-            const int month = c.facts ? c.facts->lunar.month : r.lunar->month;
-            const int day = c.facts ? c.facts->lunar.day : r.lunar->day;
-            std::vector<std::string> steps = {date};
-            for (std::string& step :
-                 WithAdded(o, TimeCastSteps(c.yearNumber, month, day, c.hourNumber, o.added))) {
-                steps.push_back(std::move(step));
-            }
-            return steps;
-        }
-        case CastMethod::Houtian:
-            return HoutianCastSteps(r.image, ImageTrigram(r.image).value_or(0), r.direction,
-                                    DirectionTrigram(r.direction).value_or(0), c.hourNumber);
-        case CastMethod::Count:
-            return CountCastSteps(r.count, c.hourNumber);
-        case CastMethod::Length:
-            return LengthCastSteps(r.firstLength, r.secondLength);
-        case CastMethod::Numbers:
-            return r.numbers.size() == 3
-                       ? NumbersCastSteps(r.numbers[0], r.numbers[1], r.numbers[2])
-                       : std::vector<std::string>();
-        case CastMethod::Characters: {
-            if (!o.characters) {
-                return {};
-            }
-            std::vector<std::string> steps = CharactersCastSteps(*o.characters);
-            for (std::string& note : CharactersNotes(*o.characters, r.characters.revisions)) {
-                steps.push_back(std::move(note));
-            }
-            return steps;
-        }
-    }
-    return {};
 }
 
 // The one place that decides which warnings a method gets: a method that counts the moment
@@ -353,7 +288,6 @@ CastOutcome RunCast(const CastRequest& request, const CastTime& now) {
     }
     o.charted = true;
     ChartAndRead(o);
-    o.steps = StepsOf(o);
     o.warnings = WarningsOf(o, inputs);
     return o;
 }

@@ -109,7 +109,6 @@ struct CastOutcome {
     /// The mutual hexagram that was judged: the chart's own, or under 乾坤无互 for 乾为天 and
     /// 坤为地 the changed hexagram's.
     Hexagram mutualUsed;
-    std::vector<std::string> steps;     ///< how the numbers were reached, one line each
     std::vector<CastWarning> warnings;  ///< the boundaries the moment sits on
     std::optional<Reading> reading;     ///< nothing when the moment could not be read
     /// 应期 candidates, with every reading: the count of the cast (CastCount) scaled by

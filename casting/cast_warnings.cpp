@@ -5,15 +5,12 @@
 #include <functional>
 
 #include "calendar/day_number.h"
-#include "calendar/lunar_text.h"
-#include "calendar/moment_facts.h"
 #include "calendar/moment_text.h"
+#include "calendar/moment_facts.h"
 #include "calendar/solar_terms.h"
 #include "casting/casting_rules.h"
 #include "engine/cast_result.h"
 #include "engine/hexagram_name.h"
-#include "i18n/catalogue.h"
-#include "i18n/shown_names.h"
 
 namespace meihua {
 namespace {
@@ -24,49 +21,11 @@ constexpr std::int64_t kSolarTermReach = 10 * 60;
 // solar time to the second cannot leave it on the same side.
 constexpr std::int64_t kAcrossMargin = 30;
 
-std::string Number(std::int64_t value) { return std::to_string(value); }
-
-// Each message is written twice: in the book's Simplified Chinese for the JSON and the
-// journal, and as shown in the language the program speaks. `shown` picks the voice.
-std::string T(bool shown, const char* text) { return shown ? Tr(text) : text; }
-
-// "45秒", "3分钟", "2分8秒"
-std::string DistanceText(std::int64_t seconds, bool shown) {
-    seconds = seconds < 0 ? -seconds : seconds;
-    if (seconds < 60) {
-        return Fill(T(shown, N_("{1}秒")), {Number(seconds)});
-    }
-    if (seconds % 60 == 0) {
-        return Fill(T(shown, N_("{1}分钟")), {Number(seconds / 60)});
-    }
-    return Fill(T(shown, N_("{1}分{2}秒")), {Number(seconds / 60), Number(seconds % 60)});
-}
-
-// "午时"
-std::string HourName(int ordinal, bool shown) {
-    return shown ? ShownDoubleHour(ordinal) : std::string(BranchText(ordinal)) + "时";
-}
-
-std::string Pillar(const std::string& pillar, bool shown) {
-    return shown ? ShownStemsBranches(pillar) : pillar;
-}
-
-std::string LunarDate(const LunarDate& date, bool shown) {
-    return shown ? ShownLunarDate(date) : LunarDateText(date);
-}
-
-std::string TermName(std::string_view name, bool shown) {
-    return shown ? ShownSolarTerm(name) : std::string(name);
-}
-
 /// The used moment mirrored across `boundary`, at least kAcrossMargin beyond it.
 std::int64_t Across(std::int64_t used, std::int64_t boundary) {
     return used >= boundary ? std::min(2 * boundary - used, boundary - kAcrossMargin)
                             : std::max(2 * boundary - used, boundary + kAcrossMargin);
 }
-
-// A message in either voice.
-using Message = std::function<std::string(bool shown)>;
 
 class WarningBuilder {
 public:
@@ -89,37 +48,31 @@ private:
         return MomentFromSeconds(MomentSeconds(m_facts.entered) + usedSeconds - Used());
     }
 
-    /// "15:01:00" or "真太阳时 15:01:00"
-    std::string UsedText(bool shown) const {
-        const std::string time = TimeText(m_facts.used.time);
-        return m_facts.solarTime ? Fill(T(shown, N_("真太阳时 {1}")), {time}) : time;
+    /// A warning of `kind` about the moment used.
+    CastWarning Begin(std::string kind) const {
+        CastWarning warning;
+        warning.kind = std::move(kind);
+        warning.used = m_facts.used;
+        warning.solarTime = m_facts.solarTime.has_value();
+        return warning;
     }
 
-    /// Adds the warning with the chart at `entered` under `conventions`; `same` ends the
-    /// message when that chart is this one.
-    void Add(std::string kind, const Message& message, CalendarMoment entered,
-             const CalendarConventions& conventions, const char* same = N_("卦不变")) {
-        CastWarning warning{std::move(kind), message(false), std::nullopt, message(true)};
+    /// Adds `warning` with the chart at `entered` under `conventions`; `same` says what the
+    /// other side is when that chart is this one.
+    void Add(CastWarning warning, CalendarMoment entered, const CalendarConventions& conventions,
+             OtherSide same = OtherSide::Same) {
         const std::optional<CastNumbers> other =
             m_recast ? m_recast(entered, conventions) : std::optional(m_current);
-        Message ending;
         if (!other) {
-            ending = [](bool shown) { return T(shown, N_("另一侧在历表范围之外")); };
+            warning.other = OtherSide::OutOfRange;
         } else if (*other == m_current) {
-            ending = [same](bool shown) { return T(shown, same); };
+            warning.other = same;
         } else {
             const CastResult chart = DeriveHexagrams(other->upper, other->lower, other->movingLine);
+            warning.other = OtherSide::Chart;
             warning.alternative = CastAlternative{other->upper, other->lower, other->movingLine,
                                                   HexagramName(chart.main)};
-            const CastAlternative& alt = *warning.alternative;
-            ending = [&alt](bool shown) {
-                return Fill(T(shown, N_("另得{1}（上卦{2}、下卦{3}、动爻{4}）")),
-                            {shown ? ShownHexagramName(alt.main) : alt.main, Number(alt.upper),
-                             Number(alt.lower), Number(alt.movingLine)});
-            };
         }
-        warning.message += ending(false);
-        warning.shown += ending(true);
         m_warnings.push_back(std::move(warning));
     }
 
@@ -132,17 +85,15 @@ private:
             if (second < edge - kHourEdgeReach || second > edge + kHourEdgeReach) {
                 continue;
             }
-            const int before = *HourBranchOrdinal(edgeHour - 1);
-            const int after = *HourBranchOrdinal(edgeHour);
+            CastWarning warning = Begin("hour-edge");
+            warning.seconds = second - edge;
+            warning.edgeHour = edgeHour;
+            warning.hourBefore = *HourBranchOrdinal(edgeHour - 1);
+            warning.hourAfter = *HourBranchOrdinal(edgeHour);
+            warning.otherHour = second >= edge ? warning.hourBefore : warning.hourAfter;
             const std::int64_t dayStart = Used() - second;
-            Add("hour-edge",
-                [&](bool shown) {
-                    return Fill(T(shown, N_("{1} 距{2}与{3}之交（{4}:00）{5}：若作{6}，")),
-                                {UsedText(shown), HourName(before, shown), HourName(after, shown),
-                                 TwoDigits(edgeHour), DistanceText(second - edge, shown),
-                                 HourName(second >= edge ? before : after, shown)});
-                },
-                EnteredFor(Across(Used(), dayStart + edge)), m_facts.conventions);
+            Add(std::move(warning), EnteredFor(Across(Used(), dayStart + edge)),
+                m_facts.conventions);
         }
     }
 
@@ -157,36 +108,19 @@ private:
             const CalendarMoment entered = EnteredFor(Across(Used(), at));
             const std::optional<MomentFacts> other =
                 ComputeMomentFacts(entered, m_facts.conventions);
-            const auto head = [&](bool shown) {
-                return Fill(after ? T(shown, N_("{1} 距{2}（{3}）{4}：若在{2}之前"))
-                                  : T(shown, N_("{1} 距{2}（{3}）{4}：若在{2}之后")),
-                            {UsedText(shown), TermName(term.name, shown), MomentText(term.moment),
-                             DistanceText(Used() - at, shown)});
-            };
-            const auto month = [&](bool shown) {
-                return Fill(T(shown, N_("月柱为{1}而非{2}，")),
-                            {other ? Pillar(other->pillars.month, shown) : T(shown, N_("？")),
-                             Pillar(m_facts.pillars.month, shown)});
-            };
+            // The Start of Spring turns the year and the month together.
+            CastWarning warning = Begin(term.index == 3 ? "start-of-spring" : "solar-term");
+            warning.seconds = Used() - at;
+            warning.termName = std::string(term.name);
+            warning.termAt = term.moment;
+            warning.monthPillar = m_facts.pillars.month;
+            warning.otherMonthPillar = other ? other->pillars.month : std::string();
             if (term.index == 3) {
-                // The Start of Spring turns the year and the month together.
                 const int year = term.moment.date.year - (after ? 1 : 0);
-                Add(
-                    "start-of-spring",
-                    [&](bool shown) {
-                        return head(shown) +
-                               Fill(T(shown, N_("，年柱为{1}而非{2}、")),
-                                    {Pillar(YearStemBranch(year), shown),
-                                     Pillar(m_facts.pillars.year, shown)}) +
-                               month(shown);
-                    },
-                    entered, m_facts.conventions, N_("卦不变，但月令与旺衰随之而变"));
-                continue;
+                warning.yearPillar = m_facts.pillars.year;
+                warning.otherYearPillar = YearStemBranch(year);
             }
-            Add(
-                "solar-term",
-                [&](bool shown) { return head(shown) + T(shown, N_("，")) + month(shown); }, entered,
-                m_facts.conventions, N_("卦不变，但月令与旺衰随之而变"));
+            Add(std::move(warning), entered, m_facts.conventions, OtherSide::SameChartOnly);
         }
     }
 
@@ -197,24 +131,15 @@ private:
         CalendarConventions flipped = m_facts.conventions;
         flipped.lateZi = flipped.lateZi == LateZi::SameDay ? LateZi::NextDay : LateZi::SameDay;
         const std::optional<MomentFacts> other = ComputeMomentFacts(m_facts.entered, flipped);
-        const auto rule = [](LateZi lateZi, bool shown) {
-            return lateZi == LateZi::SameDay ? T(shown, N_("子时不换日")) : T(shown, N_("子时换日"));
-        };
-        Add(
-            "late-zi",
-            [&](bool shown) {
-                std::string message =
-                    Fill(T(shown, N_("{1} 在晚子时（23时后）：此处按{2}，农历{3}、日柱{4}")),
-                         {UsedText(shown), rule(m_facts.conventions.lateZi, shown),
-                          LunarDate(m_facts.lunar, shown), Pillar(m_facts.pillars.day, shown)});
-                if (other) {
-                    message += Fill(T(shown, N_("；若按{1}，农历{2}、日柱{3}")),
-                                    {rule(flipped.lateZi, shown), LunarDate(other->lunar, shown),
-                                     Pillar(other->pillars.day, shown)});
-                }
-                return message + T(shown, N_("，"));
-            },
-            m_facts.entered, flipped);
+        CastWarning warning = Begin("late-zi");
+        warning.lateZi = m_facts.conventions.lateZi;
+        warning.lunar = m_facts.lunar;
+        warning.dayPillar = m_facts.pillars.day;
+        if (other) {
+            warning.otherLunar = other->lunar;
+            warning.otherDayPillar = other->pillars.day;
+        }
+        Add(std::move(warning), m_facts.entered, flipped);
     }
 
     void DisputedDay() {
@@ -224,17 +149,12 @@ private:
         CalendarConventions other = m_facts.conventions;
         const bool newMoon = other.monthTable == MonthTable::NewMoon;
         other.monthTable = newMoon ? MonthTable::Older : MonthTable::NewMoon;
-        Add(
-            "disputed-day",
-            [&](bool shown) {
-                const char* pattern =
-                    newMoon ? N_("{1} 各家历表的农历不一：此处按合朔时刻为{2}，另一历表为{3}，")
-                            : N_("{1} 各家历表的农历不一：此处按旧历表为{2}，另一历表为{3}，");
-                return Fill(T(shown, pattern),
-                            {DateText(m_facts.day), LunarDate(m_facts.lunar, shown),
-                             LunarDate(*m_facts.otherTableLunar, shown)});
-            },
-            m_facts.entered, other);
+        CastWarning warning = Begin("disputed-day");
+        warning.day = m_facts.day;
+        warning.newMoonTable = newMoon;
+        warning.lunar = m_facts.lunar;
+        warning.otherLunar = *m_facts.otherTableLunar;
+        Add(std::move(warning), m_facts.entered, other);
     }
 
     const MomentFacts& m_facts;

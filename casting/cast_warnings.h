@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,7 +22,16 @@ struct CastAlternative {
     friend bool operator==(const CastAlternative&, const CastAlternative&) = default;
 };
 
-/// A boundary the cast's moment sits on, where a minute or a convention changes a fact.
+/// What lies on the other side of a boundary.
+enum class OtherSide {
+    Chart,         ///< another chart: CastWarning::alternative
+    Same,          ///< the same chart
+    SameChartOnly, ///< the same chart, but 月令 and 旺衰 change with the month
+    OutOfRange,    ///< a moment the calendar does not cover
+};
+
+/// A boundary the cast's moment sits on, where a minute or a convention changes a fact: the
+/// facts a sentence about it is made from (the words layer words it, in any language).
 struct CastWarning {
     /// "hour-edge": within 5 minutes of the edge of a double hour;
     /// "start-of-spring": within 10 minutes of 立春 (the year and month branches change);
@@ -30,15 +40,45 @@ struct CastWarning {
     /// "late-zi": in 23:00-23:59, where the late-zi convention decides the lunar day;
     /// "disputed-day": on a day the published month tables date differently.
     std::string kind;
-    /// One sentence in Chinese naming the boundary, what would change and the other chart, or
-    /// that the chart stays the same.
-    std::string message;
     /// The other chart; absent when it would be the same as this one (a method that does not
     /// count the fact, or a fact no method counts, as the month branch).
     std::optional<CastAlternative> alternative;
-    /// `message` in the language the program speaks, for a person to read (the JSON and the
-    /// journal keep `message`); the same text in Simplified Chinese.
-    std::string shown;
+    OtherSide other = OtherSide::Same;
+
+    /// The moment every lookup used, and whether it is the true solar time.
+    CalendarMoment used{};
+    bool solarTime = false;
+    /// Seconds from the boundary to the moment used: negative before it.
+    std::int64_t seconds = 0;
+
+    /// hour-edge: the hour the double hours meet at (1, 3 … 23), the branches (1..12) before
+    /// and after it, and the one the other side would take.
+    int edgeHour = 0;
+    int hourBefore = 0;
+    int hourAfter = 0;
+    int otherHour = 0;
+
+    /// start-of-spring, solar-term: the term and its moment; the month pillar here and on the
+    /// other side (empty when that side cannot be read); start-of-spring: the year pillars.
+    std::string termName;
+    CalendarMoment termAt{};
+    std::string monthPillar;
+    std::string otherMonthPillar;
+    std::string yearPillar;
+    std::string otherYearPillar;
+
+    /// late-zi: the convention in force, and the lunar date and day pillar under it and under
+    /// the other (absent when that cannot be read).
+    LateZi lateZi = LateZi::SameDay;
+    LunarDate lunar{};
+    std::string dayPillar;
+    std::optional<LunarDate> otherLunar;
+    std::string otherDayPillar;
+
+    /// disputed-day: the day, and whether this chart follows the new-moon table (lunar is its
+    /// date, otherLunar the other table's).
+    GregorianDate day{};
+    bool newMoonTable = false;
 
     friend bool operator==(const CastWarning&, const CastWarning&) = default;
 };

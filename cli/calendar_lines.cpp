@@ -11,7 +11,7 @@
 #include "cli/json_output.h"
 #include "i18n/catalogue.h"
 #include "i18n/fill.h"
-#include "i18n/shown_names.h"
+#include "words/shown_names.h"
 
 namespace meihua::cli {
 

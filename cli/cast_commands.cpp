@@ -15,10 +15,11 @@
 #include "cli/reading_output.h"
 #include "engine/trigram.h"
 #include "i18n/catalogue.h"
-#include "i18n/shown_names.h"
+#include "words/shown_names.h"
 #include "journal/cast_case.h"
 #include "cli/chart_output.h"
-#include "reading/report.h"
+#include "words/cast_report.h"
+#include "words/report.h"
 #include "texts/texts_store.h"
 
 namespace meihua::cli {
@@ -69,7 +70,7 @@ int Print(const CommandLine& line, const CastRequest& request, const CastTime& n
 
 std::string StepsText(const CastOutcome& outcome) {
     std::string text;
-    for (const std::string& step : outcome.steps) {
+    for (const std::string& step : CastStepLines(outcome)) {
         text += step + "\n";
     }
     return text;

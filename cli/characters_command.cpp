@@ -15,7 +15,7 @@
 #include "cli/moment_args.h"
 #include "i18n/catalogue.h"
 #include "i18n/fill.h"
-#include "reading/cast_steps.h"
+#include "words/cast_steps.h"
 
 namespace meihua::cli {
 

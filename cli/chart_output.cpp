@@ -1,8 +1,8 @@
 #include "cli/chart_output.h"
 
 #include "i18n/catalogue.h"
-#include "i18n/shown_names.h"
-#include "reading/chart_text.h"
+#include "words/shown_names.h"
+#include "words/chart_text.h"
 
 namespace meihua::cli {
 
@@ -10,7 +10,8 @@ std::string ChartText(const CastResult& chart) {
     return Fill(Tr("上卦 {1}  下卦 {2}  动爻 {3}"),
                 {std::to_string(chart.upper), std::to_string(chart.lower),
                  std::to_string(chart.movingLine)}) +
-           "\n\n" + ChartBars(chart, TextFace::Terminal, ShownHexagramName);
+           "\n\n" + ChartBars(chart, TextFace::Terminal,
+                         [](const std::string& name) { return ShownHexagramName(name); });
 }
 
 }  // namespace meihua::cli

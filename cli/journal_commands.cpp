@@ -10,14 +10,15 @@
 #include <sstream>
 
 #include "cast/cast_methods.h"
-#include "cast/cast_report.h"
+#include "words/cast_report.h"
 #include "cli/cast_options.h"
 #include "cli/export_file.h"
 #include "cli/shown_text.h"
 #include "i18n/catalogue.h"
 #include "i18n/fill.h"
-#include "i18n/shown_names.h"
+#include "words/shown_names.h"
 #include "journal/cast_case.h"
+#include "words/case_record.h"
 #include "journal/journal.h"
 #include "journal/journal_json.h"
 #include "journal/journal_stats.h"

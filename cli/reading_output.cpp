@@ -7,10 +7,12 @@
 #include "engine/hexagram_name.h"
 #include "engine/trigram.h"
 #include "i18n/catalogue.h"
-#include "i18n/shown_names.h"
+#include "words/warning_text.h"
+#include "words/shown_names.h"
 #include "journal/cast_case.h"
+#include "words/case_record.h"
 #include "reading/course.h"
-#include "reading/report.h"
+#include "words/report.h"
 
 namespace meihua::cli {
 
@@ -58,7 +60,7 @@ std::string Lines(const Reading& reading, const std::string& month,
     }
     text += ReadingText(reading);
     for (const CastWarning& w : warnings) {
-        text += Labelled(Tr("提示"), w.shown.empty() ? w.message : w.shown);
+        text += Labelled(Tr("提示"), WarningText(w));
     }
     return text;
 }

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "fuzz/reference.h"
-#include "cast/cast_report.h"
+#include "words/cast_report.h"
 #include "journal/cast_case.h"
 #include "journal/journal.h"
 

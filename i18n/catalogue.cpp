@@ -1,83 +1,102 @@
 #include "i18n/catalogue.h"
 
-#include <libintl.h>
-#include <unistd.h>
-
-#include <clocale>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <system_error>
-
-// glibc's counter of loaded catalogues: raising it makes gettext forget the translations it
-// looked up in the language before.
-extern "C" int _nl_msg_cat_cntr;
+#include <algorithm>
+#include <atomic>
+#include <span>
 
 namespace meihua {
 
 namespace {
 
-constexpr const char* kDomain = "meihua";
+struct CatalogueEntry {
+    std::string_view key;  ///< the Simplified text, or "context\004text"
+    const char* text;      ///< its translation
+};
 
-Language g_language = Language::Simplified;
+// kTraditionalEntries and kEnglishEntries, sorted by key.
+#include "i18n/catalogue_data.inc"
 
-// $MEIHUA_LOCALEDIR, else ../share/locale from the program's folder: /usr/share/locale when
-// installed in /usr/bin, build/share/locale in the build tree.
-std::string LocaleFolder() {
-    if (const char* folder = std::getenv("MEIHUA_LOCALEDIR"); folder != nullptr && *folder) {
-        return folder;
+std::span<const CatalogueEntry> EntriesOf(Language language) {
+    switch (language) {
+        case Language::Traditional:
+            return kTraditionalEntries;
+        case Language::English:
+            return kEnglishEntries;
+        case Language::Simplified:
+            break;
     }
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) {
-        return "/usr/share/locale";
-    }
-    return (program.parent_path().parent_path() / "share" / "locale").string();
+    return {};
 }
+
+const char* Find(Language language, std::string_view key) {
+    const auto entries = EntriesOf(language);
+    const auto found = std::lower_bound(
+        entries.begin(), entries.end(), key,
+        [](const CatalogueEntry& entry, std::string_view k) { return entry.key < k; });
+    return found != entries.end() && found->key == key ? found->text : nullptr;
+}
+
+std::atomic<Language> g_language{Language::Simplified};
 
 }  // namespace
 
-void UseLanguage(Language language) {
-    g_language = language;
-    if (language == Language::Simplified) {
-        return;
-    }
-    static const bool bound = [] {
-        bindtextdomain(kDomain, LocaleFolder().c_str());
-        bind_textdomain_codeset(kDomain, "UTF-8");
-        // gettext translates only under a locale other than C; C.UTF-8 is always there, and
-        // the language itself is set through LANGUAGE, so the locale need not be installed.
-        const char* locale = std::setlocale(LC_MESSAGES, "");
-        if (locale == nullptr || std::string(locale) == "C" || std::string(locale) == "POSIX") {
-            std::setlocale(LC_MESSAGES, "C.UTF-8");
-        }
-        return true;
-    }();
-    (void)bound;
-    setenv("LANGUAGE", std::string(LanguageCode(language)).c_str(), 1);
-    ++_nl_msg_cat_cntr;
-}
-
-Language CurrentLanguage() { return g_language; }
-
-const char* Tr(const char* text) {
-    // The empty text is the key of the catalogue's header, which is no translation of it.
-    if (g_language == Language::Simplified || *text == '\0') {
+std::string_view Translated(Language language, std::string_view text) {
+    // The empty text is the key of a catalogue's header, which is no translation of it.
+    if (text.empty()) {
         return text;
     }
-    return dgettext(kDomain, text);
+    const char* found = Find(language, text);
+    return found != nullptr ? std::string_view(found) : text;
+}
+
+std::string_view TranslatedIn(Language language, std::string_view context, std::string_view text) {
+    if (language == Language::Simplified) {
+        return text;
+    }
+    std::string key(context);
+    key += '\004';
+    key += text;
+    const char* found = Find(language, key);
+    return found != nullptr ? std::string_view(found) : text;
+}
+
+std::optional<std::string_view> KeyOfTranslation(Language language, std::string_view shown) {
+    for (const CatalogueEntry& entry : EntriesOf(language)) {
+        if (entry.text == shown && entry.key.find('\004') == std::string_view::npos) {
+            return entry.key;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string TypedKey(std::string_view typed) {
+    return std::string(KeyOfTranslation(Language::Traditional, typed).value_or(typed));
+}
+
+void UseLanguage(Language language) { g_language.store(language, std::memory_order_relaxed); }
+
+Language CurrentLanguage() { return g_language.load(std::memory_order_relaxed); }
+
+const char* Tr(const char* text) {
+    if (*text == '\0') {
+        return text;
+    }
+    const char* found = Find(CurrentLanguage(), text);
+    return found != nullptr ? found : text;
 }
 
 std::string Tr(const std::string& text) { return Tr(text.c_str()); }
 
 const char* TrIn(const char* context, const char* text) {
-    if (g_language == Language::Simplified) {
+    const Language language = CurrentLanguage();
+    if (language == Language::Simplified) {
         return text;
     }
-    // gettext keeps a context as "context\004text" (what pgettext looks up).
-    const std::string key = std::string(context) + '\004' + text;
-    const char* found = dgettext(kDomain, key.c_str());
-    return found == key.c_str() ? text : found;
+    std::string key(context);
+    key += '\004';
+    key += text;
+    const char* found = Find(language, key);
+    return found != nullptr ? found : text;
 }
 
 }  // namespace meihua

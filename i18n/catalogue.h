@@ -1,25 +1,42 @@
 #pragma once
 
-// The catalogues of the program's texts in the other languages, as GNU gettext keeps them:
-// po/LANG.po in the sources, share/locale/LANG/LC_MESSAGES/meihua.mo beside the program. The
+// The catalogues of the program's texts in the other languages, compiled into the program from
+// po/LANG.po at build time: nothing is looked up on disk or in the environment at run time. The
 // texts are written in Simplified Chinese in the code, and that text is the key.
 //
-// Only what a person reads goes through Tr(): the JSON's keys and values never do. A text kept
-// in a table and translated only where it is shown is marked N_("...") where it is written, so
-// that xgettext finds it (`cmake --build build --target update-po` gathers every marked text
-// into the catalogues, and the test i18n.catalogues fails while one has no translation).
+// Only what a person reads goes through the catalogue: the JSON's keys and values never do. A
+// text kept in a table and translated only where it is shown is marked N_("...") where it is
+// written, so that xgettext finds it (`cmake --build build --target update-po` gathers every
+// marked text into the catalogues, and the test i18n.catalogues fails while one has no
+// translation).
 //
 // Keywords for xgettext: Tr, N_, TrIn:1c,2 and NC_:1c,2.
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "i18n/language.h"
 
 namespace meihua {
 
-/// Makes `language` the one Tr() answers in, from the catalogues in $MEIHUA_LOCALEDIR, else
-/// in share/locale beside the program (../share/locale from its folder). Call it before other
-/// threads start: it sets the process's LANGUAGE for gettext.
+/// `text` in `language`: the catalogue's translation, which lives as long as the program, or
+/// `text` itself in Simplified Chinese and where the catalogue has none. Safe on any thread.
+std::string_view Translated(Language language, std::string_view text);
+
+/// `text` as said in `context` (用 the trigram against 用 "used"): msgctxt in the catalogue.
+std::string_view TranslatedIn(Language language, std::string_view context, std::string_view text);
+
+/// The Simplified key of a text as `language` writes it (澤火革 → 泽火革, 東南 → 东南): the key
+/// whose translation is `shown`, without a context; nothing when no entry translates to it.
+std::optional<std::string_view> KeyOfTranslation(Language language, std::string_view shown);
+
+/// The Simplified key of a word a user typed in either script: the key whose Traditional
+/// rendering it is (澤火革 → 泽火革, 天時 → 天时, 聲音 → 声音), else the word as typed.
+std::string TypedKey(std::string_view typed);
+
+/// Makes `language` the one Tr() answers in. Safe on any thread: a Tr() already under way
+/// answers in the language it began with.
 void UseLanguage(Language language);
 
 /// The language Tr() answers in; Simplified until UseLanguage says otherwise.
@@ -33,8 +50,7 @@ const char* Tr(const char* text);
 /// knows because it was marked N_ where it is written.
 std::string Tr(const std::string& text);
 
-/// `text` as said in `context`, for a text that reads differently in different places (用 the
-/// trigram against 用 "used"): msgctxt in the catalogue.
+/// `text` as said in `context` in the current language.
 const char* TrIn(const char* context, const char* text);
 
 }  // namespace meihua

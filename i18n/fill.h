@@ -2,18 +2,37 @@
 
 // Sentences with numbers or names inside, in every language: the catalogue translates the
 // sentence with its place markers ("第 {1} 行：{2}"), and the values are put in afterwards, so
-// that each language orders them as it needs. Fill(pattern, {texts}) in shown_names.h does
-// the filling; this one takes the values as they come (texts or whole numbers).
+// that each language orders them as it needs. Fill(pattern, {texts}) takes texts; the other
+// Fill takes the values as they come (texts or whole numbers).
 
 #include <array>
 #include <concepts>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "i18n/shown_names.h"
-
 namespace meihua {
+
+/// `pattern` with {1} .. {9} replaced by the texts in `args` (the first for {1}); a
+/// translation may put them in another order. A number without a text is left as written.
+inline std::string Fill(std::string_view pattern, std::initializer_list<std::string_view> args) {
+    std::string filled;
+    filled.reserve(pattern.size() + 16);
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '{' && i + 2 < pattern.size() && pattern[i + 2] == '}' &&
+            pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
+            const auto n = static_cast<std::size_t>(pattern[i + 1] - '1');
+            if (n < args.size()) {
+                filled += *(args.begin() + n);
+                i += 2;
+                continue;
+            }
+        }
+        filled += pattern[i];
+    }
+    return filled;
+}
 
 namespace fill_detail {
 inline std::string Text(std::string_view text) { return std::string(text); }

@@ -1,7 +1,7 @@
 #pragma once
 
-// A cast as the journal keeps it, and a kept case cast again. The window and the command
-// line keep exactly this case of an outcome, and reopen a case exactly this way.
+// A kept case cast again: the window and the command line reopen a case exactly this way
+// (words/case_record.h makes the case kept of a cast).
 
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -11,16 +11,6 @@
 #include "journal/journal.h"
 
 namespace meihua {
-
-/// The warnings as JSON: [{"kind", "message", "alternative": {"upper", "lower", "movingLine",
-/// "main"}}, ...], "alternative" left out where the chart would not change.
-nlohmann::ordered_json WarningsToJson(const std::vector<CastWarning>& warnings);
-
-/// The case kept of a cast: when it was made, the moment it was read at, the method's key,
-/// the inputs as typed (with what each character counted), the reason, the numbers, the five
-/// names, the reading's summary, the warnings and the conventions it was read under. For a
-/// cast the characters rule refused there is nothing to keep: the case has no numbers.
-JournalCase CaseOfOutcome(const CastOutcome& outcome);
 
 /// What a kept case was cast from, and when.
 struct KeptRequest {

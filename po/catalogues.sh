@@ -10,13 +10,13 @@ src=$(cd "$2" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-(cd "$src" && find engine casting calendar characters reading cast journal texts render storage \
+(cd "$src" && find engine casting calendar characters reading cast journal texts render storage words \
     i18n cli -name '*.cpp' -o -name '*.h' | LC_ALL=C sort) >"$work/files"
 # xgettext warns of every non-ASCII key, and the keys are Chinese: its words are shown only
 # when it fails.
 if ! (cd "$src" && xgettext --from-code=UTF-8 --language=C++ --force-po --no-location \
     --package-name=meihua --keyword= --keyword=Tr --keyword=N_ --keyword=TrIn:1c,2 \
-    --keyword=NC_:1c,2 --files-from="$work/files" -o "$work/meihua.pot" 2>"$work/xgettext"); then
+    --keyword=NC_:1c,2 --keyword=Translated:2 --keyword=TranslatedIn:2c,3 --files-from="$work/files" -o "$work/meihua.pot" 2>"$work/xgettext"); then
     cat "$work/xgettext" >&2
     exit 1
 fi

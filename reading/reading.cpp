@@ -272,4 +272,8 @@ std::string MovingLineName(const Hexagram& main, int movingLine) {
     return kind + place;
 }
 
+int MonthCommandBranch(const MomentFacts& facts, MonthBasis basis) {
+    return basis == MonthBasis::Lunar ? LunarMonthBranch(facts.lunar.month) : facts.monthNumber;
+}
+
 }  // namespace meihua

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "calendar/moment_facts.h"
 #include "engine/cast_result.h"
 
 namespace meihua {
@@ -121,6 +122,10 @@ State ElementState(Element element, int monthBranch);
 /// The branch of lunar month 1..12 (正月 寅 3 … 十月 亥 12, 冬月 子 1, 腊月 丑 2), or 0 for
 /// any other number. A leap month takes the branch of the month it repeats.
 int LunarMonthBranch(int lunarMonth);
+
+/// The branch 1..12 of 月令 for a moment: the month pillar's branch under the solar-term
+/// basis, the lunar month's branch (正月 寅 … 腊月 丑) under the lunar one.
+int MonthCommandBranch(const MomentFacts& facts, MonthBasis basis);
 
 /// The trigram number 1..8 that `hexagram` holds at `position`.
 int TrigramAt(const Hexagram& hexagram, Position position);

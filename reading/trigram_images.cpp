@@ -4,7 +4,6 @@
 
 #include "engine/trigram.h"
 #include "i18n/catalogue.h"
-#include "i18n/shown_names.h"
 
 namespace meihua {
 
@@ -39,15 +38,4 @@ std::string ImagesLine(int trigram) {
     return std::string(TrigramName(trigram)) + " " + std::string(i.person) + "；" +
            std::string(i.animal) + "；" + std::string(i.things);
 }
-
-std::string ShownImagesLine(int trigram) {
-    if (trigram < 1 || trigram > 8) {
-        return {};
-    }
-    const TrigramImages i = ImagesOf(trigram);
-    return Fill(Tr("{1} {2}；{3}；{4}"),
-                {ShownTrigramName(trigram), Tr(std::string(i.person)),
-                 Tr(std::string(i.animal)), Tr(std::string(i.things))});
-}
-
 }  // namespace meihua

@@ -17,9 +17,4 @@ TrigramImages ImagesOf(int trigram);
 
 /// One line of 类象 for a trigram: "兑 少女；羊；毁折之物、口、池泽"; empty outside 1..8.
 std::string ImagesLine(int trigram);
-
-/// ImagesLine in the language shown: "兑 少女；羊；毁折之物、口、池泽", "Lake: youngest
-/// daughter; sheep; broken things, the mouth, ponds and marshes".
-std::string ShownImagesLine(int trigram);
-
 }  // namespace meihua

@@ -23,7 +23,7 @@
 #include "app/widgets/draw_panel_widget.h"
 #include "app/windows/report_window.h"
 #include "app_test_support.h"
-#include "cast/cast_report.h"
+#include "words/cast_report.h"
 #include "cli_run.h"
 #include "engine/hexagram_name.h"
 #include "journal/cast_case.h"
@@ -268,7 +268,7 @@ TEST(AppCastFlowTest, TheWindowAndTheCommandLineKeepAndReopenTheSameCase) {
             EXPECT_EQ(inWindow.request.moment, fromCli.request.moment);
             EXPECT_EQ(inWindow.computation.numbers, fromCli.computation.numbers);
             EXPECT_EQ(HexagramName(inWindow.mutualUsed), HexagramName(fromCli.mutualUsed));
-            EXPECT_EQ(inWindow.steps, fromCli.steps);
+            EXPECT_EQ(CastStepLines(inWindow), CastStepLines(fromCli));
             EXPECT_EQ(inWindow.warnings, fromCli.warnings);
             const std::string report = CastReportText(fromCli);
             EXPECT_EQ(ReportText(f.window->LastCast()).toStdString(), report);

@@ -24,6 +24,7 @@
 #include <nlohmann/json.hpp>
 #include <tuple>
 
+#include "words/warning_text.h"
 #include "app/case_journal.h"
 #include "app/forms/form_names.h"
 #include "app/settings.h"
@@ -201,7 +202,7 @@ TEST(AppJournalTest, CasesKeptOnTheCommandLineOpenInTheWindow) {
     const CastOutcome byNumbers = open(0);  // newest first
     EXPECT_EQ(Names(f), names(numbers));
     ASSERT_EQ(byNumbers.warnings.size(), 1u);
-    EXPECT_FALSE(byNumbers.warnings[0].alternative.has_value()) << byNumbers.warnings[0].message;
+    EXPECT_FALSE(byNumbers.warnings[0].alternative.has_value()) << WarningText(byNumbers.warnings[0], Language::Simplified);
     EXPECT_TRUE(ReportText(byNumbers).contains(QStringLiteral("上数 6 → 6 ÷ 8 余 6 坎 (上)")))
         << ReportText(byNumbers).toStdString();
 

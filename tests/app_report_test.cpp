@@ -15,10 +15,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "words/warning_text.h"
 #include "app/forms/form_names.h"
 #include "app/settings.h"
 #include "app/widgets/chart_image.h"
 #include "app/widgets/cn_calendar.h"
+#include "app/window_language.h"
 #include "app/windows/report_window.h"
 #include "app/windows/settings_window.h"
 #include "app_test_support.h"
@@ -131,6 +133,42 @@ TEST(AppReportTest, CtrlIOpensTheReportWhichFollowsEveryNewChart) {
     PressInWindow(*f.window, Qt::Key_I, Qt::ControlModifier);
     EXPECT_EQ(FindReport(f), report);
     EXPECT_TRUE(report->isVisible());
+}
+
+// Han characters (CJK Unified Ideographs and their extension A) in `text`.
+bool HasHan(const QString& text) {
+    for (const char32_t c : text.toUcs4()) {
+        if ((c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A chart cast in one language is worded whole in the next: its steps and its warnings are
+// facts of the cast, not texts of the moment it was cast in.
+TEST(AppReportTest, AChartCastBeforeAChangeOfLanguageIsReportedWhollyInTheNewOne) {
+    WindowFixture f;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    CastAt(f, {2025, 1, 16}, 15, 2, QStringLiteral("观梅"));  // beside the edge of 未 and 申
+    PressInWindow(*f.window, Qt::Key_I, Qt::ControlModifier);
+    ReportWindow* report = FindReport(f);
+    ASSERT_NE(report, nullptr);
+    ASSERT_TRUE(report->Text().contains(QStringLiteral("年支 辰5")));
+
+    ApplyLanguage(Language::English);
+    QApplication::processEvents();
+    const QString english = report->Text();
+    ApplyLanguage(Language::Simplified);
+    QApplication::processEvents();
+    for (const QString& line : english.split(u'\n')) {
+        if (!line.contains(QStringLiteral("观梅"))) {  // the reason, as the user typed it
+            EXPECT_FALSE(HasHan(line)) << line.toStdString();
+        }
+    }
+    EXPECT_TRUE(english.contains(QStringLiteral("Chen"))) << english.toStdString();
+    EXPECT_TRUE(english.contains(QStringLiteral("Shen hour"))) << english.toStdString();
+    EXPECT_TRUE(report->Text().contains(QStringLiteral("年支 辰5")));
 }
 
 TEST(AppReportTest, DoubleClickOnAnyPanelOpensTheReport) {
@@ -347,12 +385,12 @@ TEST(AppReportTest, ACharactersCastAtAnHourEdgeChangesOnlyWithTheHourAdded) {
         ASSERT_EQ(r.warnings.size(), 1u);
         EXPECT_EQ(r.warnings[0].kind, "hour-edge");
         if (addHour) {
-            ASSERT_TRUE(r.warnings[0].alternative.has_value()) << r.warnings[0].message;
+            ASSERT_TRUE(r.warnings[0].alternative.has_value()) << WarningText(r.warnings[0], Language::Simplified);
             EXPECT_EQ(r.warnings[0].alternative->upper, n.upper);
             EXPECT_EQ(r.warnings[0].alternative->movingLine, n.movingLine % 6 + 1);
         } else {
             EXPECT_FALSE(r.warnings[0].alternative.has_value());
-            EXPECT_TRUE(r.warnings[0].message.ends_with("卦不变")) << r.warnings[0].message;
+            EXPECT_TRUE(WarningText(r.warnings[0], Language::Simplified).ends_with("卦不变")) << WarningText(r.warnings[0], Language::Simplified);
         }
     }
 }

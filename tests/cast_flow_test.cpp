@@ -14,12 +14,13 @@
 
 #include "calendar/moment_text.h"
 #include "cast/cast_methods.h"
-#include "cast/cast_report.h"
+#include "words/cast_report.h"
 #include "casting/lunar_cast.h"
 #include "engine/hexagram_name.h"
 #include "journal/cast_case.h"
+#include "words/case_record.h"
 #include "journal/journal.h"
-#include "reading/report.h"
+#include "words/report.h"
 #include "zone_scope.h"
 
 namespace meihua {
@@ -84,7 +85,7 @@ void ExpectSameOutcome(const CastOutcome& a, const CastOutcome& b) {
     EXPECT_EQ(a.request.moment, b.request.moment);
     EXPECT_EQ(a.request.conventions, b.request.conventions);
     EXPECT_EQ(HexagramName(a.mutualUsed), HexagramName(b.mutualUsed));
-    EXPECT_EQ(a.steps, b.steps);
+    EXPECT_EQ(CastStepLines(a), CastStepLines(b));
     EXPECT_EQ(a.warnings, b.warnings);
     EXPECT_EQ(a.reading.has_value(), b.reading.has_value());
     EXPECT_EQ(CastReportText(a), CastReportText(b));
@@ -120,7 +121,7 @@ TEST(CastFlow, EachMethodGetsItsWarnings) {
         const bool counted =
             method.moment == MomentUse::Counted && method.method != CastMethod::Characters;
         EXPECT_EQ(o.warnings[0].alternative.has_value(), counted);
-        EXPECT_FALSE(o.steps.empty());
+        EXPECT_FALSE(CastStepLines(o).empty());
         EXPECT_TRUE(o.reading.has_value());
     }
 }
@@ -269,8 +270,9 @@ TEST(CastFlow, HoutianBookCases) {
         EXPECT_EQ(HexagramName(o.chart.main), row.main);
         EXPECT_EQ(HexagramName(o.chart.changed), row.changed);
         // The report says how the numbers came, the image and the direction named.
-        ASSERT_EQ(o.steps.size(), 3u);
-        EXPECT_NE(o.steps[0].find(row.image), std::string::npos) << o.steps[0];
+        const std::vector<std::string> steps = CastStepLines(o);
+        ASSERT_EQ(steps.size(), 3u);
+        EXPECT_NE(steps[0].find(row.image), std::string::npos) << steps[0];
         EXPECT_EQ(CaseOfOutcome(o).method, "houtian");
     }
 }

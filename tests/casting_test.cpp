@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "words/warning_text.h"
 #include "casting/cast_numbers.h"
 #include "casting/cast_warnings.h"
 #include "casting/casting_rules.h"
@@ -463,12 +464,12 @@ TEST(CastWarnings, NameTheBoundaryAndTheOtherChart) {
         for (std::size_t i = 0; i < warnings.size(); ++i) {
             EXPECT_EQ(warnings[i].kind, row.kinds[i]);
             EXPECT_EQ(warnings[i].alternative, row.alternatives[i]);
-            EXPECT_NE(warnings[i].message.find(row.says[i]), std::string::npos)
-                << warnings[i].message;
+            EXPECT_NE(WarningText(warnings[i], Language::Simplified).find(row.says[i]), std::string::npos)
+                << WarningText(warnings[i], Language::Simplified);
         }
         if (row.says.size() > row.kinds.size()) {
-            EXPECT_NE(warnings[0].message.find(row.says.back()), std::string::npos)
-                << warnings[0].message;
+            EXPECT_NE(WarningText(warnings[0], Language::Simplified).find(row.says.back()), std::string::npos)
+                << WarningText(warnings[0], Language::Simplified);
         }
     }
 }
@@ -482,7 +483,7 @@ TEST(CastWarnings, MomentWarningsHaveNoAlternative) {
     for (const CastWarning& warning : warnings) {
         kinds.push_back(warning.kind);
         EXPECT_EQ(warning.alternative, std::nullopt);
-        EXPECT_NE(warning.message.find("卦不变"), std::string::npos) << warning.message;
+        EXPECT_NE(WarningText(warning, Language::Simplified).find("卦不变"), std::string::npos) << WarningText(warning, Language::Simplified);
     }
     EXPECT_EQ(kinds, (std::vector<std::string>{"hour-edge", "late-zi", "disputed-day"}));
     EXPECT_TRUE(MomentWarnings({{2026, 12, 11}, {15, 30, 0}}).empty());

@@ -216,10 +216,10 @@ TEST(MeihuaCastLanguage, TheReadingIsInTheLanguageShown) {
         {"LANG=en_US.UTF-8",
          {"Revolution", "Jiachen year, 12th month, day 17, Shen hour",
           "Month       Chou (Earth)  from Minor Cold",
-          "Ti/Yong     Yong overcomes Ti: all matters unfavourable",
-          "Course      unfavourable first, favourable in the end",
+          "Ti/Yong       Yong overcomes Ti: all matters unfavourable",
+          "Course        unfavourable first, favourable in the end",
           "            near   Yong Fire (Fire) overcomes Ti: unfavourable",
-          "Strength    Ti Lake (Metal) strong", "Images      Ti Lake: youngest daughter",
+          "Strength      Ti Lake (Metal) strong", "Images        Ti Lake: youngest daughter",
           "good month 2025-02-03 from Start of Spring, month Wuyin"},
          {}},
     };

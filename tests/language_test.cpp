@@ -6,10 +6,11 @@
 #include <vector>
 #include <string>
 
+#include "engine/king_wen.h"
 #include "i18n/catalogue.h"
 #include "i18n/fill.h"
 #include "i18n/language.h"
-#include "i18n/shown_names.h"
+#include "words/shown_names.h"
 
 namespace meihua {
 namespace {
@@ -65,6 +66,13 @@ TEST(LanguageTest, EnglishNamesAreUnicodesInTitleCase) {
     for (const auto& [number, name] : cases) {
         EXPECT_EQ(EnglishHexagramName(number), name) << number;
     }
+    // The catalogues hold all 64 names: English as Unicode names them, Traditional as written.
+    for (int number = 1; number <= 64; ++number) {
+        const std::string name(kKingWen[static_cast<std::size_t>(number - 1)].name);
+        EXPECT_EQ(ShownHexagramName(name, Language::English), EnglishHexagramName(number));
+        EXPECT_NE(ShownHexagramName(name, Language::Traditional), "") << name;
+    }
+    EXPECT_EQ(ShownHexagramName("泽火革", Language::Traditional), "澤火革");
 }
 
 TEST(LanguageTest, FillTakesNumbersAndTextsAsTheyCome) {

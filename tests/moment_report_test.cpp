@@ -1,4 +1,4 @@
-#include "reading/moment_report.h"
+#include "words/moment_report.h"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,9 @@
 #include "characters/characters_cast.h"
 #include "engine/cast_result.h"
 #include "engine/hexagram_name.h"
-#include "reading/cast_steps.h"
+#include "words/cast_steps.h"
 #include "reading/classical_cases.h"
-#include "reading/report.h"
+#include "words/report.h"
 
 namespace meihua {
 namespace {

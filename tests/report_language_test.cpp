@@ -1,5 +1,5 @@
 // The report of a cast (what the window's report, its copy and its PDF show) in the language
-// the program speaks, from the catalogues the build compiled.
+// the program speaks, from the catalogues compiled into it.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cast/cast_flow.h"
-#include "cast/cast_report.h"
+#include "words/cast_report.h"
 #include "i18n/catalogue.h"
 
 namespace meihua {
@@ -16,7 +16,6 @@ namespace {
 
 class ReportLanguage : public testing::Test {
 protected:
-    void SetUp() override { setenv("MEIHUA_LOCALEDIR", MEIHUA_TEST_LOCALEDIR, 1); }
     void TearDown() override { UseLanguage(Language::Simplified); }
 
     // The numbers 2 3 1 read at 2025-01-16 15:02, beside the edge of 未 and 申: a warning,
@@ -64,7 +63,7 @@ TEST_F(ReportLanguage, EachLanguageReadsTheWholeReportInItsOwnWords) {
     UseLanguage(Language::English);
     const std::string english = Report();
     for (const char* text :
-         {"Cast at     2025-01-16 15:02   lunar Jiachen year, 12th month, day 17, Shen hour",
+         {"Cast at       2025-01-16 15:02   lunar Jiachen year, 12th month, day 17, Shen hour",
           "Pillars     Jiachen Dingchou Yiyou Jiashen     Void Wu Wei     Month Chou (Earth)  "
           "Minor Cold\n            (01-05 10:32), day 11 after",
           "Cast        upper number 2 → 2 ÷ 8 leaves 2 Lake (upper)",
@@ -72,9 +71,9 @@ TEST_F(ReportLanguage, EachLanguageReadsTheWholeReportInItsOwnWords) {
           "Main Revolution ䷰49         upper Lake (Metal) Ti, lower Fire (Fire) Yong; moving: "
           "Nine at the beginning",
           "Mutual Coming to Meet ䷫44   Mutual Ti Heaven (Metal) same phase",
-          "Opposite Youthful Folly ䷃4  Reversed The Cauldron", "Ti/Yong     Yong overcomes Ti",
+          "Opposite Youthful Folly ䷃4  Reversed The Cauldron", "Ti/Yong       Yong overcomes Ti",
           "Notes       15:02:00 is 2 min from where the Wei hour meets the Shen hour",
-          "Conventions the year turns at Start of Spring"}) {
+          "Conventions   the year turns at Start of Spring"}) {
         EXPECT_NE(english.find(text), std::string::npos) << text << "\n" << english;
     }
     EXPECT_FALSE(HasHan(english)) << english;

@@ -12,9 +12,9 @@
 #include "engine/hexagram_name.h"
 #include "engine/king_wen.h"
 #include "engine/trigram.h"
-#include "i18n/shown_names.h"
+#include "words/shown_names.h"
 #include "reading/course.h"
-#include "reading/moment_report.h"
+#include "words/moment_report.h"
 #include "reading/reading.h"
 #include "render/hexagram_panels.h"
 

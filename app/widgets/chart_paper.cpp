@@ -17,7 +17,7 @@
 #include "app/window_language.h"
 #include "app/windows/report_window.h"
 #include "engine/hexagram_name.h"
-#include "i18n/shown_names.h"
+#include "words/shown_names.h"
 #include "render/hexagram_panels.h"
 
 namespace meihua {

@@ -14,7 +14,7 @@
 #include "calendar/lunar_text.h"
 #include "calendar/solar_terms.h"
 #include "i18n/catalogue.h"
-#include "i18n/shown_names.h"
+#include "words/shown_names.h"
 
 namespace meihua {
 

@@ -7,7 +7,7 @@
 #include "app/case_journal.h"
 #include "app/window_language.h"
 #include "cast/cast_methods.h"
-#include "i18n/shown_names.h"
+#include "words/shown_names.h"
 
 namespace meihua {
 

@@ -7,7 +7,7 @@
 
 #include "app/widgets/journal_model.h"
 #include "app/window_language.h"
-#include "i18n/shown_names.h"
+#include "words/shown_names.h"
 
 namespace meihua {
 

@@ -31,7 +31,7 @@
 #include "app/widgets/window_size.h"
 #include "app/window_language.h"
 #include "engine/hexagram_name.h"
-#include "i18n/shown_names.h"
+#include "words/shown_names.h"
 #include "journal/cast_case.h"
 
 namespace meihua {

@@ -42,7 +42,7 @@
 #include "engine/cast_result.h"
 #include "engine/hexagram_name.h"
 #include "engine/trigram.h"
-#include "i18n/shown_names.h"
+#include "words/shown_names.h"
 #include "journal/cast_case.h"
 #include "reading/reading.h"
 #include "render/hexagram_panels.h"

@@ -25,7 +25,7 @@
 #include "casting/houtian.h"
 #include "characters/characters_cast.h"
 #include "engine/trigram.h"
-#include "i18n/shown_names.h"
+#include "words/shown_names.h"
 
 namespace meihua {
 

@@ -13,7 +13,8 @@
 #include <QVBoxLayout>
 
 #include "app/widgets/window_size.h"
-#include "cast/cast_report.h"
+#include "words/warning_text.h"
+#include "words/cast_report.h"
 #include "i18n/catalogue.h"
 #include "texts/texts_store.h"
 
@@ -38,7 +39,7 @@ QString ReportText(const std::optional<CastOutcome>& outcome, TextFace face) {
 QString WarningsText(const CastOutcome& outcome) {
     QStringList lines;
     for (const CastWarning& warning : outcome.warnings) {
-        lines << QString::fromStdString(warning.shown.empty() ? warning.message : warning.shown);
+        lines << QString::fromStdString(WarningText(warning));
     }
     return lines.join(u'\n');
 }
@@ -153,6 +154,13 @@ void ReportWindow::Refresh() {
     }
     m_copyText = ReportText(m_outcome);
     m_text->setPlainText(ReportText(m_outcome, TextFace::CjkMono));
+}
+
+void ReportWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        Refresh();
+    }
+    QDialog::changeEvent(event);
 }
 
 QString ReportWindow::Text() const { return m_copyText; }

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "cast/cast_flow.h"
-#include "reading/chart_text.h"
+#include "words/chart_text.h"
 
 class QComboBox;
 class QPlainTextEdit;
@@ -15,7 +15,7 @@ namespace meihua {
 /// What the report shows before anything is cast.
 QString NoCastYetText();
 
-/// The report of a cast (see CastReportText in cast/cast_report.h) with the texts the user
+/// The report of a cast (see CastReportText in words/cast_report.h) with the texts the user
 /// imported, when there are some, or NoCastYetText() before any. Laid out for a terminal
 /// (TextFace::Terminal), as it is copied, or for the report window's face.
 QString ReportText(const std::optional<CastOutcome>& outcome, TextFace face = TextFace::Terminal);
@@ -43,6 +43,10 @@ public:
 
     /// The 应期 options the lists hold.
     TimingOptions Timing() const;
+
+protected:
+    /// A change of language words the report of the chart shown again.
+    void changeEvent(QEvent* event) override;
 
 private:
     /// Puts the selection on the clipboard, or the whole report when nothing is selected.

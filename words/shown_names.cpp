@@ -1,4 +1,4 @@
-#include "i18n/shown_names.h"
+#include "words/shown_names.h"
 
 #include <algorithm>
 #include <array>
@@ -43,13 +43,8 @@ std::string EnglishHexagramName(int kingWenNumber) {
     return TitleCase(kKingWen[static_cast<std::size_t>(kingWenNumber - 1)].unicodeName);
 }
 
-std::string ShownHexagramName(const std::string& name) {
-    if (CurrentLanguage() == Language::English) {
-        if (const std::optional<int> number = KingWenNumberOfName(name)) {
-            return EnglishHexagramName(*number);
-        }
-    }
-    return Tr(name.c_str());
+std::string ShownHexagramName(const std::string& name, Language language) {
+    return std::string(Translated(language, name));
 }
 
 namespace {
@@ -83,57 +78,43 @@ std::string Lowered(std::string_view text) {
 
 }  // namespace
 
-std::string Fill(std::string_view pattern, std::initializer_list<std::string_view> args) {
-    std::string filled;
-    filled.reserve(pattern.size() + 16);
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '{' && i + 2 < pattern.size() && pattern[i + 2] == '}' &&
-            pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
-            const auto n = static_cast<std::size_t>(pattern[i + 1] - '1');
-            if (n < args.size()) {
-                filled += *(args.begin() + n);
-                i += 2;
-                continue;
-            }
-        }
-        filled += pattern[i];
-    }
-    return filled;
-}
-
-bool SpeaksEnglish() { return CurrentLanguage() == Language::English; }
-
-std::string ShownTrigramName(int trigram) {
+std::string ShownTrigramName(int trigram, Language language) {
     if (!IsTrigramNumber(trigram)) {
         return {};
     }
-    return Tr(std::string(TrigramName(trigram)));
+    return std::string(Translated(language, TrigramName(trigram)));
 }
 
-std::string ShownElementName(Element element) { return Tr(std::string(ElementName(element))); }
+std::string ShownElementName(Element element, Language language) { return std::string(Translated(language, ElementName(element))); }
 
-std::string ShownTrigramElement(int trigram, Element element) {
-    return Fill(Tr("{1}{2}"), {ShownTrigramName(trigram), ShownElementName(element)});
+std::string ShownTrigramElement(int trigram, Element element, Language language) {
+    const std::string name = ShownTrigramName(trigram, language);
+    const std::string elementName = ShownElementName(element, language);
+    // English names 离 and 坎 by their elements: "Fire", not "Fire (Fire)".
+    if (language == Language::English && name == elementName) {
+        return name;
+    }
+    return Fill(Translated(language, "{1}{2}"), {name, elementName});
 }
 
-std::string ShownStem(int stem) {
+std::string ShownStem(int stem, Language language) {
     if (stem < 1 || stem > 10) {
         return {};
     }
     const auto i = static_cast<std::size_t>(stem - 1);
-    return std::string(SpeaksEnglish() ? kStemPinyin[i] : kStems[i]);
+    return std::string(language == Language::English ? kStemPinyin[i] : kStems[i]);
 }
 
-std::string ShownBranch(int branch) {
+std::string ShownBranch(int branch, Language language) {
     if (branch < 1 || branch > 12) {
         return {};
     }
     const auto i = static_cast<std::size_t>(branch - 1);
-    return std::string(SpeaksEnglish() ? kBranchPinyin[i] : kBranches[i]);
+    return std::string(language == Language::English ? kBranchPinyin[i] : kBranches[i]);
 }
 
-std::string ShownStemsBranches(std::string_view text) {
-    if (!SpeaksEnglish()) {
+std::string ShownStemsBranches(std::string_view text, Language language) {
+    if (language != Language::English) {
         return std::string(text);
     }
     std::string shown;
@@ -143,13 +124,13 @@ std::string ShownStemsBranches(std::string_view text) {
         NextCodePoint(text, i);
         const std::string_view c = text.substr(start, i - start);
         if (const int stem = StemOrdinal(c); stem != 0) {
-            shown += (shown.empty() || shown.back() == ' ' ? "" : " ") + ShownStem(stem);
+            shown += (shown.empty() || shown.back() == ' ' ? "" : " ") + ShownStem(stem, language);
             afterStem = true;
         } else if (const int branch = BranchOrdinal(c); branch != 0) {
             // A branch after its stem joins it ("Jiachen"); one on its own stands apart.
             shown += afterStem
-                         ? Lowered(ShownBranch(branch))
-                         : (shown.empty() || shown.back() == ' ' ? "" : " ") + ShownBranch(branch);
+                         ? Lowered(ShownBranch(branch, language))
+                         : (shown.empty() || shown.back() == ' ' ? "" : " ") + ShownBranch(branch, language);
             afterStem = false;
         } else {
             shown += c;
@@ -159,53 +140,53 @@ std::string ShownStemsBranches(std::string_view text) {
     return shown;
 }
 
-std::string ShownSolarTerm(std::string_view name) { return Tr(std::string(name)); }
+std::string ShownSolarTerm(std::string_view name, Language language) { return std::string(Translated(language, name)); }
 
-std::string ShownLunarMonth(int month, bool leapMonth) {
+std::string ShownLunarMonth(int month, bool leapMonth, Language language) {
     if (month < 1 || month > 12) {
         return {};
     }
-    if (SpeaksEnglish()) {
+    if (language == Language::English) {
         return (leapMonth ? "leap " : "") + Ordinal(month) + " month";
     }
-    const std::string name = Tr(LunarMonthText(month, false));
-    return leapMonth ? Fill(Tr("闰{1}"), {name}) : name;
+    const std::string name = std::string(Translated(language, LunarMonthText(month, false)));
+    return leapMonth ? Fill(Translated(language, "闰{1}"), {name}) : name;
 }
 
-std::string ShownLunarDay(int day) {
+std::string ShownLunarDay(int day, Language language) {
     if (day < 1 || day > 30) {
         return {};
     }
-    return SpeaksEnglish() ? "day " + std::to_string(day) : LunarDayText(day);
+    return language == Language::English ? "day " + std::to_string(day) : LunarDayText(day);
 }
 
-std::string ShownLunarDate(const LunarDate& date) {
-    if (SpeaksEnglish()) {
-        return ShownLunarMonth(date.month, date.leapMonth) + ", " + ShownLunarDay(date.day);
+std::string ShownLunarDate(const LunarDate& date, Language language) {
+    if (language == Language::English) {
+        return ShownLunarMonth(date.month, date.leapMonth, language) + ", " + ShownLunarDay(date.day, language);
     }
-    return ShownLunarMonth(date.month, date.leapMonth) + ShownLunarDay(date.day);
+    return ShownLunarMonth(date.month, date.leapMonth, language) + ShownLunarDay(date.day, language);
 }
 
-std::string ShownLunarCastText(const LunarCastInput& input) {
+std::string ShownLunarCastText(const LunarCastInput& input, Language language) {
     const std::string year =
-        input.year ? std::to_string(*input.year) : ShownBranch(input.yearBranch);
+        input.year ? std::to_string(*input.year) : ShownBranch(input.yearBranch, language);
     const std::string date =
-        ShownLunarDate({.month = input.month, .leapMonth = input.leapMonth, .day = input.day});
+        ShownLunarDate({.month = input.month, .leapMonth = input.leapMonth, .day = input.day}, language);
     const std::string hour =
-        input.clock ? ShortTimeText(*input.clock) : ShownDoubleHour(input.hourBranch);
-    return Fill(Tr("{1}年 {2} {3}"), {year, date, hour});
+        input.clock ? ShortTimeText(*input.clock) : ShownDoubleHour(input.hourBranch, language);
+    return Fill(Translated(language, "{1}年 {2} {3}"), {year, date, hour});
 }
 
-std::string ShownDoubleHour(int branch) {
+std::string ShownDoubleHour(int branch, Language language) {
     if (branch < 1 || branch > 12) {
         return {};
     }
-    return Fill(Tr("{1}时"), {ShownBranch(branch)});
+    return Fill(Translated(language, "{1}时"), {ShownBranch(branch, language)});
 }
 
-std::string ShownLineName(std::string_view name) {
-    if (!SpeaksEnglish()) {
-        return Tr(std::string(name));
+std::string ShownLineName(std::string_view name, Language language) {
+    if (language != Language::English) {
+        return std::string(Translated(language, name));
     }
     static constexpr std::array<std::string_view, 6> kPlaces{"初", "二", "三", "四", "五", "上"};
     static constexpr std::array<std::string_view, 6> kEnglishPlaces{
@@ -228,47 +209,57 @@ std::string ShownLineName(std::string_view name) {
             }
         }
     }
-    return Tr(std::string(name));
+    return std::string(Translated(language, name));
 }
 
-std::string ShownRole(Role role) { return TrIn("role", std::string(RoleName(role)).c_str()); }
+std::string ShownRole(Role role, Language language) { return std::string(TranslatedIn(language, "role", RoleName(role))); }
 
-std::string ShownState(State state) { return TrIn("state", std::string(StateName(state)).c_str()); }
+std::string ShownState(State state, Language language) { return std::string(TranslatedIn(language, "state", StateName(state))); }
 
-std::string ShownFavour(bool favourable) { return Tr(std::string(FavourName(favourable))); }
+std::string ShownFavour(bool favourable, Language language) { return std::string(Translated(language, FavourName(favourable))); }
 
-std::string ShownRelationVerb(Relation relation) {
-    return TrIn("verb", std::string(RelationVerb(relation)).c_str());
+std::string ShownRelationVerb(Relation relation, Language language) {
+    return std::string(TranslatedIn(language, "verb", RelationVerb(relation)));
 }
 
-std::string ShownRelationLabel(Role role, Relation relation) {
+std::string ShownRelationLabel(Role role, Relation relation, Language language) {
     if (role == Role::Ti || role == Role::Yong) {
-        return Tr(std::string(RelationName(relation)));
+        return std::string(Translated(language, RelationName(relation)));
     }
-    const std::string who = role == Role::ChangedYong ? Tr("变卦") : ShownRole(role);
+    const std::string who = role == Role::ChangedYong ? std::string(Translated(language, "变卦")) : ShownRole(role, language);
     switch (relation) {
         case Relation::YongShengTi:
-            return Fill(Tr("{1}生体"), {who});
+            return Fill(Translated(language, "{1}生体"), {who});
         case Relation::BiHe:
-            return Fill(Tr("{1}比和"), {who});
+            return Fill(Translated(language, "{1}比和"), {who});
         case Relation::TiKeYong:
-            return Fill(Tr("体克{1}"), {who});
+            return Fill(Translated(language, "体克{1}"), {who});
         case Relation::TiShengYong:
-            return Fill(Tr("体生{1}"), {who});
+            return Fill(Translated(language, "体生{1}"), {who});
         case Relation::YongKeTi:
-            return Fill(Tr("{1}克体"), {who});
+            return Fill(Translated(language, "{1}克体"), {who});
     }
     return {};
 }
 
-std::string ShownRelationPhrase(Relation relation) {
-    return Tr(std::string(RelationPhrase(relation)));
+std::string ShownRelationPhrase(Relation relation, Language language) {
+    return std::string(Translated(language, RelationPhrase(relation)));
 }
 
-std::string ShownYongRelation(YongRelation relation) {
-    return TrIn("to yong", std::string(YongRelationName(relation)).c_str());
+std::string ShownYongRelation(YongRelation relation, Language language) {
+    return std::string(TranslatedIn(language, "to yong", YongRelationName(relation)));
 }
 
-std::string ShownCourseSummary(std::string_view summary) { return Tr(std::string(summary)); }
+std::string ShownCourseSummary(std::string_view summary, Language language) { return std::string(Translated(language, summary)); }
+
+std::string ShownImagesLine(int trigram, Language language) {
+    if (trigram < 1 || trigram > 8) {
+        return {};
+    }
+    const TrigramImages i = ImagesOf(trigram);
+    return Fill(Translated(language, "{1} {2}；{3}；{4}"),
+                {ShownTrigramName(trigram, language), std::string(Translated(language, i.person)),
+                 std::string(Translated(language, i.animal)), std::string(Translated(language, i.things))});
+}
 
 }  // namespace meihua

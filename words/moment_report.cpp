@@ -1,4 +1,4 @@
-#include "reading/moment_report.h"
+#include "words/moment_report.h"
 
 #include <cmath>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include "calendar/moment_text.h"
 #include "calendar/solar_terms.h"
 #include "i18n/catalogue.h"
-#include "i18n/shown_names.h"
+#include "words/shown_names.h"
 
 namespace meihua {
 
@@ -38,10 +38,6 @@ std::string MonthTermText(const MomentFacts& facts) {
 }
 
 }  // namespace
-
-int MonthCommandBranch(const MomentFacts& facts, MonthBasis basis) {
-    return basis == MonthBasis::Lunar ? LunarMonthBranch(facts.lunar.month) : facts.monthNumber;
-}
 
 ReportMoment MomentReport(const MomentFacts& facts, MonthBasis basis) {
     ReportMoment m;

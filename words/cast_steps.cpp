@@ -1,4 +1,4 @@
-#include "reading/cast_steps.h"
+#include "words/cast_steps.h"
 
 #include <array>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include "casting/text_to_integer.h"
 #include "engine/trigram.h"
 #include "i18n/catalogue.h"
-#include "i18n/shown_names.h"
+#include "words/shown_names.h"
 
 namespace meihua {
 
@@ -58,7 +58,7 @@ std::string TrigramDivision(std::int64_t value, bool upper) {
 
 // "初爻动", "line 1 moves"
 std::string ShownMovingLineStep(int movingLine) {
-    if (SpeaksEnglish()) {
+    if ((CurrentLanguage() == Language::English)) {
         return Fill("line {1} moves", {std::to_string(movingLine)});
     }
     return Tr(MovingLineStep(movingLine));

@@ -1,12 +1,19 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "cast/cast_flow.h"
-#include "reading/chart_text.h"
+#include "words/chart_text.h"
 #include "texts/hexagram_texts.h"
 
 namespace meihua {
+
+/// How the numbers of a cast were reached, one line each, in the language shown: the sums,
+/// the divisions and what each remainder names (see cast_steps.h), after the lunar date a
+/// lunar cast was made from and where an added number of strokes came from. Empty for a cast
+/// whose numbers are not known.
+std::vector<std::string> CastStepLines(const CastOutcome& outcome);
 
 /// The report of a cast as plain text, in the order practitioners read a chart: the reason,
 /// the moment, how the numbers were reached, the five hexagrams with 体 and 用 (the mutual

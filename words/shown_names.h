@@ -1,6 +1,6 @@
 #pragma once
 
-// The hexagrams' names in the language the program speaks: the full names as written
+// The hexagrams' names in a language (the one the program speaks unless another is named): the full names as written
 // (泽火革), in Traditional characters (澤火革) from the catalogue, or in English, the name
 // Unicode gives the hexagram's symbol in title case ("Revolution", "The Creative Heaven");
 // and the other names of the core (trigrams, elements, stems and branches, solar terms, lunar
@@ -13,8 +13,11 @@
 
 #include "calendar/lunar_calendar.h"
 #include "casting/lunar_cast.h"
+#include "i18n/catalogue.h"
+#include "i18n/fill.h"
 #include "reading/course.h"
 #include "reading/reading.h"
+#include "reading/trigram_images.h"
 
 namespace meihua {
 
@@ -25,86 +28,85 @@ std::string TitleCase(std::string_view upperCaseName);
 /// The English name of hexagram 1..64 in King Wen order; empty for any other number.
 std::string EnglishHexagramName(int kingWenNumber);
 
-/// `name` (a full name as the tables write it, "泽火革") as the current language shows it; a
-/// text that names no hexagram is passed through the catalogue unchanged.
-std::string ShownHexagramName(const std::string& name);
-
-/// `pattern` with {1} .. {9} replaced by the texts in `args` (the first for {1}); a
-/// translation may put them in another order. A number without a text is left as written.
-std::string Fill(std::string_view pattern, std::initializer_list<std::string_view> args);
-
-/// True when the program speaks English: the names of stems, branches and lines are then
-/// spelt out rather than looked up.
-bool SpeaksEnglish();
+/// `name` (a full name as the tables write it, "泽火革") as `language` shows it, from the
+/// catalogue, where the 64 names are marked where the King Wen table lists them: 澤火革,
+/// "Revolution" (Unicode's name, EnglishHexagramName); a text that names no hexagram is
+/// passed through the catalogue as any other.
+std::string ShownHexagramName(const std::string& name, Language language = CurrentLanguage());
 
 /// Trigram 1..8 (乾 .. 坤) as shown: "兑", "兌", "Lake"; empty outside 1..8.
-std::string ShownTrigramName(int trigram);
+std::string ShownTrigramName(int trigram, Language language = CurrentLanguage());
 
 /// An element as shown: "金", "Metal".
-std::string ShownElementName(Element element);
+std::string ShownElementName(Element element, Language language = CurrentLanguage());
 
-/// A trigram with its element, as the reading names it: "兑金", "兌金", "Lake (Metal)".
-std::string ShownTrigramElement(int trigram, Element element);
+/// A trigram with its element, as the reading names it: "兑金", "兌金", "Lake (Metal)"; in
+/// English a trigram named by its own element stands alone ("Fire", not "Fire (Fire)").
+std::string ShownTrigramElement(int trigram, Element element, Language language = CurrentLanguage());
 
 /// Heavenly stem 1..10 as shown: 甲 .. 癸 in Chinese, "Jia" .. "Gui" in English.
-std::string ShownStem(int stem);
+std::string ShownStem(int stem, Language language = CurrentLanguage());
 
 /// Earthly branch 1..12 as shown: 子 .. 亥 in Chinese, "Zi" .. "Hai" in English.
-std::string ShownBranch(int branch);
+std::string ShownBranch(int branch, Language language = CurrentLanguage());
 
 /// A text of stems and branches as shown: a pillar "甲辰" reads "Jiachen" in English, the
 /// 旬空 "午未" reads "Wu Wei"; any other character is kept as written.
-std::string ShownStemsBranches(std::string_view text);
+std::string ShownStemsBranches(std::string_view text, Language language = CurrentLanguage());
 
 /// A solar term's name ("小寒") as shown: "小寒", "Minor Cold".
-std::string ShownSolarTerm(std::string_view name);
+std::string ShownSolarTerm(std::string_view name, Language language = CurrentLanguage());
 
 /// Lunar month 1..12 as shown: "腊月", "臘月", "12th month"; a leap month "闰四月",
 /// "leap 4th month".
-std::string ShownLunarMonth(int month, bool leapMonth);
+std::string ShownLunarMonth(int month, bool leapMonth, Language language = CurrentLanguage());
 
 /// Lunar day 1..30 as shown: "十七", "day 17".
-std::string ShownLunarDay(int day);
+std::string ShownLunarDay(int day, Language language = CurrentLanguage());
 
 /// A lunar month and day as shown: "腊月十七", "臘月十七", "12th month, day 17".
-std::string ShownLunarDate(const LunarDate& date);
+std::string ShownLunarDate(const LunarDate& date, Language language = CurrentLanguage());
 
 /// A lunar date as a case writes it (LunarCastText) as shown: "辰年 腊月十七 申时", "Chen
 /// year, 12th month, day 17, Shen hour".
-std::string ShownLunarCastText(const LunarCastInput& input);
+std::string ShownLunarCastText(const LunarCastInput& input, Language language = CurrentLanguage());
 
 /// The double hour of branch 1..12: "申时", "申時", "Shen hour".
-std::string ShownDoubleHour(int branch);
+std::string ShownDoubleHour(int branch, Language language = CurrentLanguage());
 
 /// A line's classical name ("初九", "六二" … "上六") as shown: the name itself in Chinese,
 /// "Nine at the beginning", "Six in the second place" … "Six at the top" in English. A text
 /// that is no line name is passed through the catalogue.
-std::string ShownLineName(std::string_view name);
+std::string ShownLineName(std::string_view name, Language language = CurrentLanguage());
 
 /// 体, 用, 体互, 用互, 变用 as shown: "Ti", "Yong", "Mutual Ti", "Mutual Yong", "Changed Yong".
-std::string ShownRole(Role role);
+std::string ShownRole(Role role, Language language = CurrentLanguage());
 
 /// 旺衰 as shown: "旺", "prosperous" …
-std::string ShownState(State state);
+std::string ShownState(State state, Language language = CurrentLanguage());
 
 /// 吉 or 凶 as shown: "favourable", "unfavourable".
-std::string ShownFavour(bool favourable);
+std::string ShownFavour(bool favourable, Language language = CurrentLanguage());
 
 /// A trigram's relation to 体 as its own verb (RelationVerb): "克体", "overcomes Ti" …
-std::string ShownRelationVerb(Relation relation);
+std::string ShownRelationVerb(Relation relation, Language language = CurrentLanguage());
 
 /// The relation named for the role that holds it (RelationLabel): "体互比和", "Mutual Ti in
 /// harmony with Ti", "变卦克体", "Changed overcomes Ti".
-std::string ShownRelationLabel(Role role, Relation relation);
+std::string ShownRelationLabel(Role role, Relation relation, Language language = CurrentLanguage());
 
 /// The book's judgement of a relation: "用克体，诸事凶" in Chinese, the judgement alone in
 /// English ("all matters unfavourable"), where the relation is named beside it.
-std::string ShownRelationPhrase(Relation relation);
+std::string ShownRelationPhrase(Relation relation, Language language = CurrentLanguage());
 
 /// 用互's relation to 用 (YongRelationName) as shown: "生用", "generates Yong" …
-std::string ShownYongRelation(YongRelation relation);
+std::string ShownYongRelation(YongRelation relation, Language language = CurrentLanguage());
 
 /// The course's summary (始终吉, 先吉后凶, 先凶后吉, 始终凶) as shown.
-std::string ShownCourseSummary(std::string_view summary);
+std::string ShownCourseSummary(std::string_view summary, Language language = CurrentLanguage());
+
+/// ImagesLine in the language shown: "兑 少女；羊；毁折之物、口、池泽", "Lake: youngest
+/// daughter; sheep; broken things, the mouth, ponds and marshes".
+std::string ShownImagesLine(int trigram, Language language = CurrentLanguage());
 
 }  // namespace meihua

@@ -1,4 +1,4 @@
-#include "reading/report.h"
+#include "words/report.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -11,8 +11,8 @@
 #include "engine/hexagram_name.h"
 #include "engine/king_wen.h"
 #include "i18n/catalogue.h"
-#include "i18n/shown_names.h"
-#include "reading/chart_text.h"
+#include "words/shown_names.h"
+#include "words/chart_text.h"
 #include "reading/course.h"
 #include "reading/timing.h"
 #include "reading/trigram_images.h"
@@ -21,8 +21,9 @@ namespace meihua {
 
 namespace {
 
-// The labels' column: ten columns in Chinese (up to four characters), twelve in English.
-std::size_t LabelColumns() { return CurrentLanguage() == Language::English ? 12 : 10; }
+// The labels' column: ten columns in Chinese (up to four characters), fourteen in English,
+// where the longest ("Mutual Yong", "Conventions") keep two spaces before their text.
+std::size_t LabelColumns() { return CurrentLanguage() == Language::English ? 14 : 10; }
 
 // The face the report being built is laid out for. BuildReport sets it for the time it builds
 // (ReadingText, which the command line calls on its own, keeps the terminal's), so that every
@@ -124,7 +125,7 @@ private:
 // A width in columns for the language shown: the Chinese one, or the English one where the
 // words run longer.
 std::size_t Width(std::size_t chinese, std::size_t english) {
-    return SpeaksEnglish() ? english : chinese;
+    return (CurrentLanguage() == Language::English) ? english : chinese;
 }
 
 // "兑金", "Lake (Metal)"
@@ -141,7 +142,7 @@ std::string HexagramTitle(std::string_view title, const Hexagram& h) {
 // The column the facts after the hexagrams' titles start in: 19 in Chinese, where the names
 // are three or four characters; in English two past the longest title of the chart.
 std::size_t HeadColumns(const CastResult& chart) {
-    if (!SpeaksEnglish()) {
+    if (!(CurrentLanguage() == Language::English)) {
         return 19;
     }
     std::size_t widest = 0;
@@ -295,7 +296,7 @@ std::string ReadingText(const Reading& r) {
              {ShownCourseSummary(course.summary), ShownFavour(course.near),
               ShownFavour(course.end)}),
         Fill(Tr("近 {1}"), {CourseStep(Role::Yong, r.yong)})};
-    if (SpeaksEnglish()) {
+    if ((CurrentLanguage() == Language::English)) {
         // The middle's two steps run too long for one line in English: one line each.
         steps.push_back(Fill(Tr("中 {1}"), {CourseStep(Role::MutualTi, r.mutualTi)}));
         steps.push_back(Fill(Tr("中 {1}"), {CourseStep(Role::MutualYong, r.mutualYong)}));
@@ -425,7 +426,7 @@ std::string BuildReport(const ReportFacts& facts) {
         out.Add(parts[0].first, text);
     }
     out.AddAll(Tr("起卦"), facts.castSteps);
-    out.AddRaw(ChartBars(chart, facts.face, ShownHexagramName), false);
+    out.AddRaw(ChartBars(chart, facts.face, [](const std::string& name) { return ShownHexagramName(name); }), false);
 
     const bool tiAbove = r.ti.position == Position::Upper;
     const TrigramReading& upper = tiAbove ? r.ti : r.yong;

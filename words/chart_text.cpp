@@ -1,4 +1,4 @@
-#include "reading/chart_text.h"
+#include "words/chart_text.h"
 
 #include <algorithm>
 #include <array>

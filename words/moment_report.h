@@ -6,13 +6,9 @@
 #include "calendar/conventions.h"
 #include "calendar/moment_facts.h"
 #include "reading/reading.h"
-#include "reading/report.h"
+#include "words/report.h"
 
 namespace meihua {
-
-/// The branch 1..12 of 月令 for a moment: the month pillar's branch under the solar-term
-/// basis, the lunar month's branch (正月 寅 … 腊月 丑) under the lunar one.
-int MonthCommandBranch(const MomentFacts& facts, MonthBasis basis);
 
 /// The moment's lines of the report, in the language shown: the wall-clock moment entered ("2025-01-16 15:30", with
 /// ":SS" when the seconds are not 0), the solar time where it was used ("真太阳时 15:05, 东经

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/cast_result.h"
-#include "reading/chart_text.h"
+#include "words/chart_text.h"
 #include "reading/reading.h"
 #include "reading/timing.h"
 #include "texts/hexagram_texts.h"
