@@ -1,7 +1,7 @@
 #include "i18n/catalogue.h"
 
 #include <algorithm>
-#include <atomic>
+#include <mutex>
 #include <span>
 
 namespace meihua {
@@ -36,7 +36,10 @@ const char* Find(Language language, std::string_view key) {
     return found != entries.end() && found->key == key ? found->text : nullptr;
 }
 
-std::atomic<Language> g_language{Language::Simplified};
+// The language Tr() answers in. A mutex rather than an atomic, so that the race checker
+// (helgrind, which does not follow atomics) sees the order too.
+std::mutex g_languageMutex;
+Language g_language = Language::Simplified;
 
 }  // namespace
 
@@ -73,9 +76,15 @@ std::string TypedKey(std::string_view typed) {
     return std::string(KeyOfTranslation(Language::Traditional, typed).value_or(typed));
 }
 
-void UseLanguage(Language language) { g_language.store(language, std::memory_order_relaxed); }
+void UseLanguage(Language language) {
+    const std::lock_guard lock(g_languageMutex);
+    g_language = language;
+}
 
-Language CurrentLanguage() { return g_language.load(std::memory_order_relaxed); }
+Language CurrentLanguage() {
+    const std::lock_guard lock(g_languageMutex);
+    return g_language;
+}
 
 const char* Tr(const char* text) {
     if (*text == '\0') {

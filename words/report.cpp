@@ -21,9 +21,9 @@ namespace meihua {
 
 namespace {
 
-// The labels' column: ten columns in Chinese (up to four characters), fourteen in English,
-// where the longest ("Mutual Yong", "Conventions") keep two spaces before their text.
-std::size_t LabelColumns() { return CurrentLanguage() == Language::English ? 14 : 10; }
+// The labels' column: ten columns in Chinese (up to four characters), fifteen in English,
+// where the longest ("Month command", "Mutual Yong") keep two spaces before their text.
+std::size_t LabelColumns() { return CurrentLanguage() == Language::English ? 15 : 10; }
 
 // The face the report being built is laid out for. BuildReport sets it for the time it builds
 // (ReadingText, which the command line calls on its own, keeps the terminal's), so that every
