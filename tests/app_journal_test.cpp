@@ -533,8 +533,9 @@ TEST(AppJournalTest, NotesTypedUnderALockAreKeptAndStoredAfter) {
         notes.setPlainText(QStringLiteral("锁中所记"));
         Choose(journal, 1);  // the save waits on the lock; the choice does not
         EXPECT_TRUE(notes.toPlainText().isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(
-            In<QLabel>(journal, u"状态").text().contains(QStringLiteral("尚未保存")), 8000);
+        // The save fails, and the window says why.
+        QTRY_VERIFY_WITH_TIMEOUT(!f.window->journal().problem().isEmpty(), 8000);
+        EXPECT_EQ(In<QLabel>(journal, u"状态").text(), f.window->journal().problem());
         auto& table = In<QTableView>(journal, u"起卦列表");
         table.setCurrentIndex(table.model()->index(0, 0));  // back to it: the edits are there
         EXPECT_EQ(notes.toPlainText(), QStringLiteral("锁中所记"));
