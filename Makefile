@@ -38,8 +38,8 @@ test-sanitize: deps $(SANITIZE_BUILD)/build.ninja
 	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	    ctest --output-on-failure -j $(JOBS)
 
-# The whole tree as a packager builds it, Release (-O3), with warnings as errors: the
-# optimiser's warnings show up only here.
+# The whole tree as Release (-O3), with warnings as errors. CI leaves it to the package
+# build, which compiles the tree optimised (-O2, Debian's hardening) with warnings as errors.
 RELEASE_BUILD ?= build-release
 
 $(RELEASE_BUILD)/build.ninja:
@@ -54,7 +54,9 @@ clean:
 .PHONY: package lintian
 # The Debian packages meihua-cast and meihua, built as Debian builds them (dpkg-buildpackage,
 # the rules in debian/) from a copy of the sources in $(PACKAGE_BUILD), where the .deb files,
-# the .changes and the build log end up. DEB_BUILD_OPTIONS=nocheck skips the tests.
+# the .changes and the build log end up. Like our other builds it treats warnings as errors
+# (MEIHUA_WARNINGS_AS_ERRORS; a packager's dpkg-buildpackage does not). DEB_BUILD_OPTIONS=nocheck
+# skips the tests.
 PACKAGE_BUILD ?= $(BUILD)/package
 
 package: deps
@@ -63,7 +65,8 @@ package: deps
 	{ git ls-files -z --cached --others --exclude-standard 2>/dev/null || \
 	  find . -path './build*' -prune -o -path ./.git -prune -o -type f -print0; } | \
 	    tar --null -T - -cf - | tar -C $(PACKAGE_BUILD)/meihua -xf -
-	cd $(PACKAGE_BUILD)/meihua && dpkg-buildpackage -us -uc -b -j$(JOBS) > ../build.log 2>&1 || \
+	cd $(PACKAGE_BUILD)/meihua && MEIHUA_WARNINGS_AS_ERRORS=1 \
+	    dpkg-buildpackage -us -uc -b -j$(JOBS) > ../build.log 2>&1 || \
 	    { tail -n 60 ../build.log; exit 1; }
 	ls $(PACKAGE_BUILD)/*.deb
 
@@ -72,7 +75,7 @@ lintian: package
 	lintian -EvI --pedantic --fail-on error,warning $(PACKAGE_BUILD)/*.changes
 
 # Fuzzing with libFuzzer in a clang build of its own: each target runs FUZZ_SECONDS over a
-# copy of its corpus in fuzz/corpus, so the corpus kept here never changes.
+# copy of its corpus in fuzz/corpus, so the corpus kept here never changes; JOBS of them at once.
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
@@ -84,7 +87,7 @@ $(FUZZ_BUILD)/build.ninja:
 fuzz: deps $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target text_number_fuzzer cast_fuzzer characters_fuzzer \
 	    journal_import_fuzzer
-	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS)
 
 # Benchmarks in a Release build; each figure is also read against two baselines of the run.
 BENCH_BUILD ?= build-bench

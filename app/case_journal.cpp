@@ -20,11 +20,12 @@ constexpr int kShowMs = 1000;   // a cast waiting this long is shown as waiting
 struct CaseJournal::Worker {
     std::filesystem::path file = JournalPath();
     std::optional<Journal> journal;
+    std::chrono::milliseconds busyTimeout = kJournalBusyTimeout;
 
     // The open journal; throws JournalError, or another exception, when it cannot be opened.
     Journal& Open() {
         if (!journal) {
-            journal.emplace(file);
+            journal.emplace(file, JournalAccess::ReadWrite, busyTimeout);
         }
         return *journal;
     }
@@ -106,6 +107,16 @@ void CaseJournal::Post(std::function<void(Journal&)> job, std::function<void(boo
                     }
                 },
                 Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+void CaseJournal::SetBusyTimeout(std::chrono::milliseconds timeout) {
+    QMetaObject::invokeMethod(
+        m_context,
+        [worker = m_worker, timeout] {
+            worker->busyTimeout = timeout;
+            worker->journal.reset();  // opened again with it
         },
         Qt::QueuedConnection);
 }

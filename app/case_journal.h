@@ -50,6 +50,10 @@ public:
     /// True when a cast has waited long enough to be worth showing (a failure, or a second).
     bool unrecordedShown() const;
 
+    /// How long the journal's thread waits for another program's lock before a job fails
+    /// (kJournalBusyTimeout unless set); for the jobs posted after this call.
+    void SetBusyTimeout(std::chrono::milliseconds timeout);
+
     /// Tries the waiting casts again now.
     void RetryNow();
 

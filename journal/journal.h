@@ -219,8 +219,11 @@ enum class JournalAccess {
     ReadOnly,
 };
 
+/// How long an action waits, by default, for another process that holds the journal's lock.
+inline constexpr std::chrono::milliseconds kJournalBusyTimeout{5000};
+
 /// An open journal file. Not shared between threads; several processes may each open the
-/// same file and write at once (WAL, a 5-second busy timeout, one transaction per action).
+/// same file and write at once (WAL, a busy timeout, one transaction per action).
 class Journal {
 public:
     /// Opens the journal at `file`, creating it (mode 0600) and any missing folders (mode
@@ -230,9 +233,11 @@ public:
     /// deleted. What the file is, and its creation or upgrade, are settled under one write
     /// lock, so processes opening a journal that does not exist yet all find it whole.
     /// A journal readable by others (or its side files) is made 0600, and the default
-    /// journal's folder 0700; tightened() names them.
+    /// journal's folder 0700; tightened() names them. Opening and every action wait up to
+    /// `busyTimeout` for another process's lock before they fail (JournalError, Failed).
     explicit Journal(const std::filesystem::path& file,
-                     JournalAccess access = JournalAccess::ReadWrite);
+                     JournalAccess access = JournalAccess::ReadWrite,
+                     std::chrono::milliseconds busyTimeout = kJournalBusyTimeout);
     ~Journal();
     Journal(Journal&&) noexcept;
     Journal& operator=(Journal&&) noexcept;

@@ -81,7 +81,7 @@ void Journal::Backup(const fs::path& target) {
             // All pages in one step, so the copy is of one moment; a writer holding the lock
             // is waited for.
             int rc = SQLITE_OK;
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            const auto deadline = std::chrono::steady_clock::now() + m_impl->busyTimeout;
             do {
                 rc = sqlite3_backup_step(backup, -1);
                 if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {

@@ -32,7 +32,6 @@ namespace fs = std::filesystem;
 // Marks the file as this program's journal ('MHJ1'), so another program's database is never
 // taken for an old journal and "upgraded".
 constexpr std::int64_t kApplicationId = 0x4D484A31;
-constexpr int kBusyTimeoutMs = 5000;
 
 // ---- schema -----------------------------------------------------------------------------
 
@@ -235,7 +234,7 @@ std::int64_t BigEndian32(const unsigned char* p, bool isSigned) {
 // beside another program's database, or fold its write-ahead log back into it on closing.
 // The header can lag behind a write-ahead log, so what passes here is checked again under
 // the lock. An empty file passes: it is a journal not made yet.
-void CheckHead(const fs::path& file) {
+void CheckHead(const fs::path& file, std::chrono::milliseconds busyTimeout) {
     if (HeldHere(file)) {
         return;  // judged when this process opened it; reading it by hand would drop its locks
     }
@@ -245,8 +244,7 @@ void CheckHead(const fs::path& file) {
     // This read takes no lock: another process may be making the journal, and SQLite grows
     // the file to its new size (zeros) before it writes the first page. A file of zeros is
     // waited for as long as a busy journal would be, any other stranger a moment.
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + busyTimeout;
     for (int attempt = 0;; ++attempt) {
         const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (fd < 0) {
@@ -304,7 +302,7 @@ void CheckHead(const fs::path& file) {
 
 // Makes the file (mode 0600) and its missing folders when absent, and refuses one that is
 // not a regular file or plainly not a journal, before SQLite sees it.
-void PrepareFile(const fs::path& file) {
+void PrepareFile(const fs::path& file, std::chrono::milliseconds busyTimeout) {
     const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
     MakeFolders(dir, file);
 
@@ -331,7 +329,7 @@ void PrepareFile(const fs::path& file) {
         throw JournalError(JournalError::Kind::NotAJournal, file,
                            Fill(Tr("起卦记录 {1} 不是普通文件，未作任何改动。"), Quoted(file)));
     }
-    CheckHead(file);
+    CheckHead(file, busyTimeout);
 }
 
 // What the open file holds, read in one transaction: its schema version, when it is a
@@ -385,9 +383,8 @@ void Tighten(const fs::path& file, std::vector<fs::path>& tightened) {
 // Switches to the write-ahead log, which lets readers go on while one process writes. It
 // needs every other connection to step aside for a moment; when they do not within the busy
 // timeout, the journal works on in its rollback mode and the next opening tries again.
-void SwitchToWal(sqlite::Database& db) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+void SwitchToWal(sqlite::Database& db, std::chrono::milliseconds busyTimeout) {
+    const auto deadline = std::chrono::steady_clock::now() + busyTimeout;
     for (;;) {
         try {
             db.Exec("PRAGMA journal_mode = WAL");
@@ -406,9 +403,9 @@ void CheckpointOnClose(sqlite::Database& db, bool on) {
     sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, on ? 0 : 1, nullptr);
 }
 
-void Configure(sqlite::Database& db, const fs::path& file) {
+void Configure(sqlite::Database& db, const fs::path& file, std::chrono::milliseconds busyTimeout) {
     CheckpointOnClose(db, false);
-    sqlite3_busy_timeout(db.handle(), kBusyTimeoutMs);
+    sqlite3_busy_timeout(db.handle(), static_cast<int>(busyTimeout.count()));
     AddSearchFunctions(db);
     // Reads through a memory map rather than a read call per page: a scan of the search
     // table then costs no system calls. It is address space, not memory.
@@ -429,7 +426,8 @@ sqlite::Database EmptyJournal(const fs::path& file) {
 // first, as the program's first opening of it for writing would.
 struct NeedsUpgrade {};
 
-sqlite::Database OpenReadOnly(const fs::path& file, std::vector<fs::path>& tightened) {
+sqlite::Database OpenReadOnly(const fs::path& file, std::vector<fs::path>& tightened,
+                              std::chrono::milliseconds busyTimeout) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) {
         if (errno == ENOENT) return EmptyJournal(file);
@@ -440,7 +438,7 @@ sqlite::Database OpenReadOnly(const fs::path& file, std::vector<fs::path>& tight
         throw JournalError(JournalError::Kind::NotAJournal, file,
                            Fill(Tr("起卦记录 {1} 不是普通文件，未作任何改动。"), Quoted(file)));
     }
-    CheckHead(file);
+    CheckHead(file, busyTimeout);
     if (st.st_size == 0) return EmptyJournal(file);
 
     // Where the file and its folder may be written, a connection that may write but is kept
@@ -452,7 +450,7 @@ sqlite::Database OpenReadOnly(const fs::path& file, std::vector<fs::path>& tight
     const bool writable = ::access(dir.c_str(), W_OK) == 0 && ::access(file.c_str(), W_OK) == 0;
     const auto open = [&](sqlite::OpenMode mode) {
         sqlite::Database db = Guarded(file, [&] { return sqlite::Database(file, mode); });
-        Configure(db, file);
+        Configure(db, file, busyTimeout);
         const std::int64_t version = Guarded(file, [&] {
             db.Exec("PRAGMA query_only = 1");
             db.Exec("BEGIN");
@@ -496,25 +494,27 @@ fs::path DefaultJournalFile() {
 }
 
 sqlite::Database OpenDatabase(const fs::path& file, JournalAccess access,
-                              std::vector<fs::path>& tightened) {
+                              std::vector<fs::path>& tightened,
+                              std::chrono::milliseconds busyTimeout) {
     if (file.empty()) {
         throw JournalError(JournalError::Kind::CannotCreate, file, Tr("起卦记录的文件名不能为空。"));
     }
     if (access == JournalAccess::ReadOnly) {
         try {
-            return OpenReadOnly(file, tightened);
+            return OpenReadOnly(file, tightened, busyTimeout);
         } catch (const NeedsUpgrade&) {
-            OpenDatabase(file, JournalAccess::ReadWrite, tightened);  // upgraded, then closed
+            // upgraded, then closed
+            OpenDatabase(file, JournalAccess::ReadWrite, tightened, busyTimeout);
         }
-        return OpenReadOnly(file, tightened);
+        return OpenReadOnly(file, tightened, busyTimeout);
     }
-    PrepareFile(file);
+    PrepareFile(file, busyTimeout);
     sqlite::Database db = Guarded(file, [&] { return sqlite::Database(file); });
     if (db.ReadOnly()) {
         throw JournalError(JournalError::Kind::ReadOnly, file,
                            Fill(Tr("起卦记录 {1} 是只读文件，无法写入。"), Quoted(file)));
     }
-    Configure(db, file);
+    Configure(db, file, busyTimeout);
     // What the file is is read in one transaction, so that it is judged as one moment left
     // it. Making or upgrading it is decided again under the write lock: a process that found
     // the file half-made waits for its maker and then finds it whole. A journal already up
@@ -533,7 +533,7 @@ sqlite::Database OpenDatabase(const fs::path& file, JournalAccess access,
     // Only a file known to be a journal is touched beyond that.
     CheckpointOnClose(db, true);
     Tighten(file, tightened);
-    Guarded(file, [&] { SwitchToWal(db); });
+    Guarded(file, [&] { SwitchToWal(db, busyTimeout); });
     return db;
 }
 
@@ -612,11 +612,12 @@ bool HeldHere(const fs::path& file) {
 
 }  // namespace journal_internal
 
-Journal::Journal(const fs::path& file, JournalAccess access) {
+Journal::Journal(const fs::path& file, JournalAccess access,
+                 std::chrono::milliseconds busyTimeout) {
     std::vector<fs::path> tightened;
-    sqlite::Database db = OpenDatabase(file, access, tightened);
-    m_impl = std::make_unique<Impl>(
-        Impl{journal_internal::HeldFile(file), file, std::move(db), std::move(tightened)});
+    sqlite::Database db = OpenDatabase(file, access, tightened, busyTimeout);
+    m_impl = std::make_unique<Impl>(Impl{journal_internal::HeldFile(file), file, std::move(db),
+                                         std::move(tightened), busyTimeout});
 }
 
 Journal::~Journal() = default;

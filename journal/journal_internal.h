@@ -3,6 +3,7 @@
 // What the journal's source files share: the open connection, the wording of its failures,
 // the mapping of a case to a row and the planner's walk over a query. Private to journal/.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -41,7 +42,8 @@ auto Guarded(const std::filesystem::path& file, Action&& action) {
 /// Opens (creating or migrating) the journal file; see Journal::Journal. The paths whose
 /// modes were tightened are added to `tightened`.
 sqlite::Database OpenDatabase(const std::filesystem::path& file, JournalAccess access,
-                              std::vector<std::filesystem::path>& tightened);
+                              std::vector<std::filesystem::path>& tightened,
+                              std::chrono::milliseconds busyTimeout);
 
 /// Where the journal is kept when no file is named: $XDG_DATA_HOME/meihua/journal.sqlite3,
 /// else ~/.local/share/meihua/journal.sqlite3.
@@ -133,6 +135,7 @@ struct Journal::Impl {
     std::filesystem::path file;
     sqlite::Database db;
     std::vector<std::filesystem::path> tightened;
+    std::chrono::milliseconds busyTimeout;  ///< how long another process's lock is waited for
 
     /// Calls `each` for every case `q` takes, newest first, reading them one at a time,
     /// until it returns false.

@@ -6,7 +6,6 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,15 +13,20 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QSemaphore>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <tuple>
+#include <utility>
 
 #include "words/warning_text.h"
 #include "app/case_journal.h"
@@ -402,40 +406,81 @@ TEST(AppJournalTest, NothingIsKeptWhenRecordingIsTurnedOff) {
     EXPECT_EQ(Journal(file).Count(), 0);
 }
 
-// Another program holds the journal's write lock for `seconds`: a process of its own (Python's
-// sqlite3), started once it holds it. Every cast and note meanwhile waits for it.
+// Another program holds the journal's write lock until Release(): a process of its own
+// (Python's sqlite3), started once it holds it. Every cast and note meanwhile waits for it.
 class JournalLock {
 public:
-    JournalLock(const fs::path& file, int seconds) {
+    explicit JournalLock(const fs::path& file) {
         m_process.start(QStringLiteral("python3"),
                         {QStringLiteral("-c"),
-                         QStringLiteral("import sqlite3, sys, time\n"
+                         QStringLiteral("import sqlite3, sys\n"
                                         "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
                                         "c.execute('BEGIN IMMEDIATE')\n"
                                         "print('locked', flush=True)\n"
-                                        "time.sleep(float(sys.argv[2]))\n"
+                                        "sys.stdin.readline()\n"
                                         "c.execute('COMMIT')\n"),
-                         QString::fromStdString(file.string()), QString::number(seconds)});
+                         QString::fromStdString(file.string())});
         m_locked = m_process.waitForReadyRead(10000) && m_process.readLine().startsWith("locked");
     }
-    ~JournalLock() { m_process.waitForFinished(30000); }
+    ~JournalLock() { Release(); }
     bool locked() const { return m_locked; }
-    bool released() { return m_process.state() == QProcess::NotRunning; }
+    // Ends the other program's transaction; true once it has let the lock go.
+    bool Release() {
+        m_process.closeWriteChannel();
+        return m_process.waitForFinished(30000) && m_process.exitCode() == 0;
+    }
 
 private:
     QProcess m_process;
     bool m_locked = false;
 };
 
-// The window never waits on the journal: under another program's write lock both casts show
-// at once, the window says they wait, and both are stored once the lock is gone.
+// Holds the window's journal thread in a job of its own until Open(). It lets go by itself
+// after 30 seconds, so that a window that waits for its journal fails the test (Open() is
+// then false) instead of hanging it.
+class JournalThreadGate {
+public:
+    explicit JournalThreadGate(CaseJournal& journal) {
+        journal.Post([state = m_state](Journal&) {
+            state->entered.release();
+            state->waitedOut = !state->open.tryAcquire(1, 30000);
+        });
+        m_holding = m_state->entered.tryAcquire(1, 10000);
+    }
+    ~JournalThreadGate() { Open(); }
+    bool holding() const { return m_holding; }
+    // Lets the thread go on; false when it had gone on by itself.
+    bool Open() {
+        if (std::exchange(m_holding, false)) {
+            m_state->open.release();
+            return !m_state->waitedOut;
+        }
+        return false;
+    }
+
+private:
+    struct State {
+        QSemaphore entered;
+        QSemaphore open;
+        std::atomic<bool> waitedOut = false;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+    bool m_holding = false;
+};
+
+// The window never waits on the journal: while the journal's thread is held up, both casts
+// show; under another program's write lock the window says they wait, and both are stored
+// once the lock is gone.
 TEST(AppJournalTest, CastsUnderAnotherProgramsLockShowAtOnceAndAreStoredAfter) {
     const fs::path file = FreshJournal();
     WindowFixture f;
+    f.window->journal().SetBusyTimeout(std::chrono::milliseconds(200));
     CastByLength(f, "3", "5", QStringLiteral("先"));  // the journal exists
-    JournalLock lock(file, 8);
+    JournalLock lock(file);
     ASSERT_TRUE(lock.locked());
 
+    JournalThreadGate gate(f.window->journal());
+    ASSERT_TRUE(gate.holding());
     for (const auto& [first, second, names] :
          {std::tuple{"4", "2", QStringLiteral("雷泽归妹 火泽睽")},
           std::tuple{"6", "1", QStringLiteral("水天需 水风井")}}) {
@@ -443,12 +488,12 @@ TEST(AppJournalTest, CastsUnderAnotherProgramsLockShowAtOnceAndAreStoredAfter) {
         f.Get<QLineEdit>(form::kFirstLengthEdit).setText(QString::fromLatin1(first));
         f.Get<QLineEdit>(form::kSecondLengthEdit).setText(QString::fromLatin1(second));
         f.Get<QLineEdit>(form::kReasonEdit).setText(QStringLiteral("锁中"));
-        QElapsedTimer clock;
-        clock.start();
         f.Click(form::kCastButton);
-        EXPECT_LT(clock.elapsed(), 200);
         EXPECT_EQ(Names(f), names);
     }
+    EXPECT_EQ(f.window->journal().unrecorded(), 2);
+    EXPECT_TRUE(gate.Open()) << "the window waited for its journal's thread";
+
     // While the lock holds, the window says the casts wait.
     QToolButton* waiting = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -457,10 +502,10 @@ TEST(AppJournalTest, CastsUnderAnotherProgramsLockShowAtOnceAndAreStoredAfter) {
         7000);
     EXPECT_TRUE(waiting->text().startsWith(QStringLiteral("2 条")))
         << waiting->text().toStdString();
-    EXPECT_FALSE(lock.released());
+    EXPECT_EQ(f.window->journal().unrecorded(), 2);
 
     // Once it is gone both are stored, and the window says so no more.
-    QTRY_VERIFY_WITH_TIMEOUT(lock.released(), 12000);
+    ASSERT_TRUE(lock.Release());
     QTRY_COMPARE_WITH_TIMEOUT(f.window->journal().unrecorded(), 0, 15000);
     ASSERT_TRUE(test::SettleJournal(*f.window));
     EXPECT_FALSE(waiting->isVisible());
@@ -475,6 +520,7 @@ TEST(AppJournalTest, CastsUnderAnotherProgramsLockShowAtOnceAndAreStoredAfter) {
 TEST(AppJournalTest, NotesTypedUnderALockAreKeptAndStoredAfter) {
     const fs::path file = FreshJournal();
     WindowFixture f;
+    f.window->journal().SetBusyTimeout(std::chrono::milliseconds(200));
     CastByLength(f, "3", "5", QStringLiteral("甲"));
     CastByLength(f, "4", "2", QStringLiteral("乙"));
     QWidget* journal = OpenJournalWindow(f);
@@ -482,19 +528,20 @@ TEST(AppJournalTest, NotesTypedUnderALockAreKeptAndStoredAfter) {
     Choose(journal, 0);
     auto& notes = In<QPlainTextEdit>(journal, u"笔记");
     {
-        JournalLock lock(file, 6);
+        JournalLock lock(file);
         ASSERT_TRUE(lock.locked());
         notes.setFocus();
         notes.setPlainText(QStringLiteral("锁中所记"));
         Choose(journal, 1);  // the save waits on the lock; the choice does not
         EXPECT_TRUE(notes.toPlainText().isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(
-            In<QLabel>(journal, u"状态").text().contains(QStringLiteral("尚未保存")), 8000);
+        // The save fails, and the window says why.
+        QTRY_VERIFY_WITH_TIMEOUT(!f.window->journal().problem().isEmpty(), 8000);
+        EXPECT_EQ(In<QLabel>(journal, u"状态").text(), f.window->journal().problem());
         auto& table = In<QTableView>(journal, u"起卦列表");
         table.setCurrentIndex(table.model()->index(0, 0));  // back to it: the edits are there
         EXPECT_EQ(notes.toPlainText(), QStringLiteral("锁中所记"));
         EXPECT_TRUE(notes.property("unsaved").toBool());
-        QTRY_VERIFY_WITH_TIMEOUT(lock.released(), 10000);
+        ASSERT_TRUE(lock.Release());
     }
     QTRY_COMPARE_WITH_TIMEOUT(dynamic_cast<JournalWindow*>(journal)->unsavedNotes(), 0, 15000);
     ASSERT_TRUE(test::SettleJournal(*f.window));

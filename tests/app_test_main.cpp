@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
 
 #include "app/windows/application.h"
 
@@ -22,5 +24,12 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     meihua::SetUpApplication(app);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // QVERIFY, QCOMPARE and QTRY_* report to QTest, not to GoogleTest: a check of theirs that
+    // fails ends the test early, and without this the test would pass.
+    if (QTest::currentTestFailed()) {
+        std::fprintf(stderr, "FAILED: a QVERIFY, QCOMPARE or QTRY_ check failed\n");
+        return 1;
+    }
+    return status;
 }

@@ -919,6 +919,27 @@ TEST_F(JournalTest, TwoProcessesWritingAtOnceLoseNothing) {
     EXPECT_EQ(j.Count({.search = "进程1之"}), 100);
 }
 
+// Another connection's write lock is waited for as long as the journal was told, then the
+// action fails as one that may pass (the window tries it again), and the journal is whole.
+TEST_F(JournalTest, AnotherWritersLockIsWaitedForUpToTheBusyTimeout) {
+    const fs::path file = m_dir / "j.sqlite3";
+    Journal j(file, JournalAccess::ReadWrite, 50ms);
+    j.Add(FullCase("先"));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    try {
+        j.Add(FullCase("锁中"));
+        ADD_FAILURE() << "stored under another writer's lock";
+    } catch (const JournalError& e) {
+        EXPECT_EQ(e.kind(), JournalError::Kind::Failed) << e.what();
+    }
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    j.Add(FullCase("后"));
+    EXPECT_EQ(j.Count(), 2);
+}
+
 // A second journal opened and closed in the same process (the window's journal thread beside
 // another reader) leaves the first one's locks alone: another process writing meanwhile does
 // not take the file for unused and delete the write-ahead log under it.
