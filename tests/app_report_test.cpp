@@ -269,6 +269,7 @@ TEST(AppReportTest, ConfirmingSettingsKeepsAnEditMadeOutsideMeanwhile) {
     WindowFixture f;
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
     ChangeSettings(f, [](SettingsWindow& s) {
+        QDir().mkpath(QFileInfo(SettingsPath()).path());
         QFile file(SettingsPath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write("[journal]\nrecordCasts=false\n");
