@@ -45,7 +45,8 @@ std::optional<QByteArray> ReadCapped(const QString& path) {
     return bytes;
 }
 
-// Lines end at \n, \r or both; blank lines and ; or # comments are skipped. Keys before any
+// Lines end at \n, \r or both; blank lines and ; or # comments are skipped; a key given
+// again adds its value after the earlier ones. Keys before any
 // [section], or after a header that does not close, are kept under no section we read.
 RawValues ParseIni(QByteArrayView bytes) {
     if (bytes.startsWith("\xef\xbb\xbf")) {
@@ -123,6 +124,10 @@ std::optional<QString> UnescapeValue(QByteArrayView raw) {
                     ++i;
                 }
             }
+        } else if (c == ';' && !inQuotes) {
+            break;  // a comment after the value, as QSettings reads it
+        } else if (c == '#' && !inQuotes && i >= 2 && (raw[i - 2] == ' ' || raw[i - 2] == '\t')) {
+            break;  // "false # why": a comment after a space, as people write them
         } else if (c == ',' && !inQuotes) {
             return std::nullopt;
         } else if (c == '\\') {
@@ -182,14 +187,14 @@ std::optional<QString> UnescapeValue(QByteArrayView raw) {
     return text;
 }
 
-// The value of `key` when the file gives it exactly once and as plain text. A key given
-// twice is ambiguous and reads as not given.
+// The value of `key` as plain text. A key given more than once takes its last value, as
+// QSettings read it, so a line appended to a file overrides what the file said before.
 std::optional<QString> TextOf(const RawValues& values, const char* key) {
     const auto found = values.constFind(QByteArray(key));
-    if (found == values.cend() || found->size() != 1) {
+    if (found == values.cend() || found->isEmpty()) {
         return std::nullopt;
     }
-    return UnescapeValue(found->front());
+    return UnescapeValue(found->back());
 }
 
 bool ReadBool(const RawValues& values, const char* key, bool fallback) {
@@ -204,7 +209,7 @@ bool ReadBool(const RawValues& values, const char* key, bool fallback) {
 }
 
 // A string as QSettings' IniFormat writes it, so that it reads back the same either way:
-// control characters escaped, the text quoted when it holds ; , = or starts or ends with a
+// control characters escaped, the text quoted when it holds ; , = # or starts or ends with a
 // space, and a leading @ doubled so that it never reads as a typed value.
 QByteArray EscapeValue(const QString& value) {
     const QString text = value.startsWith(u'@') ? u'@' + value : value;
@@ -213,7 +218,7 @@ QByteArray EscapeValue(const QString& value) {
     bool escapeHexDigit = false;  // after \0 or \xhh a hex digit would run into the escape
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
-        if (c == ';' || c == ',' || c == '=') {
+        if (c == ';' || c == ',' || c == '=' || c == '#') {
             quote = true;
         }
         if (escapeHexDigit && c < 0x80 && DigitValue(static_cast<char>(c), 16) >= 0) {
@@ -294,6 +299,26 @@ AppSettings LoadSettings() {
     s.recordCasts = ReadBool(file, "journal/recordCasts", defaults.recordCasts);
     s.language = LanguageSettingOf(TextOf(file, "window/language").value_or(QString()));
     return s;
+}
+
+AppSettings WithChanges(AppSettings file, const AppSettings& shown, const AppSettings& chosen) {
+    const auto take = [&](auto AppSettings::*field) {
+        if (!(shown.*field == chosen.*field)) {
+            file.*field = chosen.*field;
+        }
+    };
+    take(&AppSettings::lateZiNextDay);
+    take(&AppSettings::trueSolarTime);
+    take(&AppSettings::longitude);
+    take(&AppSettings::city);
+    take(&AppSettings::monthByLunarMonth);
+    take(&AppSettings::qianKunMutual);
+    take(&AppSettings::strokesAsWritten);
+    take(&AppSettings::fourCharactersByStrokes);
+    take(&AppSettings::addHourToCharacters);
+    take(&AppSettings::recordCasts);
+    take(&AppSettings::language);
+    return file;
 }
 
 bool SaveSettings(const AppSettings& s) {

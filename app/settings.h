@@ -39,10 +39,18 @@ QString SettingsPath();
 
 /// The settings kept in SettingsPath(), an INI file of plain text values. A file that is
 /// missing, not a regular file, unreadable or over 1 MiB gives the defaults; a value that is
-/// missing, not of its kind, out of range, given twice, not valid UTF-8, or typed the way
-/// QSettings types values (@Variant, @ByteArray ...) gives that value's default. Typed values
-/// are never decoded, so no file can crash or stall the read.
+/// missing, not of its kind, out of range, not valid UTF-8, or typed the way QSettings types
+/// values (@Variant, @ByteArray ...) gives that value's default. As QSettings read them, a
+/// key given again takes its last value and an unquoted ; ends a value (so does a # after a
+/// space). Typed values are never decoded, so no file can crash or stall the read.
 AppSettings LoadSettings();
+
+/// `file` with the settings that differ between `shown` and `chosen` taken from `chosen`:
+/// what the user changed in a window that opened on `shown`, over what the file says now.
+/// The settings window reads the file again and saves this, so an edit made outside while
+/// it was open is not written over.
+AppSettings WithChanges(AppSettings file, const AppSettings& shown, const AppSettings& chosen);
+
 
 /// Keeps `settings` in SettingsPath(), replacing the whole file atomically with the program's
 /// own keys (others are dropped), in the layout QSettings' IniFormat wrote; false when the

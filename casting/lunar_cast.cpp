@@ -107,17 +107,20 @@ std::optional<int> SmallNumber(std::u32string_view text) {
     return tens * 10 + *unit;
 }
 
-// 辰, or 甲辰 (the stem plays no part): the branch's ordinal; 0 for anything else.
+// 辰, or 甲辰 (the stem plays no part but must pair with the branch, as the sixty do: 甲丑
+// is no year): the branch's ordinal; 0 for anything else.
 int BranchOfText(std::u32string_view text) {
     const auto utf8 = [](char32_t c) {
         std::string out;
         AppendUtf8(out, c);
         return out;
     };
-    if (text.size() == 2 && StemOrdinal(utf8(text[0])) != 0) {
+    int stem = 0;
+    if (text.size() == 2 && (stem = StemOrdinal(utf8(text[0]))) != 0) {
         text.remove_prefix(1);
     }
-    return text.size() == 1 ? BranchOrdinal(utf8(text[0])) : 0;
+    const int branch = text.size() == 1 ? BranchOrdinal(utf8(text[0])) : 0;
+    return stem != 0 && branch != 0 && stem % 2 != branch % 2 ? 0 : branch;
 }
 
 bool ReadYear(std::u32string text, LunarCastInput& input) {

@@ -1,5 +1,6 @@
 #include "cli/cast_commands.h"
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -10,9 +11,11 @@
 #include "cast/cast_methods.h"
 #include "casting/houtian.h"
 #include "casting/lunar_cast.h"
+#include "casting/utf8.h"
 #include "cli/cast_options.h"
 #include "cli/journal_commands.h"
 #include "cli/reading_output.h"
+#include "cli/shown_text.h"
 #include "engine/trigram.h"
 #include "i18n/catalogue.h"
 #include "words/shown_names.h"
@@ -40,7 +43,7 @@ std::optional<ChartTexts> KeptTextsFor(const CastResult& chart) {
     std::string error;
     const std::optional<TextsLibrary> kept = LoadKeptTexts(KeptTextsFile(), error);
     if (!error.empty()) {
-        std::cerr << "meihua-cast: " << error << "\n";
+        std::cerr << "meihua-cast: " << ShownLines(error) << "\n";
     }
     return kept ? TextsForChart(*kept, chart) : std::nullopt;
 }
@@ -85,17 +88,36 @@ std::string TrigramNames() {
     return names;
 }
 
-// --add N must be a whole number (a sign allowed, at most nine digits); --add-strokes TEXT
-// must hold 1 to 100 Han characters.
+// `text` with full-width digits and signs read as their ASCII forms, as numbers are read
+// wherever the program reads them.
+std::string FoldFullWidthDigits(std::string_view text) {
+    std::string out;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t start = pos;
+        const char32_t c = NextCodePoint(text, pos);
+        if ((c >= U'０' && c <= U'９') || c == U'＋' || c == U'－') {
+            out += static_cast<char>(c - 0xFEE0);
+        } else {
+            out.append(text.substr(start, pos - start));
+        }
+    }
+    return out;
+}
+
+// --add N must be a whole number (a sign allowed, full-width digits and leading zeros read,
+// at most nine digits after them); --add-strokes TEXT must hold 1 to 100 Han characters.
 void SetAdded(const CommandLine& line, CastRequest& request) {
     if (!line.add.empty()) {
-        const std::size_t start = line.add[0] == '+' || line.add[0] == '-' ? 1 : 0;
-        const std::string digits = line.add.substr(start);
-        if (digits.empty() || digits.size() > 9 ||
-            digits.find_first_not_of("0123456789") != std::string::npos) {
+        const std::string add = FoldFullWidthDigits(line.add);
+        const std::size_t start = add[0] == '+' || add[0] == '-' ? 1 : 0;
+        std::string digits = add.substr(start);
+        const bool allDigits =
+            !digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos;
+        digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
+        if (!allDigits || digits.size() > 9) {
             throw UsageError{"--add \"" + line.add + "\" is not a whole number"};
         }
-        request.add = line.add;
+        request.add = add.substr(0, start) + digits;
     }
     if (!line.addStrokes.empty()) {
         const StrokeCount count = CountStrokes(line.addStrokes);
@@ -247,7 +269,7 @@ int PrintCast(const CommandLine& line, const CastOutcome& outcome, bool showMome
         text.append(ReadingLines(reading, *outcome.request.lunar));
     }
     if (texts) {
-        text.append(TextsText(*texts));
+        text.append(ShownLines(TextsText(*texts)));
     }
     if (outcome.timing) {
         text.append(TimingText(*outcome.timing));

@@ -1,6 +1,8 @@
 #include "cli/journal_commands.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -8,6 +10,7 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <tuple>
 
 #include "cast/cast_methods.h"
 #include "words/cast_report.h"
@@ -291,14 +294,50 @@ int Import(const CommandLine& line) {
     return summary.refused.empty() ? 0 : 1;
 }
 
-// "--window 2026-12-20..2026-12-31": the two days, either of which may be left out.
+// Whether `text` is a day of the calendar written YYYY-MM-DD.
+bool IsDay(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    int parts[3] = {};
+    for (const auto& [at, length, part] : {std::tuple{0, 4, 0}, {5, 2, 1}, {8, 2, 2}}) {
+        for (int i = at; i < at + length; ++i) {
+            const char c = text[static_cast<std::size_t>(i)];
+            if (c < '0' || c > '9') return false;
+            parts[part] = parts[part] * 10 + (c - '0');
+        }
+    }
+    return std::chrono::year_month_day{std::chrono::year{parts[0]},
+                                       std::chrono::month{static_cast<unsigned>(parts[1])},
+                                       std::chrono::day{static_cast<unsigned>(parts[2])}}
+        .ok();
+}
+
+// "--window 2026-12-20..2026-12-31": the two days, either of which may be left out, the
+// second not before the first.
 std::pair<std::string, std::string> WindowOf(const std::string& text) {
     const std::size_t dots = text.find("..");
-    if (dots == std::string::npos) {
+    const std::string from = dots == std::string::npos ? text : text.substr(0, dots);
+    const std::string to = dots == std::string::npos ? std::string() : text.substr(dots + 2);
+    if (dots == std::string::npos || (!from.empty() && !IsDay(from)) ||
+        (!to.empty() && !IsDay(to)) || (!from.empty() && !to.empty() && to < from)) {
         throw UsageError{
             Fill(Tr("--window takes FROM..TO (two dates YYYY-MM-DD), got \"{1}\""), text)};
     }
-    return {text.substr(0, dots), text.substr(dots + 2)};
+    return {from, to};
+}
+
+// A WHEN that begins as a date is one: a day, or a day and a time after a space or "T".
+// "2025-01-01junk" or "2025-13-45" would settle, or fail to settle, whether the outcome fell
+// in the 应期.
+void CheckOutcomeAt(const std::string& when) {
+    const bool dateLike = when.size() >= 5 && std::all_of(when.begin(), when.begin() + 4,
+                                                          [](char c) { return c >= '0' && c <= '9'; }) &&
+                          when[4] == '-';
+    if (dateLike && (!IsDay(std::string_view(when).substr(0, 10)) ||
+                     (when.size() > 10 && when[10] != ' ' && when[10] != 'T'))) {
+        throw UsageError{Fill(Tr("--outcome-at takes a date YYYY-MM-DD (a time may follow) or "
+                                 "free text, got \"{1}\""),
+                              when)};
+    }
 }
 
 int Note(const CommandLine& line) {
@@ -323,6 +362,17 @@ int Note(const CommandLine& line) {
                 Fill(Tr("--in-window takes yes, no or unknown, got \"{1}\""), *line.inWindow)};
         }
     }
+    if (line.verdict && !line.verdict->empty() &&
+        std::find(std::begin(kJournalVerdicts), std::end(kJournalVerdicts), *line.verdict) ==
+            std::end(kJournalVerdicts)) {
+        throw UsageError{Fill(Tr("--verdict takes 应, 部分应, 不应, 未验 or 作废, got \"{1}\""),
+                              *line.verdict)};
+    }
+    if (line.outcomeAt) {
+        CheckOutcomeAt(*line.outcomeAt);
+    }
+    const std::optional<std::pair<std::string, std::string>> window =
+        line.window ? std::optional(WindowOf(*line.window)) : std::nullopt;
     std::optional<std::vector<JournalOmen>> omens;
     const std::vector<JournalOmen> given = OmensOf(line);
     Journal journal = OpenJournal(line);
@@ -339,8 +389,7 @@ int Note(const CommandLine& line) {
                              .judgement = line.judgement,
                              .category = line.category,
                              .verdict = line.verdict,
-                             .window = line.window ? std::optional(WindowOf(*line.window))
-                                                   : std::nullopt,
+                             .window = window,
                              .inWindow = inWindow,
                              .omens = omens};
     if (!journal.UpdateNotes(id, notes)) {
@@ -400,7 +449,9 @@ int Stats(const CommandLine& line) {
         }
         std::cout << Shown(row) << "\n";
     }
-    std::cout << Fill(Tr("未计：未验 {1}，作废 {2}"), stats.open, stats.voided) << "\n";
+    std::cout << Fill(Tr("未计：未验 {1}，作废 {2}"), stats.open, stats.voided)
+              << (stats.unknown > 0 ? Fill(Tr("，结论不明 {1}"), stats.unknown) : std::string())
+              << "\n";
     return 0;
 }
 
@@ -442,7 +493,7 @@ int Backup(const CommandLine& line) {
 Journal JournalToCheck(const CommandLine& line) {
     const fs::path file = JournalFile(line);
     std::error_code error;
-    if (!file.empty() && !fs::exists(file, error)) {
+    if (!file.empty() && !fs::exists(fs::symlink_status(file, error))) {
         throw JournalFailure{Fill(Tr("起卦记录 “{1}” 不存在，无从检查。"), file.string())};
     }
     try {
@@ -467,7 +518,7 @@ int Check(const CommandLine& line) {
         }
         std::cout << JsonLine(answer);
     } else if (damage) {
-        std::cout << Fill(Tr("起卦记录 “{1}” 已损坏：{2}"), name, OneLine(*damage)) << "\n";
+        std::cout << Fill(Tr("起卦记录 “{1}” 已损坏：{2}"), name, Shown(OneLine(*damage))) << "\n";
     } else {
         std::cout << Fill(Tr("起卦记录 “{1}” 完好，共 {2} 条记录"), name, journal.Count()) << "\n";
     }

@@ -22,6 +22,7 @@
 #include "cli/moment_args.h"
 #include "cli/output_check.h"
 #include "cli/selfcheck_command.h"
+#include "cli/shown_text.h"
 #include "cli/texts_command.h"
 #include "i18n/catalogue.h"
 #include "i18n/fill.h"
@@ -925,12 +926,13 @@ int main(int argc, char** argv) {
         status = meihua::cli::Run(argc, argv, helpFor);
     } catch (const meihua::cli::UsageError& e) {
         std::cerr << "meihua-cast: "
-                  << meihua::Fill(meihua::Tr("{1}; see meihua-cast {2}--help"), e.problem,
-                                  helpFor.empty() ? "" : helpFor + " ")
+                  << meihua::cli::ShownLines(
+                         meihua::Fill(meihua::Tr("{1}; see meihua-cast {2}--help"), e.problem,
+                                      helpFor.empty() ? "" : helpFor + " "))
                   << "\n";
         status = 2;
     } catch (const meihua::cli::MomentError& e) {
-        std::cerr << "meihua-cast: " << e.what << "\n";
+        std::cerr << "meihua-cast: " << meihua::cli::ShownLines(e.what) << "\n";
         status = 2;
     }
     return meihua::cli::FinishOutput(status);

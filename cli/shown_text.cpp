@@ -1,16 +1,12 @@
 #include "cli/shown_text.h"
 
+#include "casting/outside_text.h"
 #include "casting/utf8.h"
 
 namespace meihua::cli {
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
-
-bool IsBidiControl(char32_t c) {
-    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
-           (c >= 0x2066 && c <= 0x2069);
-}
 
 void AppendHex(std::string& out, unsigned value, int digits) {
     for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) {
@@ -35,15 +31,32 @@ std::string Shown(std::string_view text) {
             out += "\\r";
         } else if (c == '\t') {
             out += "\\t";
-        } else if (c < 0x20 || c == 0x7F) {
+        } else if (!UnsafeKindOf(c)) {
+            out.append(text.substr(start, pos - start));
+        } else if (c < 0x80) {
             out += "\\x";
             AppendHex(out, static_cast<unsigned>(c), 2);
-        } else if ((c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029 || IsBidiControl(c)) {
+        } else {
             out += "\\u";
             AppendHex(out, static_cast<unsigned>(c), 4);
-        } else {
-            out.append(text.substr(start, pos - start));
         }
+    }
+    return out;
+}
+
+std::string ShownLines(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        out += Shown(text.substr(start, end - start));
+        if (end < text.size()) {
+            out += '\n';
+        }
+        start = end + 1;
     }
     return out;
 }

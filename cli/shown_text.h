@@ -9,10 +9,15 @@
 
 namespace meihua::cli {
 
-/// `text` with every control character written as an escape: C0 and DEL as \n, \r, \t or
-/// \xHH (NUL and ESC included), C1 controls, the line and paragraph separators
-/// (U+2028/2029) and the bidirectional controls as \uHHHH, and bytes that are not UTF-8 as
-/// \xHH. Everything else, backslashes included, is kept as it is.
+/// `text` with line ends, tabs and every character that the rule for text from outside
+/// (UnsafeKindOf) refuses written as an escape: C0 and DEL as \n, \r, \t or \xHH (NUL and
+/// ESC included), C1 controls, bidirectional and zero-width characters and the line and
+/// paragraph separators as \uHHHH, and bytes that are not UTF-8 as \xHH. Everything else,
+/// backslashes included, is kept as it is.
 std::string Shown(std::string_view text);
+
+/// `text` as Shown writes it, its line feeds kept: for sentences of several lines that hold
+/// text from outside (a kept text, an argument echoed in an error).
+std::string ShownLines(std::string_view text);
 
 }  // namespace meihua::cli

@@ -1,10 +1,12 @@
 #include "cli/texts_command.h"
 
+#include <algorithm>
 #include <iostream>
 #include <iterator>
 #include <string>
 
 #include "cli/json_output.h"
+#include "cli/shown_text.h"
 #include "engine/king_wen.h"
 #include "i18n/catalogue.h"
 #include "i18n/fill.h"
@@ -15,7 +17,7 @@ namespace meihua::cli {
 namespace {
 
 int Fail(const std::string& problem) {
-    std::cerr << "meihua-cast: " << problem << "\n";
+    std::cerr << "meihua-cast: " << ShownLines(problem) << "\n";
     return 1;
 }
 
@@ -56,6 +58,7 @@ int Import(const CommandLine& line) {
         for (const TextsProblem& p : import.unplaced) {
             unplaced.push_back({{"line", p.line}, {"what", p.what}});
         }
+        out["unplacedCount"] = std::max(import.unplacedCount, import.unplaced.size());
         out["commentary"] = import.commentary;
         out["file"] = kept.string();
         std::cout << JsonLine(out);
@@ -100,7 +103,7 @@ int Show(const CommandLine& line) {
         std::cout << JsonLine(out);
         return 0;
     }
-    std::cout << *HexagramTextReport(*kept, name);
+    std::cout << ShownLines(*HexagramTextReport(*kept, name));
     return 0;
 }
 

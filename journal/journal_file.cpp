@@ -300,9 +300,22 @@ void CheckHead(const fs::path& file, std::chrono::milliseconds busyTimeout) {
     }
 }
 
+// A link whose file is gone is named, not read as a journal not made yet (nor made there).
+void RefuseDanglingLink(const fs::path& file) {
+    struct stat link {};
+    struct stat target {};
+    if (::lstat(file.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
+        ::stat(file.c_str(), &target) != 0 && errno == ENOENT) {
+        throw JournalError(JournalError::Kind::NotAJournal, file,
+                           Fill(Tr("起卦记录 {1} 是符号链接，它所指的文件不存在，未作任何改动。"),
+                                Quoted(file)));
+    }
+}
+
 // Makes the file (mode 0600) and its missing folders when absent, and refuses one that is
 // not a regular file or plainly not a journal, before SQLite sees it.
 void PrepareFile(const fs::path& file, std::chrono::milliseconds busyTimeout) {
+    RefuseDanglingLink(file);
     const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
     MakeFolders(dir, file);
 
@@ -428,6 +441,7 @@ struct NeedsUpgrade {};
 
 sqlite::Database OpenReadOnly(const fs::path& file, std::vector<fs::path>& tightened,
                               std::chrono::milliseconds busyTimeout) {
+    RefuseDanglingLink(file);
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) {
         if (errno == ENOENT) return EmptyJournal(file);

@@ -113,7 +113,10 @@ JournalStats GroupStats(StatsBy by, const std::vector<VerdictCount>& counts) {
             stats.voided += c.count;
             continue;
         }
-        if (!IsJudgedVerdict(c.verdict)) continue;
+        if (!IsJudgedVerdict(c.verdict)) {
+            stats.unknown += c.count;  // counted as excluded, never lost from the sums
+            continue;
+        }
         StatsGroup& g = found[c.key];
         g.key = c.key;
         (c.verdict == "应" ? g.hit : c.verdict == "部分应" ? g.partial : g.miss) += c.count;
@@ -167,9 +170,13 @@ ordered_json StatsToJson(const JournalStats& stats) {
                           {"high", g.interval ? ordered_json(Rounded(g.interval->high))
                                               : ordered_json()}});
     }
+    ordered_json excluded = {{"open", stats.open}, {"void", stats.voided}};
+    if (stats.unknown > 0) {
+        excluded["unknown"] = stats.unknown;
+    }
     return {{"by", StatsByKey(stats.by)},
             {"groups", std::move(groups)},
-            {"excluded", {{"open", stats.open}, {"void", stats.voided}}}};
+            {"excluded", std::move(excluded)}};
 }
 
 std::optional<std::pair<int, int>> HourAndMonthOf(std::string_view m) {

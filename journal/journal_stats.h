@@ -71,6 +71,7 @@ struct JournalStats {
     std::vector<StatsGroup> groups;
     std::int64_t open = 0;       ///< 未验: not counted
     std::int64_t voided = 0;     ///< 作废: not counted
+    std::int64_t unknown = 0;    ///< a verdict outside the list (a foreign or damaged row)
 };
 
 /// How many cases of one key hold one verdict, as the journal counts them.
@@ -88,7 +89,8 @@ struct VerdictCount {
 JournalStats GroupStats(StatsBy by, const std::vector<VerdictCount>& counts);
 
 /// {"by", "groups":[{"key","n","hit","partial","miss","rate","low","high"}…],
-///  "excluded":{"open","void"}}; rate, low and high null below kMinCasesForRate, rounded to
+///  "excluded":{"open","void"[,"unknown"]}}, "unknown" only when some row holds a verdict
+/// outside the list; rate, low and high null below kMinCasesForRate, rounded to
 /// three decimals.
 nlohmann::ordered_json StatsToJson(const JournalStats& stats);
 

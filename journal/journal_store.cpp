@@ -415,7 +415,8 @@ bool Journal::UpdateNotes(std::string_view id, const JournalNotes& notes) {
                              : std::optional<bool>(*notes.inWindow == JournalNotes::InWindow::Yes);
         } else if ((notes.window || notes.outcomeAt) && !c.windowFrom.empty() &&
                    !c.windowTo.empty() && c.outcomeAt.size() >= 10 &&
-                   IsDay(c.outcomeAt.substr(0, 10))) {
+                   IsDay(c.outcomeAt.substr(0, 10)) &&
+                   (c.outcomeAt.size() == 10 || c.outcomeAt[10] == ' ' || c.outcomeAt[10] == 'T')) {
             // An outcome dated by its day falls in the window or not by itself.
             const std::string day = c.outcomeAt.substr(0, 10);
             c.inWindow = c.windowFrom <= day && day <= c.windowTo;

@@ -1,6 +1,8 @@
 // The window's casts in the case journal, on a real SQLite file in the run's own data folder,
 // and the journal window over it.
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QStyle>
@@ -18,6 +20,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
+#include <QToolTip>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -117,6 +120,26 @@ void Choose(QWidget* window, int row) {
 QString Names(const WindowFixture& f) {
     return f.Get<QLabel>(form::kMainNameLabel).text() + u' ' +
            f.Get<QLabel>(form::kChangedNameLabel).text();
+}
+
+// A group name of a megabyte (an imported matter) is elided in its column, the others'
+// rows staying on the page, and shown whole in the row's tooltip.
+TEST(AppJournalTest, ALongGroupNameIsElidedWithTheFullNameInItsTooltip) {
+    RateBars bars;
+    const std::string longName(1 << 20, 'x');
+    JournalStats stats;
+    stats.by = StatsBy::Category;
+    stats.groups = {StatsGroup{.key = longName, .n = 1, .hit = 1},
+                    StatsGroup{.key = "人事", .n = 1, .miss = 1}};
+    bars.SetStats(stats);
+    bars.resize(bars.sizeHint());
+    EXPECT_LT(bars.sizeHint().width(), 1000);
+    bars.show();
+    const QPoint inFirstRow = bars.GroupRect(0).center();
+    QHelpEvent help(QEvent::ToolTip, inFirstRow, bars.mapToGlobal(inFirstRow));
+    QApplication::sendEvent(&bars, &help);
+    EXPECT_TRUE(QToolTip::text().startsWith(QStringLiteral("xxxxxxxx")));
+    QToolTip::hideText();
 }
 
 TEST(AppJournalTest, CastsAreKeptAndListedNewestFirstWithTheirReasons) {

@@ -300,6 +300,31 @@ T& Control(SettingsWindow& window, const char16_t* name) {
 
 int LunarDay(const WindowFixture& f) { return f.window->LastCast()->computation.facts->lunar.day; }
 
+// 确定 writes what was changed in the window, not what it read when it opened: a
+// recordCasts=false written by hand while the window was open stays, and holds for this run.
+TEST(AppReportTest, ConfirmingSettingsKeepsAnEditMadeOutsideMeanwhile) {
+    QFile::remove(SettingsPath());
+    WindowFixture f;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    ChangeSettings(f, [](SettingsWindow& s) {
+        QDir().mkpath(QFileInfo(SettingsPath()).path());
+        QFile file(SettingsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[journal]\nrecordCasts=false\n");
+        file.close();
+        Control<QComboBox>(s, u"晚子时").setCurrentIndex(1);
+    });
+    const AppSettings kept = LoadSettings();
+    EXPECT_FALSE(kept.recordCasts);
+    EXPECT_TRUE(kept.lateZiNextDay);
+    PressInWindow(*f.window, Qt::Key_Comma, Qt::ControlModifier);
+    auto* settings = f.window->findChild<SettingsWindow*>(QStringLiteral("设置"));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_FALSE(Control<QCheckBox>(*settings, u"记录起卦").isChecked());
+    settings->reject();
+    QFile::remove(SettingsPath());
+}
+
 TEST(AppReportTest, SettingsApplyToTheNextCastAndToTheNextRun) {
     QFile::remove(SettingsPath());
     {

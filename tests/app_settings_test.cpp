@@ -141,8 +141,6 @@ TEST(AppSettingsTest, DamagedHostileOrForeignFilesGiveTheDefaults) {
         {"invalid UTF-8", "[cast]\ncity=\xe4\xb9\xff\xfe\nlateZiNextDay=tru\xc3\n"},
         {"NUL bytes", QByteArray::fromRawData(kNul, sizeof kNul - 1)},
         {"an escape beyond Unicode", "[cast]\ncity=\\x110000\\xd800\n"},
-        // either value could be meant, so neither is taken
-        {"a key given twice", "[cast]\nlateZiNextDay=false\nlateZiNextDay=true\n"},
         {"keys outside any section", "recordCasts=false\nlateZiNextDay=true\n"},
         {"a section header that does not close", "[journal\nrecordCasts=false\n"},
         {"a 50 MB file", "[journal]\nrecordCasts=false\n" + QByteArray(50 << 20, '\n')},
@@ -157,6 +155,73 @@ TEST(AppSettingsTest, DamagedHostileOrForeignFilesGiveTheDefaults) {
     EXPECT_EQ(LoadSettings(), Changed());
     EXPECT_FALSE(ReadSettingsFile().contains("@Variant"));
     QFile::remove(SettingsPath());
+}
+
+// A file that says no is read as no, however the user wrote it: a key given again takes its
+// last value (a line appended to a file the window wrote, a repeated section), and a comment
+// after the value is not part of it.
+TEST(AppSettingsTest, TheLastValueOfAKeyCountsAndCommentsAfterValuesAreNotRead) {
+    AppSettings saidNo;
+    saidNo.recordCasts = false;
+    ASSERT_TRUE(SaveSettings(AppSettings{}));
+    const QByteArray written = ReadSettingsFile();
+    struct Row {
+        const char* what;
+        QByteArray bytes;
+        AppSettings expected;
+    };
+    AppSettings lateZi;
+    lateZi.lateZiNextDay = true;
+    AppSettings quotedCity;
+    quotedCity.city = QStringLiteral("a ; b # c");
+    const Row rows[] = {
+        {"the same value twice", "[journal]\nrecordCasts=false\nrecordCasts=false\n", saidNo},
+        {"a later value", "[journal]\nrecordCasts=true\nrecordCasts=false\n", saidNo},
+        {"a repeated section", "[journal]\nrecordCasts=true\n[cast]\n[journal]\nrecordCasts=false\n",
+         saidNo},
+        {"the README's line appended to a file the window wrote",
+         written + "\n[journal]\nrecordCasts=false\n", saidNo},
+        {"a ; comment", "[journal]\nrecordCasts=false ; no recording\n", saidNo},
+        {"a ; comment without a space", "[journal]\nrecordCasts=false;no\n", saidNo},
+        {"a # comment", "[journal]\nrecordCasts=false # no recording\n", saidNo},
+        {"a tab before a comment", "[journal]\nrecordCasts=false\t; no recording\n", saidNo},
+        {"a later value of another key", "[cast]\nlateZiNextDay=false\nlateZiNextDay=true\n", lateZi},
+        {"quoted ; and # belong to the value", "[cast]\ncity=\"a ; b # c\" ; the city\n",
+         quotedCity},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        WriteSettingsFile(row.bytes);
+        EXPECT_EQ(LoadSettings(), row.expected);
+    }
+    // and what is written so reads back
+    ASSERT_TRUE(SaveSettings(quotedCity));
+    EXPECT_EQ(LoadSettings(), quotedCity);
+    QFile::remove(SettingsPath());
+}
+
+// The window keeps only what the user changed in it, over the file as it is when 确定 is
+// pressed: a "recordCasts=false" written while the window runs is not undone.
+TEST(AppSettingsTest, OnlyTheSettingsChangedInTheWindowAreWrittenOverTheFileAsItIsNow) {
+    AppSettings shown;
+    AppSettings chosen = shown;
+    chosen.lateZiNextDay = true;
+    AppSettings file;
+    file.recordCasts = false;
+    file.city = QStringLiteral("乌鲁木齐");
+    AppSettings expected = file;
+    expected.lateZiNextDay = true;
+    EXPECT_EQ(WithChanges(file, shown, chosen), expected);
+    // a setting changed back to what it was is no change
+    chosen.lateZiNextDay = false;
+    EXPECT_EQ(WithChanges(file, shown, chosen), file);
+    chosen.recordCasts = false;
+    chosen.language = Language::English;
+    file.recordCasts = true;
+    expected = file;
+    expected.recordCasts = false;
+    expected.language = Language::English;
+    EXPECT_EQ(WithChanges(file, shown, chosen), expected);
 }
 
 TEST(AppSettingsTest, AFolderAtTheSettingsPathGivesTheDefaults) {

@@ -216,6 +216,9 @@ TEST(LunarCastInput, ReadsDatesAsOldCasesWriteThem) {
         {"辰年十二月十七日", std::nullopt, LunarInputFault::Hour},
         {"辰年十二月十七日25:00", std::nullopt, LunarInputFault::Hour},
         {"龙年十二月十七日申时", std::nullopt, LunarInputFault::Year},
+        // a stem and a branch that never pair make no year of the sixty
+        {"甲丑年十二月十七日申时", std::nullopt, LunarInputFault::Year},
+        {"乙辰年十二月十七日申时", std::nullopt, LunarInputFault::Year},
         {"十二月十七日申时", std::nullopt, LunarInputFault::Shape},
     };
     for (const Row& row : rows) {

@@ -473,3 +473,22 @@ TEST_F(CastSafety, EmptyJournalNameIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A journal named through a link whose file is gone is named as such, for reading and for
+// writing, and nothing is made at the link's end.
+TEST_F(CastSafety, ADanglingLinkJournalIsNamedNotReadAsEmpty) {
+    ASSERT_EQ(::symlink("gone.sqlite3", Path("j.sqlite3").c_str()), 0);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"journal", "list"}, {"journal", "check"},
+          {"--save", "numbers", "1", "2", "3"}}) {
+        SCOPED_TRACE(args[1]);
+        const Outcome r = Cast(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("符号链接"), std::string::npos) << r.err;
+        EXPECT_EQ(Names(), std::set<std::string>{"j.sqlite3"});
+    }
+}
+
+}  // namespace

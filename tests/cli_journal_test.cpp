@@ -272,6 +272,15 @@ TEST_F(MeihuaCastJournal, SaveOptionsBelongToCasts) {
                                                  {"--judgement", "吉", "journal", "list"},
                                                  {"journal", "stats", "--by", "colour"},
                                                  {"journal", "note", "x", "--in-window", "maybe"},
+                                                 {"journal", "note", "x", "--window",
+                                                  "2025-01-18..2025-01-17"},
+                                                 {"journal", "note", "x", "--window",
+                                                  "2025-02-30.."},
+                                                 {"journal", "note", "x", "--verdict", "大吉"},
+                                                 {"journal", "note", "x", "--outcome-at",
+                                                  "2025-01-01junk"},
+                                                 {"journal", "note", "x", "--outcome-at",
+                                                  "2025-13-45"},
                                                  {"journal", "frob"},
                                                  {"journal"}}) {
         const Outcome r = In("j", args);

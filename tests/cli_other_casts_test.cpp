@@ -104,6 +104,13 @@ TEST(MeihuaCastOtherWays, ANumberOrASurnamesStrokesJoinTheBaseSum) {
     EXPECT_EQ(strokes["added"], 4);
     EXPECT_EQ(strokes["addedCharacters"][0]["strokes"], 4);
     EXPECT_FALSE(typed.contains("addedCharacters"));
+    // Numbers read as everywhere: full-width digits and leading zeros.
+    for (const char* four : {"４", "0004", "+０４", "0000000004"}) {
+        SCOPED_TRACE(four);
+        const ordered_json same = Json({"lunar", "辰", "12", "17", "申", "--add", four});
+        EXPECT_EQ(same["hexagrams"], typed["hexagrams"]);
+        EXPECT_EQ(same["added"], 4);
+    }
     // The time method adds the same way, and its text shows how.
     const ordered_json time = Json({"time", "2025-01-16", "16:00", "--add-strokes", "王"});
     EXPECT_EQ(time["hexagrams"], strokes["hexagrams"]);

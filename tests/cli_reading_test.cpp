@@ -2,6 +2,7 @@
 // real meihua-cast with its data folder in a temporary directory.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -148,6 +149,10 @@ TEST_F(MeihuaCastTexts, ImportShowCastAndRemove) {
 TEST_F(MeihuaCastTexts, WhatIsNotATextIsRefusedAndKeepsWhatWasKept) {
     ASSERT_EQ(Run({"texts", "import", (m_dir / "made-up.txt").string()}).status, 0);
     std::ofstream(m_dir / "binary.txt", std::ios::binary) << std::string("革\n\0\xFF", 5);
+    ASSERT_EQ(::mkfifo((m_dir / "pipe.txt").c_str(), 0600), 0);
+    std::filesystem::create_symlink(m_dir / "made-up.txt", m_dir / "link.txt");
+    // At the bound (8 MiB) as given, over it as kept ("革：" before the judgement).
+    std::ofstream(m_dir / "growing.txt") << "革\n" << std::string((8 << 20) - 5, 'a') << "\n";
     struct Row {
         const char* what;
         std::vector<std::string> args;
@@ -157,6 +162,12 @@ TEST_F(MeihuaCastTexts, WhatIsNotATextIsRefusedAndKeepsWhatWasKept) {
         {"not text", {"texts", "import", (m_dir / "binary.txt").string()}, "不是 UTF-8 纯文本"},
         {"absent", {"texts", "import", (m_dir / "absent.txt").string()}, "无法打开"},
         {"a folder", {"texts", "import", m_dir.string()}, "是文件夹"},
+        {"a FIFO, without waiting for a writer",
+         {"texts", "import", (m_dir / "pipe.txt").string()},
+         "不是普通文件"},
+        {"a link", {"texts", "import", (m_dir / "link.txt").string()}, "符号链接"},
+        {"kept longer than the bound", {"texts", "import", (m_dir / "growing.txt").string()},
+         "MiB"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -170,6 +181,15 @@ TEST_F(MeihuaCastTexts, WhatIsNotATextIsRefusedAndKeepsWhatWasKept) {
     EXPECT_EQ(Run({"texts", "show", "咸"}).status, 0);
     EXPECT_EQ(Run({"texts", "show", "不是卦"}).status, 2);
     EXPECT_EQ(Run({"texts", "frobnicate"}).status, 2);
+
+    // A kept file replaced by a FIFO is named at once, and the chart printed without it.
+    const std::filesystem::path kept = m_dir / "data" / "meihua" / "texts.txt";
+    std::filesystem::remove(kept);
+    ASSERT_EQ(::mkfifo(kept.c_str(), 0600), 0);
+    const Outcome cast = Run({"numbers", "2", "3", "1"});
+    EXPECT_EQ(cast.status, 0);
+    EXPECT_NE(cast.out.find("泽火革"), std::string::npos) << cast.out;
+    EXPECT_NE(cast.err.find("texts.txt"), std::string::npos) << cast.err;
 }
 
 }  // namespace

@@ -166,6 +166,12 @@ TEST(MeihuaCastUsage, UsageErrorsAreOurSentencesPointingToTheCommandsPage) {
         {{"journal"},
          "journal needs an action: list, show, export, import, note, stats, delete, backup or check; see "
          "meihua-cast journal --help"},
+        // An argument echoed in the error cannot set the terminal's title or turn the text.
+        {{"texts", "show", "\x1B]0;pwned\x07"},
+         "texts show: \"\\x1b]0;pwned\\x07\" names no hexagram (革, 泽火革, 訟 …); see "
+         "meihua-cast texts --help"},
+        {{"texts", "frob\u202E\u200B\r"},
+         "texts has no action \"frob\\u202e\\u200b\\r\"; see meihua-cast texts --help"},
     };
     const std::string journal = JournalEnvironment();
     for (const Row& row : rows) {

@@ -28,6 +28,18 @@ set -l dir (mktemp -d)
 touch $dir/cases.jsonl
 expect "$dir/cases.jsonl" "meihua-cast journal import $dir/ca"
 expect "--journal=$dir/cases.jsonl" "meihua-cast --journal=$dir/ca"
+
+# Tab after ./meihua-cast runs no file of that name in the current folder.
+mkdir $dir/here
+printf '#!/bin/sh\ntouch "%s/PWNED"\necho words\necho hijacked\n' $dir >$dir/here/meihua-cast
+chmod +x $dir/here/meihua-cast
+pushd $dir/here
+complete -C "./meihua-cast jo" >/dev/null
+popd
+if test -e $dir/PWNED
+    echo "FAIL: Tab ran ./meihua-cast of the current folder"
+    set -g failures (math $failures + 1)
+end
 rm -rf $dir
 
 test $failures -eq 0; and echo "fish completion offers the commands and options"

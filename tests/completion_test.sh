@@ -5,6 +5,11 @@
 set -uo pipefail
 source "$1"
 program=$2
+# The completion asks the meihua-cast on PATH.
+PATH="$(dirname "$program"):$PATH"
+# compopt works only inside a completion readline runs; here it records what was asked.
+compopt_log=$(mktemp)
+compopt() { echo "$*" >>"$compopt_log"; }
 
 failures=0
 complete -p meihua-cast | grep -q -- "-F _meihua_cast" || {
@@ -14,7 +19,7 @@ complete -p meihua-cast | grep -q -- "-F _meihua_cast" || {
 # complete WORD... : the completions offered for the last word of "meihua-cast WORD...", the
 # words split as bash splits them ("--format=c" is "--format" "=" "c").
 complete_words() {
-    COMP_WORDS=("$program" "$@")
+    COMP_WORDS=("${command_word:-$program}" "$@")
     COMP_CWORD=$#
     COMPREPLY=()
     _meihua_cast
@@ -88,6 +93,39 @@ trap 'rm -rf "$dir"' EXIT
 touch "$dir/cases.jsonl"
 expect "$dir/cases.jsonl" journal import "$dir/ca"
 expect "$dir/cases.jsonl" --journal = "$dir/c"
+
+# A hostile file name is offered whole and marked as a file name, so readline inserts it
+# quoted; Enter after Tab then runs nothing of it.
+hostile='a b;touch PWNED;.jsonl'
+touch "$dir/$hostile"
+: >"$compopt_log"
+expect "$dir/$hostile" journal import "$dir/a"
+grep -qx -- "-o filenames" "$compopt_log" || {
+    echo "FAIL: the file names offered are not marked as file names (compopt \"$(cat "$compopt_log")\")"
+    failures=$((failures + 1))
+}
+: >"$compopt_log"
+expect "count characters calendar" c
+[[ ! -s $compopt_log ]] || {
+    echo "FAIL: words that are not files were marked as files (compopt \"$(cat "$compopt_log")\")"
+    failures=$((failures + 1))
+}
+rm -f "$compopt_log"
+
+# Tab after ./meihua-cast runs no file of that name in the current folder.
+mkdir "$dir/here"
+printf '#!/bin/sh\ntouch "%s/PWNED"\necho words\necho hijacked\n' "$dir" >"$dir/here/meihua-cast"
+chmod +x "$dir/here/meihua-cast"
+(
+    cd "$dir/here" || exit 1
+    command_word=./meihua-cast
+    got=$(complete_words jo)
+    [[ $got == journal ]] || echo "FAIL: ./meihua-cast jo <Tab> offered \"$got\", expected \"journal\""
+) | grep FAIL && failures=$((failures + 1))
+if [[ -e "$dir/PWNED" ]]; then
+    echo "FAIL: Tab ran ./meihua-cast of the current folder"
+    failures=$((failures + 1))
+fi
 
 [ "$failures" -eq 0 ] && echo "completion offers the commands and options"
 exit "$failures"

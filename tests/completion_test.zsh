@@ -7,6 +7,8 @@ emulate -L zsh
 script=$1
 program=$2
 failures=0
+# The completion asks the meihua-cast on PATH.
+path=(${program:h} $path)
 
 typeset -ga offered
 compadd() {
@@ -25,7 +27,7 @@ expect() {
     local want=$1
     shift
     local -a words
-    words=("$program" "$@")
+    words=("${command_word:-$program}" "$@")
     local CURRENT=${#words}
     local PREFIX=${words[-1]} SUFFIX=""
     offered=()
@@ -47,6 +49,31 @@ expect "北 东北 东 东南 南 西南 西 西北" houtian 老人 ""
 expect "(files:ca)" journal import ca
 expect "(files:j)" --journal=j
 expect "" length -- -
+
+# Tab after ./meihua-cast runs no file of that name in the current folder, and the words
+# offered are quoted as zsh quotes them (no compadd -Q).
+dir=$(mktemp -d)
+mkdir $dir/here
+print -r -- "#!/bin/sh
+touch $dir/PWNED
+echo words
+echo hijacked" >$dir/here/meihua-cast
+chmod +x $dir/here/meihua-cast
+(
+    cd $dir/here
+    command_word=./meihua-cast
+    expect "journal" jo
+    exit $failures
+) || failures=$((failures + 1))
+if [[ -e $dir/PWNED ]]; then
+    print "FAIL: Tab ran ./meihua-cast of the current folder"
+    failures=$((failures + 1))
+fi
+if grep -q 'compadd -Q' $script; then
+    print "FAIL: words are added unquoted (compadd -Q)"
+    failures=$((failures + 1))
+fi
+rm -rf $dir
 
 (( failures == 0 )) && print "zsh completion offers the commands and options"
 exit $failures

@@ -266,6 +266,13 @@ TEST(WilsonTest, KnownBoundsAndTheRateShownOnlyFromFiveCases) {
     EXPECT_EQ(j["groups"][1].dump(),
               R"({"key":"比和","n":4,"hit":3,"partial":0,"miss":1,"rate":null,"low":null,"high":null})");
     EXPECT_EQ(j["excluded"].dump(), R"({"open":4,"void":0})");
+
+    // A row whose verdict is outside the list (a foreign or damaged row) is neither a group
+    // nor lost: it is excluded, and said so.
+    const JournalStats odd = GroupStats(
+        StatsBy::Relation, {{"比和", "应", 3}, {"比和", "大吉", 2}, {"用生体", "作废", 1}});
+    EXPECT_EQ(odd.unknown, 2);
+    EXPECT_EQ(StatsToJson(odd)["excluded"].dump(), R"({"open":0,"void":1,"unknown":2})");
 }
 
 // The first format's schema, as journals written by the first version hold it.

@@ -2,12 +2,14 @@
 // holds no real text of the 周易), and the hexagram symbols against Unicode's names.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "casting/outside_text.h"
 #include "engine/cast_result.h"
 #include "engine/hexagram_name.h"
 #include "engine/king_wen.h"
@@ -164,6 +166,81 @@ TEST(Texts, ImportsTheCommonLayout) {
     }
 }
 
+// The one rule for text from outside, with where it breaks: what may move a terminal's
+// cursor, turn text around, hide in it or break a line unseen is refused; CJK text, tabs and
+// line feeds are not.
+TEST(OutsideText, FirstUnsafeNamesTheCharacterItsKindAndWhere) {
+    struct Row {
+        const char* what;
+        std::string text;
+        std::optional<UnsafeKind> kind;
+        std::size_t offset;
+        char32_t codePoint;
+    };
+    const Row rows[] = {
+        {"plain text with a tab and a line feed", "元亨，利贞。\t悔亡\n", std::nullopt, 0, 0},
+        {"a carriage return", "凶，大凶\r元亨", UnsafeKind::Control, 12, U'\r'},
+        {"ESC", "a\x1B]0;x\x07", UnsafeKind::Control, 1, 0x1B},
+        {"DEL", "a\x7F", UnsafeKind::Control, 1, 0x7F},
+        {"a C1 control", "a\u0085", UnsafeKind::Control, 1, 0x85},
+        {"right-to-left override", "革\u202E假", UnsafeKind::Bidi, 3, 0x202E},
+        {"left-to-right mark", "a\u200E", UnsafeKind::Bidi, 1, 0x200E},
+        {"right-to-left mark", "a\u200F", UnsafeKind::Bidi, 1, 0x200F},
+        {"Arabic letter mark", "a\u061C", UnsafeKind::Bidi, 1, 0x061C},
+        {"an isolate", "a\u2067", UnsafeKind::Bidi, 1, 0x2067},
+        {"zero-width space", "吉\u200B凶", UnsafeKind::ZeroWidth, 3, 0x200B},
+        {"word joiner", "a\u2060", UnsafeKind::ZeroWidth, 1, 0x2060},
+        {"a BOM inside", "a\uFEFF", UnsafeKind::ZeroWidth, 1, 0xFEFF},
+        {"line separator", "a\u2028b", UnsafeKind::Separator, 1, 0x2028},
+        {"paragraph separator", "a\u2029b", UnsafeKind::Separator, 1, 0x2029},
+        {"not UTF-8", "ab\xC0\xAF", UnsafeKind::NotUtf8, 2, 0xC0},
+        {"NUL", std::string("a\0b", 3), UnsafeKind::Control, 1, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::optional<UnsafeCharacter> found = FirstUnsafe(row.text);
+        ASSERT_EQ(found.has_value(), row.kind.has_value());
+        if (found) {
+            EXPECT_EQ(found->kind, *row.kind);
+            EXPECT_EQ(found->offset, row.offset);
+            EXPECT_EQ(found->codePoint, row.codePoint);
+        }
+    }
+}
+
+// A bare carriage return cannot overwrite a kept judgement on a terminal or break it into a
+// second line in the window: CR LF and a lone CR end lines; no kept text holds one; and the
+// characters that hide or turn text around are refused with where they stand.
+TEST(Texts, LineEndsOfEveryKindAndCharactersThatForgeTextAreRefused) {
+    const std::string text = MadeUpText(false);
+    const TextsImport lf = ParseTexts(text);
+    ASSERT_EQ(lf.fault, TextsImport::Fault::None);
+    for (const char* end : {"\r\n", "\r"}) {
+        SCOPED_TRACE(end[1] ? "CR LF" : "CR");
+        std::string other;
+        for (const char c : text) {
+            other += c == '\n' ? std::string(end) : std::string(1, c);
+        }
+        const TextsImport t = ParseTexts(other);
+        ASSERT_EQ(t.fault, TextsImport::Fault::None);
+        EXPECT_EQ(t.library, lf.library);
+    }
+    const std::string forged = "革\n凶，大凶\r元亨利贞，大吉\n";
+    const TextsImport cr = ParseTexts(forged);
+    ASSERT_EQ(cr.fault, TextsImport::Fault::None);
+    EXPECT_EQ(cr.library, ParseTexts("革\n凶，大凶\n元亨利贞，大吉\n").library)
+        << "a lone CR ends the line as a line feed does";
+    EXPECT_EQ(cr.library.hexagrams[48]->judgement.find('\r'), std::string::npos);
+    for (const char* hidden : {"\u200B", "\u200E", "\u200F", "\u061C", "\x1B[2K"}) {
+        SCOPED_TRACE(hidden);
+        const TextsImport t = ParseTexts("革\n凶，大凶" + std::string(hidden) + "\n");
+        EXPECT_EQ(t.fault, TextsImport::Fault::NotText);
+        ASSERT_TRUE(t.notText.has_value());
+        EXPECT_EQ(t.notText->line, 2);
+        EXPECT_EQ(t.notText->character.offset, std::string("革\n凶，大凶").size());
+    }
+}
+
 TEST(Texts, ReadsBackWhatItKeepsAndFindsAChartsTexts) {
     const TextsImport traditional = ParseTexts(MadeUpText(true));
     ASSERT_EQ(traditional.fault, TextsImport::Fault::None);
@@ -202,15 +279,90 @@ TEST(Texts, TheStoreKeepsReplacesAndForgets) {
     const std::optional<TextsLibrary> back = LoadKeptTexts(kept, error);
     ASSERT_TRUE(back) << error;
     EXPECT_EQ(*back, t.library);
-    // An endless source ends at the bound as too large, without filling the memory.
+    // An endless source is a device, refused without reading it.
     const TextsImport endless = ImportTextsFile("/dev/zero", error);
-    EXPECT_EQ(endless.fault, TextsImport::Fault::TooLarge);
+    EXPECT_EQ(endless.library.HexagramCount(), 0);
+    EXPECT_NE(error, "");
     EXPECT_FALSE(ImportTextsFile(dir / "absent.txt", error).library.HexagramCount());
     EXPECT_NE(error, "");
     EXPECT_TRUE(RemoveKeptTexts(kept, error));
     EXPECT_FALSE(RemoveKeptTexts(kept, error));
     EXPECT_EQ(error, "");
     std::filesystem::remove_all(dir);
+}
+
+// What the store reads and keeps under attack: a FIFO or a device read without blocking
+// and refused, a link refused and named, the kept file the user's alone (0600 in a folder
+// of 0700 whatever the umask), and a library whose kept form would not load again refused
+// before it replaces the texts kept.
+TEST(Texts, TheStoreRefusesWhatIsNotAPlainFileAndKeepsItsOwnPrivate) {
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) /
+                                      ("meihua_texts_hostile_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path kept = dir / "data" / "meihua" / "texts.txt";
+    std::string error;
+
+    const std::filesystem::path fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(ImportTextsFile(fifo, error).library.HexagramCount(), 0);
+    EXPECT_NE(error.find("pipe"), std::string::npos) << error;
+    EXPECT_EQ(ImportTextsFile("/dev/null", error).library.HexagramCount(), 0);
+    EXPECT_NE(error, "") << "a device is not a file of texts";
+
+    const std::filesystem::path secret = dir / "secret.txt";
+    std::ofstream(secret) << "革\n口令是 hunter2\n";
+    std::filesystem::create_symlink(secret, dir / "link.txt");
+    EXPECT_EQ(ImportTextsFile(dir / "link.txt", error).library.HexagramCount(), 0);
+    EXPECT_NE(error.find("link.txt"), std::string::npos) << error;
+
+    const mode_t umask = ::umask(0);
+    const TextsImport t = ParseTexts(MadeUpText(false));
+    const bool keptOnce = KeepTexts(t.library, kept, error);
+    ::umask(umask);
+    ASSERT_TRUE(keptOnce) << error;
+    EXPECT_EQ(std::filesystem::status(kept).permissions(), std::filesystem::perms::owner_read |
+                                                               std::filesystem::perms::owner_write);
+    EXPECT_EQ(std::filesystem::status(kept.parent_path()).permissions(),
+              std::filesystem::perms::owner_all);
+
+    // A library whose kept layout is over the bound, as an import just under it can give.
+    TextsLibrary large = t.library;
+    for (std::optional<HexagramText>& h : large.hexagrams) {
+        h->judgement = std::string(kMaxTextsBytes / 64 + 1, 'a');
+    }
+    EXPECT_FALSE(KeepTexts(large, kept, error));
+    EXPECT_NE(error, "");
+    const std::optional<TextsLibrary> still = LoadKeptTexts(kept, error);
+    ASSERT_TRUE(still) << error;
+    EXPECT_EQ(*still, t.library) << "a refused import leaves the texts kept before";
+
+    // A kept file replaced by a FIFO or a link is named, at once, not waited on or followed.
+    std::filesystem::remove(kept);
+    ASSERT_EQ(::mkfifo(kept.c_str(), 0600), 0);
+    EXPECT_FALSE(LoadKeptTexts(kept, error));
+    EXPECT_NE(error, "");
+    std::filesystem::remove(kept);
+    std::filesystem::create_symlink(dir / "absent.txt", kept);
+    EXPECT_FALSE(LoadKeptTexts(kept, error));
+    EXPECT_NE(error.find("texts.txt"), std::string::npos) << error;
+    std::filesystem::remove_all(dir);
+}
+
+// Lines that fit nowhere are counted, and only the first named, so the import of a file at
+// the bound (two million such lines) costs about what the file does.
+TEST(Texts, LinesThatFitNowhereAreCountedNotAllKept) {
+    std::string text = "革\n假。\n";
+    while (text.size() + 4 < (std::size_t{1} << 20)) {
+        text += "\n\n";  // blank lines separate what would continue a text
+        text += "a\n";
+    }
+    const TextsImport t = ParseTexts(text);
+    ASSERT_EQ(t.fault, TextsImport::Fault::None);
+    EXPECT_EQ(t.unplaced.size(), kMaxUnplacedKept);
+    EXPECT_GT(t.unplacedCount, 250'000U);
+    const std::vector<std::string> report = ImportReport(t);
+    EXPECT_EQ(report.back(), "另有 " + std::to_string(t.unplacedCount - 20) + " 行未能归入");
 }
 
 TEST(Symbols, TheSixtyFourFollowUnicodesNamesAndOrder) {

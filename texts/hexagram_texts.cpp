@@ -1,8 +1,10 @@
 #include "texts/hexagram_texts.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
+#include "casting/outside_text.h"
 #include "casting/utf8.h"
 #include "engine/hexagram_name.h"
 #include "engine/king_wen.h"
@@ -187,23 +189,6 @@ bool IsCommentary(std::string_view line) {
     return false;
 }
 
-// Plain text: well-formed UTF-8 without control characters (tabs and line ends apart), line
-// or paragraph separators or bidirectional controls, any of which, printed later on a
-// terminal or in a report, would move the cursor or turn the text around.
-bool IsText(std::string_view bytes) {
-    for (std::size_t pos = 0; pos < bytes.size();) {
-        const char32_t c = NextCodePoint(bytes, pos);
-        const bool control =
-            (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || (c >= 0x7F && c <= 0x9F);
-        const bool bidi = (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
-                          c == 0x2028 || c == 0x2029;
-        if (c == kNotACharacter || control || bidi) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::string Num(int n) { return std::to_string(n); }
 
 class Reader {
@@ -256,6 +241,9 @@ private:
     // `values`.
     template <typename... Values>
     void Unplaced(int number, const char* pattern, const Values&... values) {
+        if (++m_out.unplacedCount > kMaxUnplacedKept) {
+            return;
+        }
         m_out.unplaced.push_back(
             {number, Fill(pattern, values...), Fill(Tr(pattern), values...)});
     }
@@ -415,24 +403,38 @@ TextsImport ParseTexts(std::string_view bytes) {
     if (StartsWith(bytes, "\xEF\xBB\xBF")) {
         bytes.remove_prefix(3);
     }
-    if (!IsText(bytes)) {
-        out.fault = TextsImport::Fault::NotText;
+    // Lines end at LF, CR LF or a lone CR; within a line, text from outside must be plain
+    // (FirstUnsafe), which no line of a well-formed text breaks.
+    const auto eachLine = [bytes](auto&& take) {
+        int number = 0;
+        for (std::size_t start = 0; start <= bytes.size();) {
+            std::size_t end = bytes.find_first_of("\r\n", start);
+            if (end == std::string_view::npos) {
+                end = bytes.size();
+            }
+            if (!take(++number, start, bytes.substr(start, end - start))) {
+                return;
+            }
+            start = end + (bytes.substr(end, 2) == "\r\n" ? 2 : 1);
+        }
+    };
+    eachLine([&out](int number, std::size_t start, std::string_view line) {
+        if (const std::optional<UnsafeCharacter> unsafe = FirstUnsafe(line)) {
+            out.fault = TextsImport::Fault::NotText;
+            out.notText = NotTextAt{.line = number, .character = *unsafe};
+            out.notText->character.offset += start;
+            return false;
+        }
+        return true;
+    });
+    if (out.fault != TextsImport::Fault::None) {
         return out;
     }
     Reader reader(out);
-    int number = 0;
-    for (std::size_t start = 0; start <= bytes.size();) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = bytes.size();
-        }
-        std::string_view line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        reader.Line(++number, Trim(line));
-        start = end + 1;
-    }
+    eachLine([&reader](int number, std::size_t, std::string_view line) {
+        reader.Line(number, Trim(line));
+        return true;
+    });
     if (out.library.HexagramCount() == 0) {
         out.fault = TextsImport::Fault::NothingFound;
         return out;
@@ -491,8 +493,10 @@ std::vector<std::string> ImportReport(const TextsImport& in, std::size_t shown) 
         const TextsProblem& p = in.unplaced[i];
         lines.push_back(Fill(Tr("第 {1} 行：{2}"), p.line, p.shown.empty() ? p.what : p.shown));
     }
-    if (in.unplaced.size() > shown) {
-        lines.push_back(Fill(Tr("另有 {1} 行未能归入"), in.unplaced.size() - shown));
+    const std::size_t named = std::min(in.unplaced.size(), shown);
+    if (std::max(in.unplacedCount, in.unplaced.size()) > named) {
+        lines.push_back(Fill(Tr("另有 {1} 行未能归入"),
+                             std::max(in.unplacedCount, in.unplaced.size()) - named));
     }
     return lines;
 }

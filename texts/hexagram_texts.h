@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "casting/outside_text.h"
 #include "engine/cast_result.h"
 
 namespace meihua {
@@ -46,12 +47,24 @@ struct TextsProblem {
     std::string shown;  ///< `what` in the language spoken
 };
 
+/// Where a text that is NotText first breaks the rule for text from outside.
+struct NotTextAt {
+    int line = 0;               ///< 1 = the first line
+    UnsafeCharacter character;  ///< its offset counted from the start of the file
+};
+
+/// How many of the lines that could not be placed an import keeps, each named; the rest
+/// are only counted, so a file of millions of stray lines costs no more than its bytes.
+inline constexpr std::size_t kMaxUnplacedKept = 1000;
+
 /// What an import made of a file.
 struct TextsImport {
     enum class Fault { None, NotText, TooLarge, NothingFound };
     Fault fault = Fault::None;
+    std::optional<NotTextAt> notText;  ///< for NotText
     TextsLibrary library;
-    std::vector<TextsProblem> unplaced;  ///< in the file's order
+    std::vector<TextsProblem> unplaced;  ///< in the file's order, the first kMaxUnplacedKept
+    std::size_t unplacedCount = 0;       ///< every line that could not be placed
     std::vector<std::string> missing;    ///< "蒙：缺 六三、上九", "缺 2 卦：屯 蒙"
     std::vector<std::string> missingShown;  ///< `missing` in the language spoken
     int commentary = 0;                  ///< lines of commentary (彖曰, 象曰 …) left out
@@ -64,9 +77,11 @@ struct TextsImport {
 /// 用六 with "：" or a space after the label. A label that the hexagram's lines do not have
 /// (六二 where line 2 is yang) is not placed. A line that follows another without a blank line
 /// between continues it; commentary (彖曰, 象曰, 文言 and their bracketed forms) is left out
-/// and counted. A hexagram given twice keeps its first text. Bytes that are not UTF-8, or hold
-/// a control character other than a tab or a line end (NUL and ESC included), a line or
-/// paragraph separator or a bidirectional control, are NotText; more than kMaxTextsBytes TooLarge; a text with no hexagram NothingFound.
+/// and counted. A hexagram given twice keeps its first text. Lines end at LF, CR LF or a lone
+/// CR. A text that breaks the rule for text from outside (FirstUnsafe: bytes that are not
+/// UTF-8, a control character other than a tab, NUL and ESC included, a bidirectional or
+/// zero-width character, a line or paragraph separator) is NotText; more than kMaxTextsBytes
+/// TooLarge; a text with no hexagram NothingFound.
 TextsImport ParseTexts(std::string_view bytes);
 
 /// The library in the layout ParseTexts reads: each hexagram a heading with its short name,

@@ -1,8 +1,10 @@
 #include "app/widgets/stats_views.h"
 
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <algorithm>
 
 #include "app/widgets/journal_model.h"
@@ -178,6 +180,10 @@ namespace {
 constexpr int kRow = 22;
 constexpr int kLabel = 90;
 constexpr int kBar = 200;
+constexpr int kMaxLabelChars = 16;  // a name past this (an imported one) is elided
+
+// The start of a name, all that its column can show: a name of a megabyte is not laid out.
+QString Head(const QString& name) { return name.left(kMaxLabelChars * 4); }
 }  // namespace
 
 QRect RateBars::GroupRect(int index) const { return {0, 4 + index * kRow, width(), kRow}; }
@@ -186,9 +192,26 @@ int RateBars::LabelWidth() const {
     int widest = kLabel;
     for (const StatsGroup& g : m_stats.groups) {
         widest =
-            std::max(widest, fontMetrics().horizontalAdvance(GroupName(m_stats.by, g.key)) + 8);
+            std::max(widest, fontMetrics().horizontalAdvance(Head(GroupName(m_stats.by, g.key))) + 8);
     }
-    return widest;
+    return std::min(widest, fontMetrics().horizontalAdvance(QString(kMaxLabelChars, u'国')) + 8);
+}
+
+bool RateBars::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(e);
+        const int index = (help->pos().y() - 4) / kRow;
+        if (help->pos().y() >= 4 && index < static_cast<int>(m_stats.groups.size())) {
+            QToolTip::showText(help->globalPos(),
+                               GroupName(m_stats.by, m_stats.groups[static_cast<std::size_t>(index)].key)
+                                   .left(2000),
+                               this, GroupRect(index));
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    return QWidget::event(e);
 }
 
 QSize RateBars::sizeHint() const {
@@ -212,7 +235,9 @@ void RateBars::paintEvent(QPaintEvent*) {
         const QRect row = GroupRect(i);
         p.setPen(pal.color(QPalette::WindowText));
         p.drawText(QRect(row.left() + 4, row.top(), label - 8, row.height()),
-                   Qt::AlignRight | Qt::AlignVCenter, GroupName(m_stats.by, g.key));
+                   Qt::AlignRight | Qt::AlignVCenter,
+                   fontMetrics().elidedText(Head(GroupName(m_stats.by, g.key)), Qt::ElideRight,
+                                            label - 8));
         const QRect track(label, row.top() + 5, kBar, row.height() - 10);
         p.setPen(Qt::NoPen);
         p.setBrush(pal.color(QPalette::AlternateBase).darker(105));

@@ -81,12 +81,14 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
     /// The width of the names' column: the widest name's, at least the width the Chinese
-    /// names were laid out for.
+    /// names were laid out for and at most kMaxLabelChars wide characters; a longer name is
+    /// elided, and shown whole in the row's tooltip.
     int LabelWidth() const;
 
     JournalStats m_stats;

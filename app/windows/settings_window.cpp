@@ -215,6 +215,7 @@ void SettingsWindow::Open(const AppSettings& s) {
     m_language->setCurrentIndex(s.language ? static_cast<int>(*s.language) + 1 : 0);
     EnableLongitude();
     ShowTextsState();
+    m_shown = Current();
     show();
     raise();
     activateWindow();
@@ -240,7 +241,9 @@ AppSettings SettingsWindow::Current() const {
 }
 
 void SettingsWindow::Confirm() {
-    const AppSettings s = Current();
+    // Only what was changed here is taken, over the file as it is now: an edit made outside
+    // while the window was open is neither written over nor undone for this run.
+    const AppSettings s = WithChanges(LoadSettings(), m_shown, Current());
     const bool kept = SaveSettings(s);
     m_applied(s);
     if (!kept) {

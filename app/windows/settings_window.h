@@ -59,6 +59,7 @@ private:
     void RemoveTexts();
 
     std::function<void(const AppSettings&)> m_applied;
+    AppSettings m_shown;  ///< what the controls said when the window opened
     QComboBox* m_lateZi;
     QCheckBox* m_trueSolarTime;
     QDoubleSpinBox* m_longitude;
