@@ -236,7 +236,7 @@ const std::vector<HelpPage>& HelpPages() {
   TEXT         文字；几个词合为一段文字，在 --at DATE 之后，不是时间的词即为文字
                （"characters --at 2026-12-11 今日"）
 )"),
-         .example = "characters 今日动静如何 --at 2026-12-11 15:30"},
+         .example = N_("characters 今日动静如何 --at 2026-12-11 15:30")},
         {.name = "houtian",
          .synopsis = "IMAGE DIRECTION [--at DATE [TIME]]",
          .text = N_(R"(后天端法，以所遇之物起卦：物象为上卦，其来方（或所在之方，自你看去）为下卦，

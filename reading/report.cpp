@@ -22,7 +22,7 @@ namespace meihua {
 namespace {
 
 // The labels' column: ten columns in Chinese (up to four characters), twelve in English.
-std::size_t LabelColumns() { return CurrentLanguage() == Language::English ? 12 : 10; }
+std::size_t LabelColumns() { return CurrentLanguage() == Language::English ? 15 : 10; }
 
 // The face the report being built is laid out for. BuildReport sets it for the time it builds
 // (ReadingText, which the command line calls on its own, keeps the terminal's), so that every
