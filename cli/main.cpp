@@ -652,7 +652,7 @@ std::string GivenCommand(const CLI::App& app) {
 // or wrong: "same-day or next-day", "DATE [TIME]".
 std::string ValueOf(const CLI::App& app, const std::string& name) {
     const CLI::Option* option = DeclaredOption(app, name);
-    const std::string value = option != nullptr ? ShownValue(*option) : std::string();
+    const std::string value = option != nullptr ? option->get_type_name() : std::string();
     if (value.find('|') == std::string::npos) {
         return value.empty() ? std::string(Tr("一段文字")) : value;
     }

@@ -218,11 +218,11 @@ TEST(MeihuaCastLanguage, TheReadingIsInTheLanguageShown) {
          {"体", "腊", "时", "进程", "兇"}},
         {"LANG=en_US.UTF-8",
          {"Revolution", "Jiachen year, 12th month, day 17, Shen hour",
-          "Month       Chou (Earth)  from Minor Cold",
-          "Ti/Yong     Yong overcomes Ti: all matters unfavourable",
-          "Course      unfavourable first, favourable in the end",
-          "            near   Yong Fire (Fire) overcomes Ti: unfavourable",
-          "Strength    Ti Lake (Metal) strong", "Images      Ti Lake: youngest daughter",
+          "Month command  Chou (Earth)  from Minor Cold",
+          "Ti/Yong        Yong overcomes Ti: all matters unfavourable",
+          "Course         unfavourable first, favourable in the end",
+          "               near   Yong Fire (Fire) overcomes Ti: unfavourable",
+          "Strength       Ti Lake (Metal) strong", "Images         Ti Lake: youngest daughter",
           "good month 2025-02-03 from Start of Spring, month Wuyin"},
          {}},
     };
@@ -241,7 +241,7 @@ TEST(MeihuaCastLanguage, TheReadingIsInTheLanguageShown) {
     const Outcome english = RunCast({"count", "7", "--at", "2025-01-16", "15:02"}, "",
                                     {"LANG=en_US.UTF-8"});
     ASSERT_EQ(english.status, 0) << english.err;
-    EXPECT_NE(english.out.find("Notes       15:02:00 is 2 min from where the Wei hour meets the "
+    EXPECT_NE(english.out.find("Warning        15:02:00 is 2 min from where the Wei hour meets the "
                                "Shen hour (15:00)"),
               std::string::npos)
         << english.out;
@@ -263,9 +263,9 @@ TEST(MeihuaCastLanguage, EnglishReadingLinesLineUpAndWrapBetweenWords) {
     ASSERT_NE(month, lines.end()) << english.out;
     for (auto line = month; line != lines.end(); ++line) {
         SCOPED_TRACE(*line);
-        ASSERT_GT(line->size(), 12u);
-        EXPECT_EQ((*line)[11], ' ');  // a label, or the continuation of one, then the text
-        EXPECT_NE((*line)[12], ' ');
+        ASSERT_GT(line->size(), 15u);
+        EXPECT_EQ((*line)[14], ' ');  // a label, or the continuation of one, then the text
+        EXPECT_NE((*line)[15], ' ');
         EXPECT_NE(line->back(), ' ');
         // One column a character: the text is ASCII but for the arrows.
         const auto columns = std::count_if(line->begin(), line->end(), [](char c) {
@@ -275,12 +275,12 @@ TEST(MeihuaCastLanguage, EnglishReadingLinesLineUpAndWrapBetweenWords) {
     }
     // A wrapped line ends on a whole word: the next line goes on with the next one.
     const auto notes = std::find_if(month, lines.end(), [](const std::string& line) {
-        return line.starts_with("Notes ");
+        return line.starts_with("Warning ");
     });
     ASSERT_NE(notes, lines.end());
     ASSERT_NE(notes + 1, lines.end());
-    EXPECT_TRUE(notes->ends_with(" taken as the")) << *notes;
-    EXPECT_TRUE((notes + 1)->starts_with("            Wei hour, the chart stays the same"))
+    EXPECT_TRUE(notes->ends_with(" taken as")) << *notes;
+    EXPECT_TRUE((notes + 1)->starts_with("               the Wei hour, the chart stays the same"))
         << *(notes + 1);
 }
 
@@ -395,7 +395,7 @@ std::string WithoutTypedWords(std::string text) {
         // images and directions
         "老人", "老翁", "少女", "中女", "长男", "长女", "中男", "少男", "少年", "老妇", "东南",
         "西南", "东北", "西北", "父", "马", "羊", "雉", "龙", "鸡", "猪", "豕", "狗", "犬", "母",
-        "牛", "东", "西", "南", "北", "老虎",
+        "牛", "东", "西", "南", "北", "老虎", "上",
         // lunar months, days and the labels of the lines of a text
         "正月", "冬月", "腊月", "初一", "三十", "初九", "六二", "上六", "用九", "用六", "闰",
         // trigrams, branches, hexagrams named by one character
@@ -432,9 +432,10 @@ TEST(MeihuaCastLanguage, HelpAndUsageErrorsAreWhollyInTheLanguage) {
     const std::string journal = JournalSetting();
     // Where the book's usage or the parser's keys differ from s2twp's conversion, a line may
     // hold: 占 (to divine; s2twp writes 佔), 進程 (the course; s2twp reads a computer's process),
-    // and the Simplified keys the parser takes as values (--verdict 应 ...).
-    const std::vector<std::string> traditionalExceptions = {"占", "進程", "应|部分应|不应|未验|作废",
-                                                            "--verdict 应 "};
+    // and the Simplified keys the parser takes, where they are listed as keys (--verdict 应 ...,
+    // the trigrams and images houtian takes).
+    const std::vector<std::string> traditionalExceptions = {
+        "占", "進程", "应|部分应|不应|未验|作废", "--verdict 应 ", "乾 兑 离 震 巽 坎 艮 坤"};
     std::string traditional;
     for (const std::vector<std::string>& args : HelpAndUsageRuns()) {
         std::string shown;
@@ -450,11 +451,14 @@ TEST(MeihuaCastLanguage, HelpAndUsageErrorsAreWhollyInTheLanguage) {
         EXPECT_EQ(simplified.status, english.status);
         const std::string said = simplified.out + simplified.err;
         EXPECT_NE(FirstHan(said), "") << said;
-        // No English sentence: four English words in a row.
-        std::smatch sentence;
-        EXPECT_FALSE(std::regex_search(said, sentence,
-                                       std::regex("\\b[a-z]{2,} [a-z]{2,} [a-z]{2,} [a-z]{2,}\\b")))
-            << sentence.str() << "\n" << said;
+        // No English sentence: four English words in a row, but for the commands quoted.
+        for (const std::string& line : Lines(said)) {
+            std::smatch sentence;
+            EXPECT_TRUE(line.find("meihua-cast ") != std::string::npos ||
+                        !std::regex_search(line, sentence,
+                                           std::regex("\\b[a-z]{2,} [a-z]{2,} [a-z]{2,} [a-z]{2,}\\b")))
+                << sentence.str() << "\n" << said;
+        }
 
         const Outcome tw = RunCast(args, "", {"LANG=zh_TW.UTF-8", journal});
         traditional += tw.out + tw.err;
