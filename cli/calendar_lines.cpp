@@ -52,7 +52,7 @@ bool AnswerCalendarLines(std::istream& in, std::ostream& out, bool json,
         try {
             const std::size_t space = line.find(' ');
             if (space == std::string::npos) {
-                throw MomentError{Tr("a line is \"YYYY-MM-DD HH:MM:SS\""),
+                throw MomentError{Tr("每行应为 \"YYYY-MM-DD HH:MM:SS\""),
                                   "a line is \"YYYY-MM-DD HH:MM:SS\""};
             }
             const std::string_view text(line);
@@ -70,7 +70,7 @@ bool AnswerCalendarLines(std::istream& in, std::ostream& out, bool json,
             if (json) {
                 AppendLineErrorJsonLine(answers, lineNumber, line, e.Written());
             } else {
-                answers += Fill(Tr("line {1}: {2}"), lineNumber, e.what) + "\n";
+                answers += Fill(Tr("第 {1} 行：{2}"), lineNumber, e.what) + "\n";
             }
         }
         if (answers.size() > (1 << 16)) {

@@ -18,6 +18,7 @@
 #include "cli/shown_text.h"
 #include "engine/trigram.h"
 #include "i18n/catalogue.h"
+#include "i18n/fill.h"
 #include "words/shown_names.h"
 #include "journal/cast_case.h"
 #include "cli/chart_output.h"
@@ -52,8 +53,8 @@ std::optional<ChartTexts> KeptTextsFor(const CastResult& chart) {
 // arguments stand before --at.
 const std::vector<std::string>& GivenMoment(const CommandLine& line) {
     if (line.at.size() == 2 && !LooksLikeTime(line.at[1])) {
-        throw UsageError{"--at takes DATE [TIME], and \"" + line.at[1] +
-                         "\" is no time; put the arguments before --at"};
+        throw UsageError{
+            Fill(Tr("--at 需要 DATE [TIME]，而“{1}”不是时间；请把参数放在 --at 之前"), line.at[1])};
     }
     return line.at;
 }
@@ -115,15 +116,15 @@ void SetAdded(const CommandLine& line, CastRequest& request) {
             !digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos;
         digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
         if (!allDigits || digits.size() > 9) {
-            throw UsageError{"--add \"" + line.add + "\" is not a whole number"};
+            throw UsageError{Fill(Tr("--add “{1}” 不是整数"), line.add)};
         }
         request.add = add.substr(0, start) + digits;
     }
     if (!line.addStrokes.empty()) {
         const StrokeCount count = CountStrokes(line.addStrokes);
         if (count.hanCount == 0 || count.hanCount > kMaxCastCharacters) {
-            throw UsageError{"--add-strokes \"" + line.addStrokes + "\" must hold 1 to " +
-                             std::to_string(kMaxCastCharacters) + " Han characters"};
+            throw UsageError{Fill(Tr("--add-strokes “{1}” 须含 1 至 {2} 个汉字"), line.addStrokes,
+                                  kMaxCastCharacters)};
         }
         request.addStrokes = line.addStrokes;
     }
@@ -169,24 +170,22 @@ Json LunarJson(const CastOutcome& outcome) {
 
 // Why a lunar date cannot be cast, in the command line's words.
 std::string LunarDateProblem(const LunarCastInput& lunar, const LunarDateLookup& lookup) {
-    const std::string month =
-        (lunar.leapMonth ? "leap month " : "month ") + std::to_string(lunar.month);
-    const std::string year = "lunar year " + std::to_string(*lunar.year);
+    const std::string month = Fill(lunar.leapMonth ? Tr("闰{1}月") : Tr("{1}月"), lunar.month);
     switch (lookup.fault) {
         case LunarDateLookup::Fault::NoSuchMonth:
-            return year + " has no " + month +
-                   (lookup.leapMonth != 0
-                        ? " (its leap month repeats month " + std::to_string(lookup.leapMonth) + ")"
-                        : std::string(" (it has no leap month)"));
+            return lookup.leapMonth != 0
+                       ? Fill(Tr("农历 {1} 年没有{2}（该年闰{3}月）"), *lunar.year, month,
+                              lookup.leapMonth)
+                       : Fill(Tr("农历 {1} 年没有{2}（该年无闰月）"), *lunar.year, month);
         case LunarDateLookup::Fault::NoSuchDay:
-            return year + " " + month + " has " + std::to_string(lookup.monthLength) +
-                   " days, so there is no day " + std::to_string(lunar.day);
+            return Fill(Tr("农历 {1} 年{2}只有 {3} 天，没有第 {4} 日"), *lunar.year, month,
+                        lookup.monthLength, lunar.day);
         case LunarDateLookup::Fault::OutOfRange:
         case LunarDateLookup::Fault::None:
             break;
     }
-    return year + " " + month + " day " + std::to_string(lunar.day) +
-           " lies outside the calendar's range, " + CalendarRangeText();
+    return Fill(Tr("农历 {1} 年{2}第 {3} 日超出历法范围，范围为 {4}"), *lunar.year, month,
+                lunar.day, CalendarRangeText());
 }
 
 // The lunar date of the command's arguments: YEAR MONTH DAY HOUR, or one TEXT. Throws
@@ -195,31 +194,27 @@ LunarCastInput LunarInputOf(const CommandLine& line) {
     const std::vector<std::string>& parts = line.operands;
     if (parts.size() != 1 && parts.size() != 4) {
         throw UsageError{
-            "lunar takes YEAR MONTH DAY HOUR, or the date as one TEXT (辰年十二月十七日申时)"};
+            Tr("lunar 需要 YEAR MONTH DAY HOUR，或写成一段文字的日期（辰年十二月十七日申时）")};
     }
     const LunarInputParse parsed = parts.size() == 1
                                        ? ParseLunarCastText(parts[0])
                                        : ParseLunarCast(parts[0], parts[1], parts[2], parts[3]);
     const auto given = [&parts](std::size_t part) {
-        return "\"" + parts[parts.size() == 1 ? 0 : part] + "\"";
+        return parts[parts.size() == 1 ? 0 : part];
     };
     switch (parsed.fault) {
         case LunarInputFault::None:
             break;
         case LunarInputFault::Shape:
-            throw UsageError{given(0) +
-                             " is no lunar date: write it as 辰年十二月十七日申时, or give YEAR "
-                             "MONTH DAY HOUR"};
+            throw UsageError{Fill(Tr("“{1}”不是农历日期：请写作 辰年十二月十七日申时，或给出 YEAR MONTH DAY HOUR"), given(0))};
         case LunarInputFault::Year:
-            throw UsageError{given(0) +
-                             ": the YEAR is a lunar year (2024) or a year branch (辰, 辰年)"};
+            throw UsageError{Fill(Tr("“{1}”：YEAR 为农历年（2024）或年支（辰、辰年）"), given(0))};
         case LunarInputFault::Month:
-            throw UsageError{given(1) +
-                             ": the MONTH is 1..12 (正月 .. 腊月), or 闰N for a leap month"};
+            throw UsageError{Fill(Tr("“{1}”：MONTH 为 1..12（正月 .. 腊月），闰月写 闰N"), given(1))};
         case LunarInputFault::Day:
-            throw UsageError{given(2) + ": the DAY is 1..30 (初一 .. 三十)"};
+            throw UsageError{Fill(Tr("“{1}”：DAY 为 1..30（初一 .. 三十）"), given(2))};
         case LunarInputFault::Hour:
-            throw UsageError{given(3) + ": the HOUR is a branch (申, 申时) or a clock time HH:MM"};
+            throw UsageError{Fill(Tr("“{1}”：HOUR 为时支（申、申时）或钟面时刻 HH:MM"), given(3))};
     }
     return *parsed.input;
 }
@@ -303,7 +298,7 @@ int TimeCommand(const CommandLine& line) {
     JudgeOptions(line);
     RequireAtMostOperands(line, 2);
     if (!line.at.empty() && !line.operands.empty()) {
-        throw UsageError{"time takes its moment either as DATE [TIME] or by --at, not both"};
+        throw UsageError{Tr("time 的时刻以 DATE [TIME] 或以 --at 给出，不能两者都给")};
     }
     CastRequest request = RequestOf(line, line.at.empty() ? line.operands : line.at, now);
     request.method = CastMethod::Time;
@@ -329,7 +324,7 @@ int CountCommand(const CommandLine& line) {
         text = at[1];
         at.pop_back();
     } else {
-        throw UsageError{"count needs the count TEXT"};
+        throw UsageError{Tr("count 需要数 TEXT")};
     }
     CastRequest request = RequestOf(line, at, now);
     request.method = CastMethod::Count;
@@ -345,16 +340,16 @@ int HoutianCommand(const CommandLine& line) {
     if (!image) {
         std::string words;
         for (const ImageWord& word : kImageWords) {
-            words += " " + std::string(word.word);
+            words += (words.empty() ? "" : " ") + std::string(word.word);
         }
-        throw UsageError{"no trigram stands for the image \"" + line.operands[0] +
-                         "\": give a trigram (" + TrigramNames() + ") or one of" + words};
+        throw UsageError{Fill(Tr("没有哪一卦代表物象“{1}”：请给卦名（{2}）或以下之一：{3}"),
+                              line.operands[0], TrigramNames(), words)};
     }
     const std::optional<int> direction = DirectionTrigram(line.operands[1]);
     if (!direction) {
-        throw UsageError{"\"" + line.operands[1] +
-                         "\" is no direction: give 南 北 东 西 东南 西南 东北 西北, S N E W SE SW "
-                         "NE NW, or a trigram"};
+        throw UsageError{
+            Fill(Tr("“{1}”不是方位：请给 南 北 东 西 东南 西南 东北 西北、S N E W SE SW NE NW，或卦名"),
+                 line.operands[1])};
     }
     CastRequest request = RequestOf(line, GivenMoment(line), now);
     request.method = CastMethod::Houtian;

@@ -68,41 +68,57 @@ const CLI::Validator kNotEmpty(
 
 }  // namespace
 
+CLI::Option* OneOf(CLI::Option* option, const std::vector<std::string>& choices) {
+    std::string names;
+    for (const std::string& choice : choices) {
+        names += (names.empty() ? "" : "|") + choice;
+    }
+    // The validator's own description would be added to the type name: the names say it.
+    return option->type_name(names)->check(CLI::IsMember(choices).description(""));
+}
+
 void AddConventionOptions(CLI::App& command, CommandLine& line) {
-    command.add_option("--late-zi", line.lateZi, Tr("23:00-23:59: same-day or next-day"))
-        ->type_name("same-day|next-day")
+    OneOf(command.add_option("--late-zi", line.lateZi,
+                             Tr("23:00-23:59 保留其所在日期的农历日与日柱（same-day，默认），\n"
+                                "或算作次日（next-day）")),
+          {"same-day", "next-day"});
+    command
+        .add_option("--longitude", line.longitude,
+                    Tr("按东经 DEG 度的真太阳时读时刻（西经为负）；输出\n两个时刻都列出"))
+        ->type_name("DEG")
         ->check(kNotEmpty);
-    command.add_option("--longitude", line.longitude,
-                       Tr("read the moment as true solar time there"))
-        ->check(kNotEmpty);
-    command.add_option("--utc-offset", line.utcOffset, Tr("the wall clock's offset, ±HH:MM"))
+    command
+        .add_option("--utc-offset", line.utcOffset,
+                    Tr("--longitude 所用的钟面时刻与 UTC 之差（默认：本机时区\n在该日的时差）"))
+        ->type_name("±HH:MM")
         ->check(kNotEmpty);
 }
 
 void AddReadingOptions(CLI::App& command, CommandLine& line) {
-    command.add_option("--month-basis", line.monthBasis, Tr("月令 by solar-term or lunar month"))
-        ->type_name("solar-term|lunar")
-        ->check(kNotEmpty);
-    command.add_flag("--qian-kun-mutual", line.qianKunMutual, Tr("乾坤无互，互其变卦"));
-    const std::string states = std::string(AskerStateKey(AskerState::Walking)) + "|" +
-                               std::string(AskerStateKey(AskerState::Standing)) + "|" +
-                               std::string(AskerStateKey(AskerState::Sitting)) + "|" +
-                               std::string(AskerStateKey(AskerState::Lying));
-    const std::string units = std::string(TimingUnitKey(TimingUnit::Day)) + "|" +
-                              std::string(TimingUnitKey(TimingUnit::Month)) + "|" +
-                              std::string(TimingUnitKey(TimingUnit::Year));
-    command.add_option("--state", line.state, Tr("the asker's state, for 应期"))
-        ->type_name(states)
-        ->check(kNotEmpty);
-    command.add_option("--unit", line.unit, Tr("the unit of 应期"))
-        ->type_name(units)
-        ->check(kNotEmpty);
+    OneOf(command.add_option("--month-basis", line.monthBasis, Tr("月令取节气之月（默认）或农历月")),
+          {std::string(MonthBasisKey(MonthBasis::SolarTerm)),
+           std::string(MonthBasisKey(MonthBasis::Lunar))});
+    command.add_flag("--qian-kun-mutual", line.qianKunMutual,
+                     Tr("乾坤无互：乾为天、坤为地取其变卦的互卦"));
+    OneOf(command.add_option("--state", line.state,
+                             Tr("问者之状，用于应期：起卦之数减半（walking）、不变\n"
+                                "（standing，默认）、加倍（sitting）或三倍（lying）")),
+          {std::string(AskerStateKey(AskerState::Walking)),
+           std::string(AskerStateKey(AskerState::Standing)),
+           std::string(AskerStateKey(AskerState::Sitting)),
+           std::string(AskerStateKey(AskerState::Lying))});
+    OneOf(command.add_option("--unit", line.unit, Tr("放大后之数以何为单位（默认 day）")),
+          {std::string(TimingUnitKey(TimingUnit::Day)), std::string(TimingUnitKey(TimingUnit::Month)),
+           std::string(TimingUnitKey(TimingUnit::Year))});
 }
 
 void AddAddedOptions(CLI::App& command, CommandLine& line) {
-    command.add_option("--add", line.add, Tr("a whole number added to the base sum"))
+    command.add_option("--add", line.add, Tr("起卦加数：整数 N 加入基数 S"))
+        ->type_name("N")
         ->check(kNotEmpty);
-    command.add_option("--add-strokes", line.addStrokes, Tr("the strokes of TEXT added to it"))
+    command
+        .add_option("--add-strokes", line.addStrokes,
+                    Tr("TEXT 中汉字的笔画（例如姓氏），按 characters 的计法，\n也加入 S"))
         ->check(kNotEmpty);
 }
 
@@ -110,23 +126,18 @@ CalendarConventions ConventionsOf(const CommandLine& line) {
     CalendarConventions conventions;
     if (line.lateZi == "next-day") {
         conventions.lateZi = LateZi::NextDay;
-    } else if (!line.lateZi.empty() && line.lateZi != "same-day") {
-        throw UsageError{
-            Fill(Tr("--late-zi \"{1}\" is neither same-day nor next-day"), line.lateZi)};
     }
     if (!line.longitude.empty()) {
         conventions.longitude = ParseLongitude(line.longitude);
         if (!conventions.longitude) {
-            throw UsageError{Fill(
-                Tr("--longitude \"{1}\" is not a number of degrees within -180..180 (east "
-                   "positive)"),
-                line.longitude)};
+            throw UsageError{
+                Fill(Tr("--longitude “{1}” 不是 -180..180 之内的度数（东经为正）"), line.longitude)};
         }
     }
     if (!line.utcOffset.empty()) {
         conventions.utcOffsetMinutes = ParseUtcOffset(line.utcOffset);
         if (!conventions.utcOffsetMinutes) {
-            throw UsageError{Fill(Tr("--utc-offset \"{1}\" is not ±HH:MM within -18:00..+18:00"),
+            throw UsageError{Fill(Tr("--utc-offset “{1}” 不是 -18:00..+18:00 之内的 ±HH:MM"),
                                   line.utcOffset)};
         }
     }
@@ -136,12 +147,7 @@ CalendarConventions ConventionsOf(const CommandLine& line) {
 ReadingOptions ReadingOptionsOf(const CommandLine& line) {
     ReadingOptions options;
     options.qianKunMutual = line.qianKunMutual;
-    if (!line.monthBasis.empty()) {
-        const std::optional<MonthBasis> basis = ParseMonthBasis(line.monthBasis);
-        if (!basis) {
-            throw UsageError{Fill(Tr("--month-basis \"{1}\" is neither solar-term nor lunar"),
-                                  line.monthBasis)};
-        }
+    if (const std::optional<MonthBasis> basis = ParseMonthBasis(line.monthBasis)) {
         options.monthBasis = *basis;
     }
     return options;
@@ -149,20 +155,10 @@ ReadingOptions ReadingOptionsOf(const CommandLine& line) {
 
 TimingOptions TimingOptionsOf(const CommandLine& line) {
     TimingOptions options;
-    if (!line.state.empty()) {
-        const std::optional<AskerState> state = ParseAskerState(line.state);
-        if (!state) {
-            throw UsageError{Fill(Tr("--state \"{1}\" is none of walking, standing, sitting, lying"),
-                                  line.state)};
-        }
+    if (const std::optional<AskerState> state = ParseAskerState(line.state)) {
         options.state = *state;
     }
-    if (!line.unit.empty()) {
-        const std::optional<TimingUnit> unit = ParseTimingUnit(line.unit);
-        if (!unit) {
-            throw UsageError{
-                Fill(Tr("--unit \"{1}\" is none of day, month, year"), line.unit)};
-        }
+    if (const std::optional<TimingUnit> unit = ParseTimingUnit(line.unit)) {
         options.unit = *unit;
     }
     return options;

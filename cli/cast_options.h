@@ -5,11 +5,20 @@
 #include "reading/reading.h"
 #include "reading/timing.h"
 
+#include <string>
+#include <vector>
+
 namespace CLI {
 class App;
+class Option;
 }  // namespace CLI
 
 namespace meihua::cli {
+
+/// Declares that `option` takes one of `choices`: its type name lists them ("a|b", which the
+/// help pages and the completion read) and the parser refuses any other value, the empty text
+/// included. Returns `option`.
+CLI::Option* OneOf(CLI::Option* option, const std::vector<std::string>& choices);
 
 /// Adds the conventions of reading a moment to a command: --late-zi same-day|next-day,
 /// --longitude DEG and --utc-offset ±HH:MM. The texts land in `line` as typed.
@@ -24,17 +33,15 @@ void AddReadingOptions(CLI::App& command, CommandLine& line);
 void AddAddedOptions(CLI::App& command, CommandLine& line);
 
 /// The conventions the command line asked for; each option not given keeps the default.
-/// Throws UsageError naming the option and the values it takes for a late-zi rule other than
-/// same-day or next-day, a longitude that is no decimal number of degrees within -180..180,
+/// Throws UsageError naming the option for a longitude that is no decimal number of degrees within -180..180,
 /// or a UTC offset that is not [±]HH:MM within -18:00..+18:00.
 CalendarConventions ConventionsOf(const CommandLine& line);
 
-/// The reading options the command line asked for; throws UsageError for a month basis other
-/// than solar-term or lunar.
+/// The reading options the command line asked for (the parser has checked the month basis).
 ReadingOptions ReadingOptionsOf(const CommandLine& line);
 
 /// The asker's state and the unit of 应期 the command line asked for (standing and day when
-/// not given); throws UsageError naming the option and its values for any other text.
+/// not given; the parser has checked the texts).
 TimingOptions TimingOptionsOf(const CommandLine& line);
 
 }  // namespace meihua::cli

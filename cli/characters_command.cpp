@@ -36,7 +36,7 @@ bool AllDigits(std::string_view text) {
 CharacterCorrection ParseCount(const std::string& typed) {
     const std::size_t equals = typed.find('=');
     if (equals == std::string::npos || equals == 0 || equals + 1 == typed.size()) {
-        throw UsageError{Fill(Tr("--count takes CHAR=N or CHAR=FORM, got \"{1}\""), typed)};
+        throw UsageError{Fill(Tr("--count 需要 CHAR=N 或 CHAR=FORM，而非“{1}”"), typed)};
     }
     CharacterCorrection c;
     c.character = typed.substr(0, equals);
@@ -55,7 +55,7 @@ SplitCounts ParseSplit(const std::string& typed) {
     const std::string left = typed.substr(0, comma);
     const std::string right = comma == std::string::npos ? "" : typed.substr(comma + 1);
     if (!AllDigits(left) || !AllDigits(right) || left.size() > 4 || right.size() > 4) {
-        throw UsageError{Fill(Tr("--split takes LEFT,RIGHT, two stroke counts, got \"{1}\""), typed)};
+        throw UsageError{Fill(Tr("--split 需要 LEFT,RIGHT 两个笔画数，而非“{1}”"), typed)};
     }
     return {.left = std::stoi(left), .right = std::stoi(right)};
 }
@@ -89,18 +89,17 @@ std::string BadCountText(const std::string& text, const CharactersOptions& optio
     alone.split.reset();
     const CharactersCast tried = CharactersCastNumbers(text, 0, alone);
     if (tried.error == CharactersError::BadCorrection) {
-        return Fill(Tr("--count {1}=...: \"{1}\" is not one of the text's Han characters"),
+        return Fill(Tr("--count {1}=...：“{1}”不是文字中的汉字"),
                     c.character);
     }
     if (c.form) {
-        return Fill(Tr("{1}: the form to count must be one Han character"), typed);
+        return Fill(Tr("{1}：所计之形须为一个汉字"), typed);
     }
     if (tried.rule == CharactersRule::Tones) {
-        return Fill(Tr("--count {1}={2}: 4 to 10 characters count tones, so give a tone class "
-                       "({3})"),
+        return Fill(Tr("--count {1}={2}：四至十字论平仄，请给声调类（{3}）"),
                     c.character, *c.count, Tr(kToneChoices));
     }
-    return Fill(Tr("--count {1}={2}: give the strokes to count, 1 to 200"), c.character, *c.count);
+    return Fill(Tr("--count {1}={2}：请给所计的笔画数，1 至 200"), c.character, *c.count);
 }
 
 void RefuseUnlessCast(const CharactersCast& cast, const std::string& text,
@@ -109,15 +108,14 @@ void RefuseUnlessCast(const CharactersCast& cast, const std::string& text,
         case CharactersError::None:
             return;
         case CharactersError::NoHanCharacter:
-            throw Refused{Tr("the text has no Han character to cast by")};
+            throw Refused{Tr("文字中没有可以起卦的汉字")};
         case CharactersError::TooManyCharacters:
-            throw Refused{Fill(Tr("the text has {1} Han characters; at most {2} can be cast"),
+            throw Refused{Fill(Tr("文字有 {1} 个汉字；至多 {2} 个可以起卦"),
                                cast.hanCount, kMaxCastCharacters)};
         case CharactersError::BadCorrection:
             if (cast.badCorrection < 0) {
                 throw Refused{
-                    Tr("--split LEFT,RIGHT is for a text of one Han character, each count "
-                       "1 to 200")};
+                    Tr("--split LEFT,RIGHT 只用于一个汉字的文字，每个数 1 至 200")};
             }
             throw Refused{
                 BadCountText(text, options, static_cast<std::size_t>(cast.badCorrection))};
@@ -128,8 +126,7 @@ void RefuseUnlessCast(const CharactersCast& cast, const std::string& text,
     for (const Ambiguity& a : cast.ambiguities) {
         const std::string& character = cast.characters[static_cast<std::size_t>(a.index)].character;
         if (a.kind == AmbiguityKind::Split) {
-            throw Refused{Fill(Tr("the left and right parts of {1} are not known: give their "
-                                  "strokes with --split LEFT,RIGHT"),
+            throw Refused{Fill(Tr("不知 {1} 的左右两部分：请用 --split LEFT,RIGHT 给出其笔画"),
                                character)};
         }
         if (a.kind == AmbiguityKind::Tone &&
@@ -137,7 +134,7 @@ void RefuseUnlessCast(const CharactersCast& cast, const std::string& text,
             tones += (tones.empty() ? "" : " ") + character;
         }
     }
-    throw Refused{Fill(Tr("the tone of {1} is not known: give it with --count {2}=TONE ({3})"),
+    throw Refused{Fill(Tr("不知 {1} 的声调：请用 --count {2}=TONE 给出（{3}）"),
                        tones, tones.substr(0, tones.find(' ')), Tr(kToneChoices))};
 }
 
@@ -218,14 +215,14 @@ std::string CharactersText(const CharactersCast& cast) {
 
 void AddCharactersOptions(CLI::App& command, CommandLine& line) {
     command.add_flag("--strokes-as-written", line.strokesAsWritten,
-                     Tr("count strokes as written, not of the traditional form"));
+                     Tr("按所写之形数笔画，不按繁体"));
     command.add_flag("--four-by-strokes", line.fourByStrokes,
-                     Tr("four characters count strokes, not tones"));
-    command.add_flag("--add-hour", line.addHour, Tr("the hour's number joins the moving line"));
-    command.add_option("--count", line.counts, Tr("CHAR=N or CHAR=FORM: what CHAR counts"))
+                     Tr("四字数笔画，不论平仄"));
+    command.add_flag("--add-hour", line.addHour, Tr("时支数加入动爻之和"));
+    command.add_option("--count", line.counts, Tr("CHAR 所计之数：笔画，或四至十字时的声调类 1..4（可重复）；\nCHAR=FORM：CHAR 的笔画按繁体 FORM 计"))
+        ->type_name("CHAR=N")
         ->allow_extra_args(false);
-    command.add_option("--split", line.split,
-                       Tr("LEFT,RIGHT: the strokes of one character's parts"));
+    command.add_option("--split", line.split, Tr("一个字两部分的笔画"))->type_name("LEFT,RIGHT");
 }
 
 int CharactersCommand(const CommandLine& line) {
@@ -242,7 +239,7 @@ int CharactersCommand(const CommandLine& line) {
         text = at[1];
         at.pop_back();
     } else if (line.operands.empty()) {
-        throw UsageError{Tr("characters needs the TEXT")};
+        throw UsageError{Tr("characters 需要 TEXT")};
     }
     const CharactersOptions options = OptionsFrom(line);
     CastRequest request = RequestOf(line, at, now);

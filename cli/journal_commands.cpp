@@ -60,9 +60,7 @@ std::vector<JournalOmen> OmensOf(const CommandLine& line) {
         bool known = false;
         for (std::string_view c : kOmenCategories) known = known || c == o.category;
         if (!known || TrigramNumberOf(o.trigram) == 0) {
-            throw UsageError{Fill(Tr("--omen takes CATEGORY:TRIGRAM:NOTE (CATEGORY one of 天时 "
-                                     "地理 人事 时令 方卦 动物 静物 言语 声音 五色 写字, TRIGRAM "
-                                     "one of 乾 兑 离 震 巽 坎 艮 坤), got \"{1}\""),
+            throw UsageError{Fill(Tr("--omen 需要 CATEGORY:TRIGRAM:NOTE（CATEGORY 为 天时 地理 人事 时令 方卦 动物 静物 言语 声音 五色 写字 之一，TRIGRAM 为 乾 兑 离 震 巽 坎 艮 坤 之一），而非“{1}”"),
                                   text)};
         }
         omens.push_back(std::move(o));
@@ -78,7 +76,7 @@ void CheckCategory(const CommandLine& line) {
     }
     std::string all;
     for (std::string_view c : kJournalCategories) all += (all.empty() ? "" : " ") + std::string(c);
-    throw UsageError{Fill(Tr("--category takes one of {1}, got \"{2}\""), all, *line.category)};
+    throw UsageError{Fill(Tr("--category 须为 {1} 之一，而非“{2}”"), all, *line.category)};
 }
 
 // A failure to report on one line of stderr with exit status 1.
@@ -187,7 +185,7 @@ JournalQuery ListQuery(const CommandLine& line) {
                             line.limit.find_first_not_of("0123456789") == std::string::npos;
         if (!digits) {
             throw UsageError{
-                Fill(Tr("--limit takes a whole number of cases, got \"{1}\""), line.limit)};
+                Fill(Tr("--limit 需要记录条数的整数，而非“{1}”"), line.limit)};
         }
         query.limit = std::stoll(line.limit);
     }
@@ -208,7 +206,7 @@ JournalCase Found(Journal& journal, const std::string& id) {
     std::optional<JournalCase> c = journal.Get(id);
     if (!c) {
         throw JournalFailure{
-            Fill(Tr("no case in {1} has the id \"{2}\""), journal.file().string(), id)};
+            Fill(Tr("{1} 中没有编号为“{2}”的记录"), journal.file().string(), id)};
     }
     return *c;
 }
@@ -223,10 +221,7 @@ int Show(const CommandLine& line) {
 
 int Export(const CommandLine& line) {
     RequireAtMostOperands(line, 1);
-    const std::string format = line.format.empty() ? "jsonl" : line.format;
-    if (format != "jsonl" && format != "csv") {
-        throw UsageError{Fill(Tr("--format takes jsonl or csv, got \"{1}\""), format)};
-    }
+    const std::string format = line.format.empty() ? "jsonl" : line.format;  // the parser's check
     const bool csv = format == "csv";
     const bool toStdout = line.operands.empty() || line.operands[0] == "-";
     if (!toStdout && IsJournalFile(line.operands[0], JournalFile(line))) {
@@ -267,7 +262,7 @@ int Import(const CommandLine& line) {
     } else {
         std::ifstream in(name, std::ios::binary);
         if (!in) {
-            throw JournalFailure{Fill(Tr("cannot read {1}"), name)};
+            throw JournalFailure{Fill(Tr("无法读取 {1}"), name)};
         }
         summary = journal.ImportJsonLines(in, name);
     }
@@ -320,7 +315,7 @@ std::pair<std::string, std::string> WindowOf(const std::string& text) {
     if (dots == std::string::npos || (!from.empty() && !IsDay(from)) ||
         (!to.empty() && !IsDay(to)) || (!from.empty() && !to.empty() && to < from)) {
         throw UsageError{
-            Fill(Tr("--window takes FROM..TO (two dates YYYY-MM-DD), got \"{1}\""), text)};
+            Fill(Tr("--window 需要 FROM..TO（两个日期 YYYY-MM-DD），而非“{1}”"), text)};
     }
     return {from, to};
 }
@@ -346,8 +341,7 @@ int Note(const CommandLine& line) {
         !line.category && !line.verdict && !line.window && !line.inWindow && line.omens.empty() &&
         !line.omenClear) {
         throw UsageError{
-            Tr("journal note needs --outcome, --outcome-at, --signs, --text, --judgement, "
-               "--category, --verdict, --window, --in-window, --omen or --omen-clear")};
+            Tr("journal note 需要 --outcome、--outcome-at、--signs、--text、--judgement、--category、--verdict、--window、--in-window、--omen 或 --omen-clear")};
     }
     std::optional<JournalNotes::InWindow> inWindow;
     if (line.inWindow) {
@@ -355,11 +349,8 @@ int Note(const CommandLine& line) {
             inWindow = JournalNotes::InWindow::Yes;
         } else if (*line.inWindow == "no") {
             inWindow = JournalNotes::InWindow::No;
-        } else if (*line.inWindow == "unknown") {
-            inWindow = JournalNotes::InWindow::Unknown;
         } else {
-            throw UsageError{
-                Fill(Tr("--in-window takes yes, no or unknown, got \"{1}\""), *line.inWindow)};
+            inWindow = JournalNotes::InWindow::Unknown;  // the parser took yes, no or unknown
         }
     }
     if (line.verdict && !line.verdict->empty() &&
@@ -423,12 +414,7 @@ std::string Percent(double value) {
 int Stats(const CommandLine& line) {
     RequireOperands(line, 0);
     const std::string key = line.by.empty() ? "relation" : line.by;
-    const std::optional<StatsBy> by = StatsByFromKey(key);
-    if (!by) {
-        throw UsageError{Fill(
-            Tr("--by takes method, relation, state, category, warning or hexagram, got \"{1}\""),
-            key)};
-    }
+    const std::optional<StatsBy> by = StatsByFromKey(key);  // the parser took a known key
     Journal journal = OpenJournal(line, JournalAccess::ReadOnly);
     const JournalStats stats = journal.Stats(*by);
     if (line.json) {
@@ -528,15 +514,17 @@ int Check(const CommandLine& line) {
 }  // namespace
 
 void AddJournalOptions(CLI::App& app, CommandLine& line) {
-    app.add_flag("--save", line.save, Tr("record the cast in the journal"));
-    app.add_option("--reason", line.reason, Tr("the question asked, kept with --save"));
-    app.add_option("--judgement", line.judgement, Tr("断语: the judgement, kept with --save"));
-    app.add_option("--category", line.category, Tr("事类: the matter, kept with --save"))
+    app.add_flag("--save", line.save, Tr("把这次起卦记入起卦记录（仅起卦的命令）"));
+    app.add_option("--reason", line.reason, Tr("所问之事，与记录一同保存（与 --save 同用）"));
+    app.add_option("--judgement", line.judgement, Tr("断语：应验之前写下的判断（与 --save 同用，或由 journal note\n记下）"))
+        ->type_name("TEXT");
+    app.add_option("--category", line.category, Tr("事类：天时 人事 家宅 屋舍 婚姻 生产 饮食 求谋 求名 求财 交易\n出行 行人 谒见 失物 疾病 官讼 坟墓（与 --save 同用；在 journal\nnote 中给空文字即清除）"))
         ->type_name(Choices(kJournalCategories));
-    app.add_option("--omen", line.omens, Tr("外应: CATEGORY:TRIGRAM:NOTE, kept with --save"))
+    app.add_option("--omen", line.omens, Tr("外应：十类之象（天时 地理 人事 时令 方卦 动物 静物 言语 声音\n五色 写字）代表一卦（乾 兑 离 震 巽 坎 艮 坤），对体而断；可重复\n（与 --save 同用，或由 journal note 加入）"))
+        ->type_name("CATEGORY:TRIGRAM:NOTE")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->expected(1);
-    app.add_option("--journal", line.journal, Tr("the journal file to use"))->type_name("PATH");
+    app.add_option("--journal", line.journal, Tr("起卦记录的文件；默认为 $MEIHUA_JOURNAL，否则为\n$XDG_DATA_HOME/meihua/journal.sqlite3（~/.local/share/...）"))->type_name("PATH");
 }
 
 void AddJournalActions(CLI::App& journal, CommandLine& line) {
@@ -546,42 +534,46 @@ void AddJournalActions(CLI::App& journal, CommandLine& line) {
         sub->parse_complete_callback([&line, name] { line.action = name; });
         return sub;
     };
-    CLI::App* list = action("list", Tr("the kept cases, newest first"));
-    list->add_option("--search", line.search, Tr("only cases whose reason or notes hold TEXT"));
-    list->add_option("--limit", line.limit, Tr("at most N cases"));
-    action("show", Tr("one case with its notes"));
-    action("export", Tr("every case as JSON Lines or CSV, to FILE or stdout"))
-        ->add_option("--format", line.format, Tr("jsonl (the default) or csv"))
-        ->type_name("jsonl|csv");
-    action("import", Tr("the cases of a JSON Lines file"));
-    CLI::App* note = action("note", Tr("sets the notes of a case"));
-    note->add_option("--signs", line.signs, Tr("外应: the signs observed"));
-    note->add_option("--outcome", line.outcome, Tr("应验: what came to pass"));
-    note->add_option("--outcome-at", line.outcomeAt, Tr("when it came to pass"));
-    note->add_option("--text", line.notes, Tr("free notes"));
-    note->add_option("--verdict", line.verdict, Tr("应, 部分应, 不应, 未验 or 作废"))
-        ->type_name(Choices(kJournalVerdicts));
-    note->add_option("--window", line.window, Tr("应期: FROM..TO, two dates"));
-    note->add_option("--in-window", line.inWindow, Tr("yes, no or unknown"))
-        ->type_name("yes|no|unknown");
-    note->add_flag("--omen-clear", line.omenClear, Tr("forgets the signs kept as a list"));
-    action("stats", Tr("the judged cases counted by a grouping, with their rates"))
-        ->add_option("--by", line.by, Tr("method, relation, state, category, warning or hexagram"))
-        ->type_name([] {
-            std::vector<std::string_view> keys;
-            for (StatsBy by : kStatsGroupings) {
-                keys.push_back(StatsByKey(by));
-            }
-            return Choices(keys);
-        }());
-    action("delete", Tr("deletes a case"));
-    action("backup", Tr("a consistent copy of the journal, to FILE"));
-    action("check", Tr("checks the journal for damage"));
+    CLI::App* list = action("list", Tr("保存的记录，新的在前"));
+    list->add_option("--search", line.search, Tr("只列所问、外应、应验或备注中含有 TEXT 的记录"));
+    list->add_option("--limit", line.limit, Tr("至多 N 条记录"))->type_name("N");
+    action("show", Tr("一条记录及其批注"));
+    OneOf(action("export", Tr("全部记录，以 JSON Lines 或 CSV 写到 FILE 或 stdout"))
+              ->add_option("--format", line.format, Tr("JSON Lines（默认）或 CSV")),
+          {"jsonl", "csv"});
+    action("import", Tr("JSON Lines 文件中的记录"));
+    CLI::App* note = action("note", Tr("记下一条记录的批注"));
+    note->add_option("--signs", line.signs, Tr("起卦前后所见的外应，自由文字"));
+    note->add_option("--outcome", line.outcome, Tr("应验：所发生之事"));
+    note->add_option("--outcome-at", line.outcomeAt,
+                     Tr("应验之时；日期 YYYY-MM-DD 也决定是否落在应期之内"))
+        ->type_name("WHEN");
+    note->add_option("--text", line.notes, Tr("备注"));
+    OneOf(note->add_option("--verdict", line.verdict,
+                           Tr("结论；只有 应、部分应、不应 计入 journal stats")),
+          std::vector<std::string>(std::begin(kJournalVerdicts), std::end(kJournalVerdicts)));
+    note->add_option("--window", line.window, Tr("应期：所选的期间，两个日期 YYYY-MM-DD"))
+        ->type_name("FROM..TO");
+    OneOf(note->add_option("--in-window", line.inWindow, Tr("应验日期未说明时，是否落在应期之内")),
+          {"yes", "no", "unknown"});
+    note->add_flag("--omen-clear", line.omenClear, Tr("清除保存的外应（在同时给的 --omen 之前）"));
+    std::vector<std::string> groupings;
+    for (StatsBy by : kStatsGroupings) {
+        groupings.emplace_back(StatsByKey(by));
+    }
+    OneOf(action("stats", Tr("已验的记录按分组计数，并计应率"))
+              ->add_option("--by", line.by,
+                           Tr("按何分组：method、relation（默认）、state、category、warning\n"
+                              "或 hexagram")),
+          groupings);
+    action("delete", Tr("删除一条记录"));
+    action("backup", Tr("起卦记录的一致副本，写到 FILE"));
+    action("check", Tr("检查起卦记录是否损坏"));
 }
 
 void CheckSaveOptions(const CommandLine& line, bool casts) {
     if (!casts && line.save) {
-        throw UsageError{Fill(Tr("--save records casts; {1} casts no chart"), line.command)};
+        throw UsageError{Fill(Tr("--save 记录的是起卦；{1} 不起卦"), line.command)};
     }
     if (casts) {
         for (const auto& [given, name] :
@@ -590,11 +582,11 @@ void CheckSaveOptions(const CommandLine& line, bool casts) {
               std::pair{line.category.has_value(), "--category"},
               std::pair{!line.omens.empty(), "--omen"}}) {
             if (given && !line.save) {
-                throw UsageError{Fill(Tr("{1} is kept only with --save"), name)};
+                throw UsageError{Fill(Tr("{1} 只与 --save 同用时保存"), name)};
             }
         }
     } else if (line.reason && !line.save) {
-        throw UsageError{Fill(Tr("{1} is kept only with --save"), "--reason")};
+        throw UsageError{Fill(Tr("{1} 只与 --save 同用时保存"), "--reason")};
     }
     CheckCategory(line);
     OmensOf(line);
@@ -663,10 +655,8 @@ int JournalCommand(const CommandLine& line) {
     if (run == nullptr) {
         throw UsageError{
             line.operands.empty()
-                ? std::string(Tr("journal needs an action: list, show, export, import, note, "
-                                 "stats, delete, backup or check"))
-                : Fill(Tr("no journal action \"{1}\": list, show, export, import, note, stats, "
-                          "delete, backup or check"),
+                ? std::string(Tr("journal 需要一个动作：list、show、export、import、note、stats、delete、backup 或 check"))
+                : Fill(Tr("没有“{1}”这个 journal 动作：list、show、export、import、note、stats、delete、backup 或 check"),
                        line.operands[0])};
     }
     CommandLine named = line;  // usage errors name the action: "journal show needs ..."

@@ -1,7 +1,8 @@
 // meihua-cast: casts a chart from the command line, on the same core as the window.
 //
 // The commands and options are declared here, in one place; each command's action lives in
-// the file of its group.
+// the file of its group. Each option is described once, where it is declared: the help pages
+// list the options from those declarations.
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -32,208 +33,110 @@ namespace {
 
 constexpr std::string_view kHelpCommands =
     // xgettext:no-c-format
-    N_(R"(Usage: meihua-cast [OPTIONS] COMMAND [ARGUMENTS]
+    N_(R"(用法：meihua-cast [选项] 命令 [参数]
 
-Casts a Plum Blossom Numerology (梅花易数) chart and prints its five hexagrams:
-本卦, 互卦, 变卦, 错卦 and 综卦, with the moving line marked.
+以梅花易数起卦，列出五卦：本卦、互卦、变卦、错卦、综卦，并标出动爻。
 
-Commands:
-  numbers UPPER LOWER MOVING   three whole numbers you already have: upper and lower
-                               are taken by 8, the moving line by 6 (a remainder of 0
-                               gives 8, or the top line 6)
-  length FIRST SECOND          two lengths: upper = first mod 8, lower = second mod 8,
-                               moving line = (first + second) mod 6
-  time [DATE [TIME]]           the moment: S = year branch + lunar month + lunar day;
-                               upper = S mod 8, lower = (S + hour branch) mod 8,
-                               moving line = (S + hour branch) mod 6
-      --add N                  起卦加数: N joins S (time and lunar)
-      --add-strokes TEXT       the strokes of TEXT's characters join S (a surname)
+命令：
+  numbers UPPER LOWER MOVING   已有的三个整数：上、下卦各除以 8，动爻除以 6
+                               取余（余 0 为 8，动爻余 0 为上爻 6）
+  length FIRST SECOND          两个长度：上卦 = 前数除 8 之余，下卦 = 后数除 8
+                               之余，动爻 = (前数 + 后数) 除 6 之余
+  time [DATE [TIME]]           时间起卦：S = 年支数 + 农历月 + 农历日；上卦 = S
+                               除 8 之余，下卦 = (S + 时支数) 除 8 之余，动爻 =
+                               (S + 时支数) 除 6 之余
   count TEXT [--at DATE [TIME]]
-                               a count of objects or sounds n, at the hour of the
-                               moment: upper = n mod 8, lower = hour branch mod 8,
-                               moving line = (n + hour branch) mod 6
+                               物数、声音之数 n，配所在之时：上卦 = n 除 8 之余，
+                               下卦 = 时支数除 8 之余，动爻 = (n + 时支数) 除 6 之余
   characters TEXT [--at DATE [TIME]]
-                               the Han characters of TEXT: one character splits into
-                               left and right, 2 or 3 count strokes, 4 to 10 tones
-                               (平 1 上 2 去 3 入 4), 11 to 100 the characters
-                               themselves; the front half gives the upper trigram
-      --strokes-as-written     count strokes as written, not of the traditional form
-      --four-by-strokes        four characters count strokes, not tones
-      --add-hour               the hour branch joins the moving-line sum
-      --count CHAR=N           what CHAR counts: strokes, or its tone class 1..4 for
-                               4 to 10 characters (repeatable)
-      --count CHAR=FORM        the traditional form of CHAR whose strokes count
-      --split LEFT,RIGHT       the strokes of the two parts of one character
+                               以 TEXT 的汉字起卦：一字拆左右，二、三字数笔画，
+                               四至十字论平仄（平 1 上 2 去 3 入 4），十一至一百字
+                               数字数；前半为上卦
   houtian IMAGE DIRECTION [--at DATE [TIME]]
-                               后天: the image met gives the upper trigram (a trigram
-                               or 老人, 少女, 牛 ...), where it came from the lower
-                               (东南 or SE ...); moving line = (upper + lower + hour
-                               branch) mod 6
-  lunar YEAR MONTH DAY HOUR    the time rule on a lunar date as old cases write it:
-                               YEAR a lunar year or a year branch (辰), MONTH 1..12
-                               or 闰N, DAY 1..30, HOUR a branch (申) or HH:MM
-  lunar TEXT                   the same from one text: 辰年十二月十七日申时
-  calendar [DATE [TIME]]       the calendar facts of a moment: lunar date, year and
-                               hour branches, four pillars, 旬空, the solar term and
-                               the next one
-  calendar -                   the same for each "YYYY-MM-DD HH:MM:SS" line on stdin
+                               后天端法：所见之物为上卦（卦名或 老人、少女、牛 …），
+                               其来方为下卦（东南 或 SE …）；动爻 = (上 + 下 + 时支
+                               数) 除 6 之余
+  lunar YEAR MONTH DAY HOUR    旧案所写的农历日期，依时间起卦：YEAR 为农历年或年支
+                               （辰），MONTH 为 1..12 或 闰N，DAY 为 1..30，HOUR 为
+                               时支（申）或 HH:MM
+  lunar TEXT                   同上，写作一段文字：辰年十二月十七日申时
+  calendar [DATE [TIME]]       某一时刻的历法事实：农历日期、年支与时支、四柱、
+                               旬空、所在节气与下一节气
+  calendar -                   同上，逐行读 stdin 的 "YYYY-MM-DD HH:MM:SS"
   journal list [--search TEXT] [--limit N]
-                               the kept cases, newest first
-  journal show ID              one case with its notes
+                               保存的起卦记录，新的在前
+  journal show ID              一条记录及其批注
   journal export [--format jsonl|csv] [FILE]
-                               every case, to FILE or stdout
-  journal import FILE          the cases of a JSON Lines export; kept ids are skipped
+                               全部记录，写到 FILE 或 stdout
+  journal import FILE          导入 JSON Lines 导出文件中的记录；已有的编号跳过
   journal note ID [--signs TEXT] [--outcome TEXT] [--outcome-at WHEN] [--text TEXT]
                [--judgement TEXT] [--category MATTER] [--verdict VERDICT]
                [--window FROM..TO] [--in-window yes|no|unknown]
                [--omen CATEGORY:TRIGRAM:NOTE]... [--omen-clear]
-                               sets the signs observed, what came to pass, free notes,
-                               the judgement (frozen once a verdict is set), the
-                               matter, the verdict, the 应期 window and the signs
+                               记下外应、应验、备注、断语（定了结论后不再改写）、
+                               事类、结论、应期与外应之象
   journal stats [--by GROUPING]
-                               the judged cases by method, relation, state, category,
-                               warning or hexagram, with the rate of 应 and its
-                               95% interval
-  journal delete ID            deletes a case
-  journal backup FILE          a consistent copy of the journal, also while the
-                               window writes; restore it by copying it back
-  journal check                checks the journal for damage (exit status 1)
-  texts import FILE            reads the texts of the 周易 you bring (plain UTF-8, a
-                               heading per hexagram, its judgement, lines labelled
-                               初九 … 上六, 用九/用六) and keeps them for the report
-  texts show NAME              what is kept for one hexagram (革, 泽火革 …)
-  texts remove                 forgets the kept texts
-  selfcheck                    re-casts the classical cases from the book's numbers
-                               and marks each fact ✓ or ✗ (exit status 1 on any ✗)
-  help [COMMAND [ACTION]]      this text, or the page of one command or journal action
-                               (also "meihua-cast COMMAND --help")
+                               已验的记录按方法、体用、旺衰、事类、提示或卦分组，
+                               计应率及其 95% 区间
+  journal delete ID            删除一条记录
+  journal backup FILE          起卦记录的一致副本，窗口写入时也可；复制回去即可还原
+  journal check                检查起卦记录是否损坏（损坏时退出状态为 1）
+  texts import FILE            读入你提供的周易经文（UTF-8 纯文本，每卦一个标题，
+                               卦辞，爻辞标为 初九 … 上六、用九/用六），供报告引用
+  texts show NAME              一卦保存的经文（革、泽火革 …）
+  texts remove                 删除保存的经文
+  selfcheck                    以书中之数重起古例，逐项标 ✓ 或 ✗（有 ✗ 时退出状态
+                               为 1）
+  help [COMMAND [ACTION]]      本说明，或某一命令、某一 journal 动作的说明
+                               （也可用 "meihua-cast COMMAND --help"）
 
-Every cast prints, under the chart, the reading (月令, 体用 with the book's phrase,
-the course 近·中·终, 用互 against 用, 旺衰, 体党 and 用党 with their members, 类象),
-the kept texts (经文), 应期 candidates and the warnings of a moment on a boundary
-(提示); --json adds "warnings" and "reading" after "hexagrams" (characters then adds
-what each character counted), then "timing" and, with texts kept, "texts". numbers
-and length read the moment of --at DATE [TIME] (now without it) for the reading and
-the warnings only.
+每次起卦都在卦下列出断卦（月令、体用及书中断语、近·中·终的进程、用互对用、
+旺衰、体党与用党及其成员、类象）、保存的经文、应期候选，以及时刻临界时的提示；
+--json 在 "hexagrams" 之后加 "warnings" 与 "reading"（characters 再加每字所计之数），
+然后是 "timing"，保存了经文时还有 "texts"。numbers 与 length 读 --at DATE [TIME] 的
+时刻（不给则为现在），只用于断卦与提示。
 
 )");
 
 constexpr std::string_view kMomentText =
-    N_(R"(DATE is YYYY-MM-DD within {1}..{2} and TIME is HH:MM or HH:MM:SS, China
-Standard Time wall clock; both default to now by the local clock. The year branch turns
-at the exact moment of the Start of Spring (立春); the branches count 子 1 .. 亥 12 and the
-double hour 子 runs from 23:00 to 00:59.
+    N_(R"(DATE 为 YYYY-MM-DD，范围 {1}..{2}；TIME 为 HH:MM 或 HH:MM:SS，北京时间的
+钟面时刻；不给则按本机时钟取现在。年支在立春的确切时刻交换；地支数 子 1 .. 亥 12，
+子时自 23:00 至 00:59。
 
 )");
 
 constexpr std::string_view kNumbersText =
-    N_(R"(Numbers are read as the window reads them: full-width digits count, a leading sign is
-allowed, and whatever follows the digits ("12个", "3.9") is ignored; a text without
-digits counts as 0. Negative numbers take the non-negative remainder (-3 casts like 5).
+    N_(R"(数的读法与窗口相同：全角数字也算，可带正负号，数字之后的文字（"12个"、"3.9"）
+略去；没有数字的文字算 0。负数取非负余数（-3 与 5 同卦）。
 
 )");
 
-constexpr std::string_view kOptionsHeading =
-    N_("Options (before or after the command and its arguments):\n");
+constexpr std::string_view kOptionsHeading = N_("选项（可放在命令及其参数之前或之后）：\n");
+
+constexpr std::string_view kDashesText =
+    N_("  --           选项到此为止：其后每个词都是参数（\"length -- --5 3\"）\n");
 
 constexpr std::string_view kExitText =
     N_(R"(
-Exit status: 0 on success; 1 when "calendar -" met a bad line (it answers the others),
-when selfcheck found a fact that disagrees with the book, when --save could not record the
-cast (the chart is printed all the same) or when a journal command failed; 2 for a usage
-error, a bad option value, a date or time that is malformed, does not exist or is out of
-range, or a text that characters cannot cast.
+退出状态：成功为 0；"calendar -" 遇到有误的行（其余行照常回答）、selfcheck 发现与书
+不符之处、--save 未能记录起卦（卦照常列出）或 journal 命令失败时为 1；用法有误、选项
+值有误、日期或时间格式不对、不存在或超出范围，或 characters 无法起卦的文字，为 2。
 )");
 
-// The option groups a command takes.
-enum Takes : unsigned {
-    kAt = 1,           ///< --at DATE [TIME]
-    kConventions = 2,  ///< --late-zi, --longitude, --utc-offset
-    kReading = 4,      ///< --month-basis, --qian-kun-mutual
-    kCast = kAt | kConventions | kReading,
-    // Shown on the help pages only: the app declares these for every command.
-    kSave = 8,          ///< --save, --reason
-    kJournalFile = 16,  ///< --journal
-    kVersion = 32,      ///< --version, on the full page
-    kEvery = 64,        ///< --json, --help, --
-};
-
-// The shared options, as every help page that lists them words them.
-struct OptionHelp {
-    unsigned group;
-    std::string_view text;
-};
-
-constexpr OptionHelp kOptionHelp[] = {
-    {kEvery, N_("  --json       one JSON object per chart on one line\n")},
-    {kAt, N_(R"(  --at DATE [TIME]
-               the moment of a cast (time also takes it as its arguments)
-)")},
-    {kConventions, N_(R"(  --late-zi same-day|next-day
-               23:00-23:59 keeps the lunar day and day pillar of its date (same-day,
-               the default) or counts as the next day
-  --longitude DEG
-               read the moment as true solar time (真太阳时) at DEG degrees east
-               (west negative); the output shows both times
-  --utc-offset ±HH:MM
-               the wall clock's offset from UTC for --longitude (default: the
-               system's zone on that date)
-)")},
-    {kReading, N_(R"(  --month-basis solar-term|lunar
-               月令 from the month of the solar terms (the default) or the lunar month
-  --qian-kun-mutual
-               乾坤无互: for 乾为天 and 坤为地 judge the mutual hexagram of the changed one
-  --state walking|standing|sitting|lying
-               the asker's state for 应期: the count of the cast is halved (walking),
-               kept (standing, the default), doubled (sitting) or tripled (lying)
-  --unit day|month|year
-               the unit the scaled count is read in (day by default)
-)")},
-    {kSave, N_(R"(  --save       record the cast in the journal (casting commands only)
-  --reason TEXT
-               the question asked, kept with the case (with --save)
-  --judgement TEXT
-               断语: the judgement written before the outcome (with --save)
-  --category MATTER
-               事类: 天时 人事 家宅 屋舍 婚姻 生产 饮食 求谋 求名 求财 交易 出行 行人
-               谒见 失物 疾病 官讼 坟墓 (with --save)
-  --omen CATEGORY:TRIGRAM:NOTE
-               外应: a sign of the ten categories (天时 地理 人事 时令 方卦 动物 静物
-               言语 声音 五色 写字) standing for a trigram, judged against 体;
-               repeatable (with --save)
-)")},
-    {kJournalFile, N_(R"(  --journal PATH
-               the journal file; default $MEIHUA_JOURNAL, else
-               $XDG_DATA_HOME/meihua/journal.sqlite3 (~/.local/share/...)
-)")},
-    {kEvery, N_("  --help       this text\n")},
-    {kVersion, N_("  --version    the program's version\n")},
-    {kEvery,
-     N_("  --           ends the options: every word after it is an argument (\"length -- --5 "
-        "3\")\n")},
-};
-
-// A text of the tables above in the language spoken.
+// A text of the tables below in the language spoken.
 std::string Translated(std::string_view text) { return Tr(std::string(text)); }
-
-std::string OptionsText(unsigned groups) {
-    std::string text;
-    for (const OptionHelp& option : kOptionHelp) {
-        if ((option.group & groups) != 0) {
-            text += Translated(option.text);
-        }
-    }
-    return text;
-}
 
 std::string MomentText() {
     return Fill(Translated(kMomentText), DateText(kFirstCalendarDate), DateText(kLastCalendarDate));
 }
 
-std::string HelpText() {
-    return Translated(kHelpCommands) + MomentText() + Translated(kNumbersText) + Translated(kOptionsHeading) +
-           OptionsText(~0u) + Translated(kExitText);
-}
+// The option groups a command takes.
+enum Takes : unsigned {
+    kAt = 1,           ///< --at DATE [TIME]
+    kConventions = 2,  ///< --late-zi, --longitude, --utc-offset
+    kReading = 4,      ///< --month-basis, --qian-kun-mutual, --state, --unit
+    kCast = kAt | kConventions | kReading,
+};
 
 // A command: its name, its one-line description, its action and its options.
 struct Command {
@@ -250,316 +153,353 @@ int HelpCommand(const CommandLine& line);
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{
-        {"numbers", N_("cast from three whole numbers"), NumbersCommand, kCast, true},
-        {"length", N_("cast from two lengths"), LengthCommand, kCast, true},
-        {"time", N_("cast from the moment"), TimeCommand, kCast, true, AddAddedOptions},
-        {"count", N_("cast from a count at the hour of a moment"), CountCommand, kCast, true},
-        {"characters", N_("cast from Han characters"), CharactersCommand, kCast, true,
-         AddCharactersOptions},
-        {"houtian", N_("cast from an image and the direction it came from (后天)"), HoutianCommand,
-         kCast, true},
-        {"lunar", N_("cast from a lunar date, or a year branch and a lunar date"), LunarCommand,
-         kConventions | kReading, true, AddAddedOptions},
-        {"calendar", N_("the calendar facts of a moment, or of each line of stdin"), CalendarCommand,
-         kConventions},
-        {"journal", N_("the kept cases"), JournalCommand, kJournalFile, false, AddJournalActions},
-        {"texts", N_("the texts of the 周易 you bring"), TextsCommand},
-        {"selfcheck", N_("compare the classical cases with the book"), SelfcheckCommand},
-        {"help", N_("the full help, or the page of one command"), HelpCommand},
+        {"numbers", N_("以三个整数起卦"), NumbersCommand, kCast, true},
+        {"length", N_("以两个长度起卦"), LengthCommand, kCast, true},
+        {"time", N_("以时间起卦"), TimeCommand, kCast, true, AddAddedOptions},
+        {"count", N_("以物数配时辰起卦"), CountCommand, kCast, true},
+        {"characters", N_("以汉字起卦"), CharactersCommand, kCast, true, AddCharactersOptions},
+        {"houtian", N_("以所见之物及其来方起卦（后天）"), HoutianCommand, kCast, true},
+        {"lunar", N_("以农历日期，或年支与农历日期起卦"), LunarCommand, kConventions | kReading,
+         true, AddAddedOptions},
+        {"calendar", N_("某一时刻或 stdin 每行时刻的历法事实"), CalendarCommand, kConventions},
+        {"journal", N_("保存的起卦记录"), JournalCommand, 0, false, AddJournalActions},
+        {"texts", N_("你提供的周易经文"), TextsCommand},
+        {"selfcheck", N_("以古例对照书中所载"), SelfcheckCommand},
+        {"help", N_("完整说明，或某一命令的说明"), HelpCommand},
     };
     return commands;
 }
 
+const Command* FindCommand(std::string_view name);
+void Declare(CLI::App& app, CommandLine& line);
+bool TakesProgramOption(std::string_view given, std::string_view option);
+
 // The page of one command or journal action: "Usage: meihua-cast NAME SYNOPSIS", then `text`
 // (what it does and its arguments), the paragraphs on moments and numbers where they apply,
-// and its options: `own` first, then those it shares with others, by its Takes flags.
+// and the options it takes, as declared.
 struct HelpPage {
     std::string_view name;
     std::string_view synopsis;
     std::string_view text;
     std::string_view example = {};  ///< the words after "meihua-cast", and what they give
-    std::string_view own = {};
-    bool readsNumbers = false;  ///< adds the paragraph on how numbers are read
+    bool readsNumbers = false;      ///< adds the paragraph on how numbers are read
 };
-
-constexpr std::string_view kAddedOptionsHelp =
-    N_(R"(  --add N      起卦加数: the whole number N joins the base sum S
-  --add-strokes TEXT
-               the strokes of TEXT's Han characters (a surname, say), counted as
-               characters counts them, join S as well
-)");
 
 const std::vector<HelpPage>& HelpPages() {
     static const std::vector<HelpPage> pages{
         {.name = "numbers",
          .synopsis = "UPPER LOWER MOVING",
-         .text = N_(R"(Casts from three whole numbers you already have: upper and lower are taken by 8,
-the moving line by 6 (a remainder of 0 gives 8, or the top line 6). The moment of --at
-(now without it) serves the reading and the warnings only; the output shows it when
-given.
+         .text = N_(R"(以已有的三个整数起卦：上、下卦各除以 8，动爻除以 6 取余（余 0 为 8，动爻余 0
+为上爻 6）。--at 的时刻（不给则为现在）只用于断卦与提示；给了时输出会列出它。
 
-Arguments:
-  UPPER LOWER MOVING   three numbers, in this order
+参数：
+  UPPER LOWER MOVING   三个数，依此次序
 )"),
-         .example = N_("numbers 6 4 5   (水雷屯, line 5 moving)"),
+         .example = N_("numbers 6 4 5   （水雷屯，五爻动）"),
          .readsNumbers = true},
         {.name = "length",
          .synopsis = "FIRST SECOND",
-         .text = N_(R"(Casts from two lengths: upper = first mod 8, lower = second mod 8, moving line =
-(first + second) mod 6; the unit plays no part. The moment of --at (now without it)
-serves the reading and the warnings only; the output shows it when given.
+         .text = N_(R"(以两个长度起卦：上卦 = 前数除 8 之余，下卦 = 后数除 8 之余，动爻 = (前数 + 后数)
+除 6 之余；单位不论。--at 的时刻（不给则为现在）只用于断卦与提示；给了时输出会列出它。
 
-Arguments:
-  FIRST SECOND the two lengths, in this order
+参数：
+  FIRST SECOND 两个长度，依此次序
 )"),
-         .example = N_("length 3 5   (火风鼎, line 2 moving)"),
+         .example = N_("length 3 5   （火风鼎，二爻动）"),
          .readsNumbers = true},
         {.name = "time",
          .synopsis = "[DATE [TIME]]",
-         .text =
-             N_(R"(Casts from the moment: S = year branch + lunar month + lunar day; upper = S mod 8,
-lower = (S + hour branch) mod 8, moving line = (S + hour branch) mod 6. The readable
-output puts the lunar date above the chart.
+         .text = N_(R"(以时间起卦：S = 年支数 + 农历月 + 农历日；上卦 = S 除 8 之余，下卦 = (S + 时支数)
+除 8 之余，动爻 = (S + 时支数) 除 6 之余。可读的输出在卦上列出农历日期。
 
-Arguments:
-  DATE [TIME]  the moment, now without them; --at DATE [TIME] may give it instead
+参数：
+  DATE [TIME]  时刻，不给则为现在；也可用 --at DATE [TIME] 给出
 )"),
-         .example = N_("time 1989-01-24 15:30   (戊辰年 腊月十七 申时: 泽火革, line 1 moving)"),
-         .own = kAddedOptionsHelp},
+         .example = N_("time 1989-01-24 15:30   （戊辰年 腊月十七 申时：泽火革，初爻动）")},
         {.name = "count",
          .synopsis = "TEXT [--at DATE [TIME]]",
-         .text = N_(R"(Casts from a count of objects or sounds n, at the hour of the moment (--at, or
-now): upper = n mod 8, lower = hour branch mod 8, moving line = (n + hour branch) mod 6.
+         .text = N_(R"(以物数、声音之数 n 配所在之时（--at，不给则为现在）起卦：上卦 = n 除 8 之余，
+下卦 = 时支数除 8 之余，动爻 = (n + 时支数) 除 6 之余。
 
-Arguments:
-  TEXT         the count n; after --at DATE, a word that is no time is the count
-               ("count --at 2026-12-10 7")
+参数：
+  TEXT         数 n；在 --at DATE 之后，不是时间的词即为数（"count --at 2026-12-10 7"）
 )"),
          .example = "count 10 --at 2026-12-10 05:00",
          .readsNumbers = true},
         {.name = "characters",
          .synopsis = "TEXT [--at DATE [TIME]]",
-         .text = N_(R"(Casts from the Han characters of TEXT; other characters are left out and named.
-One character splits into left and right, 2 or 3 count strokes, 4 to 10 tones
-(平 1 上 2 去 3 入 4), 11 to 100 the characters themselves; the front half gives the
-upper trigram. The output lists what each character counted and how the sums give
-the numbers.
+         .text = N_(R"(以 TEXT 的汉字起卦；其他字符略去并列出。一字拆左右，二、三字数笔画，四至十字
+论平仄（平 1 上 2 去 3 入 4），十一至一百字数字数；前半为上卦。输出列出每字所计之数
+及各和如何得出卦数。
 
-Arguments:
-  TEXT         the text; several words are one text, and after --at DATE a word that
-               is no time is the text ("characters --at 2026-12-11 今日")
+参数：
+  TEXT         文字；几个词合为一段文字，在 --at DATE 之后，不是时间的词即为文字
+               （"characters --at 2026-12-11 今日"）
 )"),
-         .example = "characters 今日动静如何 --at 2026-12-11 15:30",
-         .own = N_(R"(  --strokes-as-written
-               count strokes as written, not of the traditional form
-  --four-by-strokes
-               four characters count strokes, not tones
-  --add-hour   the hour branch joins the moving-line sum
-  --count CHAR=N
-               what CHAR counts: strokes, or its tone class 1..4 for 4 to 10
-               characters (repeatable)
-  --count CHAR=FORM
-               the traditional form of CHAR whose strokes count
-  --split LEFT,RIGHT
-               the strokes of the two parts of one character
-)")},
+         .example = N_("characters 今日动静如何 --at 2026-12-11 15:30")},
         {.name = "houtian",
          .synopsis = "IMAGE DIRECTION [--at DATE [TIME]]",
-         .text = N_(R"(Casts after the 后天 way (端法), from what is met: the image gives the upper
-trigram, the direction it came from or stands in, seen from you, the lower one, both by
-their Former Heaven numbers (乾 1 兑 2 离 3 震 4 巽 5 坎 6 艮 7 坤 8); moving line =
-(upper + lower + hour branch) mod 6, the hour being that of the moment (--at, or now).
-The output says how the numbers came; the JSON adds "image" and "direction", the
-trigram each stood for.
+         .text = N_(R"(后天端法，以所遇之物起卦：物象为上卦，其来方（或所在之方，自你看去）为下卦，
+都取先天数（乾 1 兑 2 离 3 震 4 巽 5 坎 6 艮 7 坤 8）；动爻 = (上 + 下 + 时支数)
+除 6 之余，时辰为该时刻的时辰（--at，不给则为现在）。输出说明各数从何而来；JSON 另有
+"image" 与 "direction"，即各自所代表的卦。
 
-Arguments:
-  IMAGE        a trigram (乾 兑 离 震 巽 坎 艮 坤) or an image of one:
+参数：
+  IMAGE        卦名（乾 兑 离 震 巽 坎 艮 坤）或其物象：
                  乾 老人 老翁 父 马     兑 少女 羊       离 中女 雉
                  震 长男 龙             巽 长女 鸡       坎 中男 猪 豕
                  艮 少男 少年 狗 犬     坤 老妇 母 牛
-  DIRECTION    南 北 东 西 东南 西南 东北 西北 (or S N E W SE SW NE NW), or the
-               trigram standing there: 离 S, 坎 N, 震 E, 兑 W, 巽 SE, 坤 SW, 艮 NE, 乾 NW
+  DIRECTION    南 北 东 西 东南 西南 东北 西北（或 S N E W SE SW NE NW），或位于
+               该方的卦：离 S，坎 N，震 E，兑 W，巽 SE，坤 SW，艮 NE，乾 NW
 )"),
-         .example =
-             N_("houtian 老人 东南 --at 2026-12-12 06:30   (老人有忧色: 天风姤, line 4 moving)")},
+         .example = N_("houtian 老人 东南 --at 2026-12-12 06:30   （老人有忧色：天风姤，四爻动）")},
         {.name = "lunar",
          .synopsis = "YEAR MONTH DAY HOUR | TEXT",
-         .text =
-             N_(R"(Casts by the time rule from a lunar date as old cases write it: S = year branch +
-lunar month + lunar day; upper = S mod 8, lower = (S + hour branch) mod 8, moving line =
-(S + hour branch) mod 6. With a lunar year the day is found in the calendar and the cast
-is the time cast of that moment, pillars, reading and warnings alike; a double hour is
-taken at its middle (申 at 16:00). With a year branch alone there is no moment: 月令 comes
-from the lunar month, and there are no pillars and no warnings. A date that does not
-exist is refused, naming the month's length or the year's leap month.
+         .text = N_(R"(依旧案所写的农历日期以时间起卦：S = 年支数 + 农历月 + 农历日；上卦 = S 除 8 之余，
+下卦 = (S + 时支数) 除 8 之余，动爻 = (S + 时支数) 除 6 之余。给农历年时，在历中找出
+该日，所起之卦即该时刻的时间卦，四柱、断卦、提示俱全；时辰取其正中（申 为 16:00）。
+只给年支时没有时刻：月令取农历月，没有四柱，也没有提示。不存在的日期不起卦，并说明
+该月的天数或该年的闰月。
 
-Arguments:
-  YEAR         a lunar year (2024, named by the Gregorian year it starts in) or a year
-               branch (辰, 辰年; 甲辰 also, the stem playing no part)
-  MONTH        1..12 (正月 .. 冬月 腊月 also), 闰N for a leap month (counted as the
-               month it repeats)
-  DAY          1..30 (初一 .. 三十 also)
-  HOUR         a branch (申, 申时) or a clock time HH:MM
-  TEXT         the date in one text, 年 and 月 written: 辰年十二月十七日申时,
+参数：
+  YEAR         农历年（2024，以其开始所在的公历年称之）或年支（辰、辰年；甲辰 亦可，
+               天干不论）
+  MONTH        1..12（也可写 正月 .. 冬月 腊月），闰月写 闰N（按其所重之月计）
+  DAY          1..30（也可写 初一 .. 三十）
+  HOUR         时支（申、申时）或钟面时刻 HH:MM
+  TEXT         写成一段文字的日期，写出 年 与 月：辰年十二月十七日申时、
                2024年腊月十七 16:00
 )"),
-         .example = N_("lunar 辰年十二月十七日申时   (观梅占: 泽火革, line 1 moving)"),
-         .own = kAddedOptionsHelp},
+         .example = N_("lunar 辰年十二月十七日申时   （观梅占：泽火革，初爻动）")},
         {.name = "calendar",
          .synopsis = "[DATE [TIME] | -]",
-         .text = N_(R"(Prints the calendar facts of a moment: lunar date, year and hour branches, four
-pillars, 旬空, the solar term and the next one, and with --longitude the solar time
-used.
+         .text = N_(R"(列出某一时刻的历法事实：农历日期、年支与时支、四柱、旬空、所在节气与下一节气，
+给了 --longitude 时还有所用的太阳时。
 
-Arguments:
-  DATE [TIME]  the moment, now without them
-  -            read one "YYYY-MM-DD HH:MM:SS" per line of stdin and answer each on one
-               line, in order; a bad line is answered with its fault, the others still
-               are, and the exit status is 1
+参数：
+  DATE [TIME]  时刻，不给则为现在
+  -            从 stdin 每行读一个 "YYYY-MM-DD HH:MM:SS"，依次每行回答一行；有误的行
+               答以其错误，其余照答，退出状态为 1
 )"),
          .example = "calendar 2026-12-11 15:30"},
         {.name = "journal",
          .synopsis = "ACTION [ARGUMENTS]",
-         .text = N_(R"(The cases kept with --save, in one SQLite file shared with the window.
+         .text = N_(R"(用 --save 保存的起卦记录，存于与窗口共用的一个 SQLite 文件。
 
-Actions (each has its page: meihua-cast journal ACTION --help):
+动作（各有说明：meihua-cast journal ACTION --help）：
   list [--search TEXT] [--limit N]
-                               the kept cases, newest first
-  show ID                      one case with its notes
+                               保存的记录，新的在前
+  show ID                      一条记录及其批注
   export [--format jsonl|csv] [FILE]
-                               every case, to FILE or stdout
-  import FILE                  the cases of a JSON Lines export; kept ids are skipped
+                               全部记录，写到 FILE 或 stdout
+  import FILE                  导入 JSON Lines 导出文件中的记录；已有的编号跳过
   note ID [--signs TEXT] [--outcome TEXT] [--outcome-at WHEN] [--text TEXT] ...
-                               sets the notes, the judgement, the matter, the verdict,
-                               the 应期 window and the signs
-  stats [--by GROUPING]        the judged cases counted by a grouping, with rates
-  delete ID                    deletes a case
+                               记下批注、断语、事类、结论、应期与外应之象
+  stats [--by GROUPING]        已验的记录按某一分组计数，并计应率
+  delete ID                    删除一条记录
+  backup FILE                  起卦记录的一致副本
+  check                        检查起卦记录是否损坏
 )")},
         {.name = "journal list",
          .synopsis = "[--search TEXT] [--limit N]",
-         .text = N_(R"(Lists the kept cases, newest first: id, clock time of the cast, main and changed
-hexagram, and the question. With --json, one object per case and line, as journal
-export writes them.
+         .text = N_(R"(列出保存的记录，新的在前：编号、起卦的钟面时刻、本卦与变卦、所问之事。加 --json
+时每条记录一行一个对象，与 journal export 所写相同。
 )"),
-         .example = "journal list --search 出行 --limit 10",
-         .own = N_(R"(  --search TEXT
-               only the cases whose question, signs, outcome or notes hold TEXT
-  --limit N    at most N cases
-)")},
-        {.name = "journal show", .synopsis = "ID", .text = N_(R"(Prints one case with its notes.
+         .example = "journal list --search 出行 --limit 10"},
+        {.name = "journal show", .synopsis = "ID", .text = N_(R"(列出一条记录及其批注。
 
-Arguments:
-  ID           the case's id, as journal list shows it
+参数：
+  ID           记录的编号，即 journal list 所列
 )")},
         {.name = "journal export",
          .synopsis = "[--format jsonl|csv] [FILE]",
-         .text = N_(R"(Writes every case to FILE, through a temporary file beside it, or to stdout.
-JSON Lines is one object per case and line; CSV is UTF-8 with a byte-order mark.
+         .text = N_(R"(把全部记录写到 FILE（经由其旁的临时文件）或 stdout。JSON Lines 每条记录一行一个
+对象；CSV 为带字节序标记的 UTF-8。
 
-Arguments:
-  FILE         the file to write; stdout without it
+参数：
+  FILE         要写的文件；不给则写到 stdout
 )"),
-         .example = "journal export cases.jsonl",
-         .own = N_(R"(  --format jsonl|csv
-               JSON Lines (the default) or CSV
-)")},
+         .example = "journal export cases.jsonl"},
         {.name = "journal import",
          .synopsis = "FILE",
-         .text = N_(R"(Adds the cases of a JSON Lines file as journal export writes it; a case whose id
-is already kept is skipped. A line that cannot be read stops the import: nothing is
-imported and the exit status is 1.
+         .text = N_(R"(加入 journal export 所写的 JSON Lines 文件中的记录；编号已有的记录跳过。有一行
+读不了即停止导入：什么都不导入，退出状态为 1。
 
-Arguments:
-  FILE         the file to read; - reads stdin
+参数：
+  FILE         要读的文件；- 读 stdin
 )")},
         {.name = "journal note",
          .synopsis = "ID [--signs TEXT] [--outcome TEXT] [--outcome-at WHEN] [--text TEXT] "
                      "[--judgement TEXT] [--category MATTER] [--verdict VERDICT] "
                      "[--window FROM..TO] [--in-window yes|no|unknown] "
                      "[--omen CATEGORY:TRIGRAM:NOTE]... [--omen-clear]",
-         .text =
-             N_(R"(Sets the notes of a case and prints it. Each option replaces the earlier text; at
-least one is needed. The judgement (断语) is frozen once a verdict other than 未验 is
-set: a later --judgement is kept as a new version beside it, never over it.
+         .text = N_(R"(记下一条记录的批注并列出它。每个选项取代先前的文字；至少要给一个。结论一旦定为
+未验 以外的值，断语即定：之后的 --judgement 作为新的一版留在其旁，不会覆盖它。
 
-Arguments:
-  ID           the case's id, as journal list shows it
+参数：
+  ID           记录的编号，即 journal list 所列
 )"),
-         .example = "journal note ID --verdict 应 --outcome-at 2026-12-24",
-         .own = N_(R"(  --signs TEXT the signs observed around the cast (外应), as free text
-  --outcome TEXT
-               what came to pass (应验)
-  --outcome-at WHEN
-               when it came to pass; a date YYYY-MM-DD also settles whether it fell
-               in the 应期 window
-  --text TEXT  free notes
-  --judgement TEXT
-               断语: the judgement
-  --category MATTER
-               事类: 天时 人事 家宅 屋舍 婚姻 生产 饮食 求谋 求名 求财 交易 出行 行人
-               谒见 失物 疾病 官讼 坟墓; an empty text clears it
-  --verdict 应|部分应|不应|未验|作废
-               the verdict; only 应, 部分应 and 不应 count in journal stats
-  --window FROM..TO
-               应期: the window chosen, two dates YYYY-MM-DD
-  --in-window yes|no|unknown
-               whether the outcome fell in the window, when its date does not say
-  --omen CATEGORY:TRIGRAM:NOTE
-               adds a sign (外应) of the ten categories standing for a trigram;
-               repeatable
-  --omen-clear forgets the signs kept (before the --omen given with it)
-)")},
+         .example = "journal note ID --verdict 应 --outcome-at 2026-12-24"},
         {.name = "journal stats",
          .synopsis = "[--by method|relation|state|category|warning|hexagram]",
-         .text = N_(R"(Counts the judged cases (verdict 应, 部分应 or 不应) by a grouping: n, each verdict,
-and the rate of 应 with its 95% Wilson interval. Below 5 cases a group shows no rate;
-cases 未验 and 作废 are counted apart. relation is 用 against 体 of 本卦, state 体's
-旺衰 in the month, warning splits the casts made on a boundary from the others. With
---json: {"by","groups":[{"key","n","hit","partial","miss","rate","low","high"}],
-"excluded":{"open","void"}}.
+         .text = N_(R"(把已验的记录（结论为 应、部分应 或 不应）按某一分组计数：n、各结论之数，以及应率
+与其 95% Wilson 区间。不足 5 例的组不计应率；未验 与 作废 另计。relation 为本卦的
+用对体，state 为体在当月的旺衰，warning 把临界时所起之卦与其他分开。加 --json 时：
+{"by","groups":[{"key","n","hit","partial","miss","rate","low","high"}],
+"excluded":{"open","void"}}。
 )"),
-         .example = "journal stats --by relation",
-         .own = N_(R"(  --by GROUPING
-               method, relation (the default), state, category, warning or hexagram
-)")},
-        {.name = "journal delete", .synopsis = "ID", .text = N_(R"(Deletes a case.
+         .example = "journal stats --by relation"},
+        {.name = "journal delete", .synopsis = "ID", .text = N_(R"(删除一条记录。
 
-Arguments:
-  ID           the case's id, as journal list shows it
+参数：
+  ID           记录的编号，即 journal list 所列
+)")},
+        {.name = "journal backup",
+         .synopsis = "FILE",
+         .text = N_(R"(把起卦记录一致地复制到 FILE，窗口正在写入时也可；把副本复制回去即可还原。
+
+参数：
+  FILE         副本的文件
+)")},
+        {.name = "journal check",
+         .synopsis = "",
+         .text = N_(R"(检查起卦记录是否损坏；损坏时说明所在，退出状态为 1。
 )")},
         {.name = "texts",
          .synopsis = "import FILE | show NAME | remove",
-         .text = N_(R"(The program ships no text of the 周易; it reads one you have, and the report of
-every cast then shows the judgement of 本卦 and 变卦 and the moving line's text.
+         .text = N_(R"(本程序不附带周易的经文；它读入你已有的一份，此后每次起卦的报告都列出本卦与变卦
+的卦辞以及动爻的爻辞。
 
-Actions:
-  import FILE  reads a plain UTF-8 text (- reads stdin): a heading naming each hexagram
-               (革, 泽火革, 澤火革, 第四十九卦 革 …), its judgement, then its lines
-               labelled 初九/六二/…/上六 and 用九/用六, in simplified or traditional
-               characters. It says what it recognised ("64 卦，386 爻"), what is missing
-               and which lines it could not place, and keeps the texts in
-               $XDG_DATA_HOME/meihua/texts.txt (~/.local/share/...), replacing any kept
-               before. A file that is not UTF-8 text, is over 8 MiB or names no hexagram
-               is refused (exit status 1) and nothing changes.
-  show NAME    prints what is kept for one hexagram
-  remove       forgets the kept texts
+动作：
+  import FILE  读入 UTF-8 纯文本（- 读 stdin）：每卦一个标题（革、泽火革、澤火革、
+               第四十九卦 革 …），其卦辞，然后是标为 初九/六二/…/上六 与 用九/用六 的
+               爻辞，简体繁体皆可。它说明认出了什么（"64 卦，386 爻"）、缺了什么、哪些
+               行无处安放，并把经文保存在 $XDG_DATA_HOME/meihua/texts.txt
+               （~/.local/share/...），取代先前保存的。不是 UTF-8 文本、超过 8 MiB 或
+               未提到任何一卦的文件不读（退出状态为 1），什么都不改。
+  show NAME    列出一卦保存的经文
+  remove       删除保存的经文
 )"),
          .example = "texts show 革"},
         {.name = "selfcheck",
          .synopsis = "",
-         .text =
-             N_(R"(Re-casts the classical cases (观梅占, 今日动静如何 and the 后天 case 老人有忧色) from
-the book's numbers, reads them, and compares every fact with the book; each is marked ✓
-or ✗, and the exit status is 1 on any ✗.
+         .text = N_(R"(以书中之数重起古例（观梅占、今日动静如何，以及后天例 老人有忧色），断卦，并把
+每一项与书对照；每项标 ✓ 或 ✗，有 ✗ 时退出状态为 1。
 )")},
         {.name = "help",
          .synopsis = "[COMMAND [ACTION]]",
-         .text = N_(R"(Prints the page of COMMAND, or of a journal ACTION, as "meihua-cast COMMAND
---help" does; without COMMAND, the full help.
+         .text = N_(R"(列出 COMMAND 或 journal 动作 ACTION 的说明，与 "meihua-cast COMMAND --help"
+相同；不给 COMMAND 时列出完整说明。
 )"),
          .example = "help journal note"},
     };
     return pages;
+}
+
+// The value an option's line shows after its name: its type name, or for a long list of
+// choices the word the help text uses for it.
+std::string ShownValue(const CLI::Option& option) {
+    static const std::pair<std::string_view, std::string_view> kLongChoices[] = {
+        {"--category", "MATTER"},
+        {"--by", "GROUPING"},
+    };
+    for (const auto& [name, value] : kLongChoices) {
+        if (option.get_name() == name) {
+            return std::string(value);
+        }
+    }
+    return option.get_type_name();
+}
+
+// "  --at DATE [TIME]" and its description, as the declaration words it: on the same line
+// when the name is short, below it otherwise, each line indented to the description's column.
+std::string OptionText(const CLI::Option& option) {
+    constexpr std::size_t kColumn = 15;
+    std::string head = "  " + option.get_name();
+    const std::string value = option.get_items_expected_max() > 0 ? ShownValue(option) : "";
+    if (!value.empty()) {
+        head += " " + value;
+    }
+    std::string text = head.size() < kColumn ? head + std::string(kColumn - head.size(), ' ')
+                                                 : head + "\n" + std::string(kColumn, ' ');
+    const std::string& description = option.get_description();
+    for (std::size_t start = 0; start < description.size();) {
+        const std::size_t end = std::min(description.find('\n', start), description.size());
+        text += (start == 0 ? "" : std::string(kColumn, ' ')) +
+                description.substr(start, end - start) + "\n";
+        start = end + 1;
+    }
+    return text;
+}
+
+// The named options of `command` (not its arguments), in the order they were declared.
+std::vector<const CLI::Option*> NamedOptions(const CLI::App& command) {
+    std::vector<const CLI::Option*> options;
+    for (const CLI::Option* option : command.get_options()) {
+        if (!option->get_lnames().empty() && option->get_name() != "--help") {
+            options.push_back(option);
+        }
+    }
+    return options;
+}
+
+// The options that `given` ("numbers", "journal list"; empty for the full page) takes, as
+// declared: its own, then the program's that it takes, each once.
+std::string OptionsText(const CLI::App& app, const std::string& given) {
+    std::vector<const CLI::Option*> options;
+    const auto add = [&options](const CLI::Option* option) {
+        if (std::none_of(options.begin(), options.end(), [option](const CLI::Option* known) {
+                return known->get_name() == option->get_name();
+            })) {
+            options.push_back(option);
+        }
+    };
+    const CLI::App* command = &app;
+    for (std::size_t start = 0; !given.empty() && start <= given.size();) {
+        const std::size_t end = std::min(given.find(' ', start), given.size());
+        command = command->get_subcommand(given.substr(start, end - start));
+        start = end + 1;
+    }
+    if (given.empty()) {
+        // The full page: the options of every command, not those of the journal's actions.
+        for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) {
+            for (const CLI::Option* option : NamedOptions(*sub)) {
+                add(option);
+            }
+        }
+    } else {
+        for (const CLI::Option* option : NamedOptions(*command)) {
+            add(option);
+        }
+    }
+    std::string text;
+    const CLI::Option* version = nullptr;
+    for (const CLI::Option* option : NamedOptions(app)) {
+        if (option->get_name() == "--version") {
+            version = option;
+        } else if (option->get_name() != "--help" && TakesProgramOption(given, option->get_name()) &&
+                   (given.empty() || option->get_name() != "--journal" ||
+                    FindCommand(given.substr(0, given.find(' ')))->casts ||
+                    given.starts_with("journal"))) {
+            add(option);
+        }
+    }
+    for (const CLI::Option* option : options) {
+        text += OptionText(*option);
+    }
+    text += OptionText(*app.get_help_ptr());
+    if (given.empty() && version != nullptr) {
+        text += OptionText(*version);
+    }
+    return text + Translated(kDashesText);
+}
+
+std::string HelpText() {
+    CommandLine line;
+    CLI::App app;
+    Declare(app, line);
+    return Translated(kHelpCommands) + MomentText() + Translated(kNumbersText) +
+           Translated(kOptionsHeading) + OptionsText(app, "") + Translated(kExitText);
 }
 
 const Command* FindCommand(std::string_view name) {
@@ -583,15 +523,11 @@ const HelpPage* FindHelpPage(std::string_view name) {
 
 std::string PageText(const HelpPage& page) {
     const Command& command = *FindCommand(page.name.substr(0, page.name.find(' ')));
-    unsigned groups = command.takes | kEvery;
-    if (command.casts) {
-        groups |= kSave | kJournalFile;
-    }
     std::string usage(page.name);
     if (!page.synopsis.empty()) {
         usage += " " + std::string(page.synopsis);
     }
-    std::string text = Fill(Tr("Usage: meihua-cast {1} [OPTIONS]"), usage) + "\n\n" +
+    std::string text = Fill(Tr("用法：meihua-cast {1} [选项]"), usage) + "\n\n" +
                        Translated(page.text) + "\n";
     if ((command.takes & (kAt | kConventions)) != 0) {
         text += MomentText();
@@ -599,10 +535,12 @@ std::string PageText(const HelpPage& page) {
     if (page.readsNumbers) {
         text += Translated(kNumbersText);
     }
-    text += Translated(kOptionsHeading) + (page.own.empty() ? "" : Translated(page.own)) +
-            OptionsText(groups);
+    CommandLine line;
+    CLI::App app;
+    Declare(app, line);
+    text += Translated(kOptionsHeading) + OptionsText(app, std::string(page.name));
     if (!page.example.empty()) {
-        text += "\n" + Fill(Tr("Example: meihua-cast {1}"), Translated(page.example)) + "\n";
+        text += "\n" + Fill(Tr("例：meihua-cast {1}"), Translated(page.example)) + "\n";
     }
     return text;
 }
@@ -615,12 +553,12 @@ int HelpCommand(const CommandLine& line) {
     }
     std::string name = line.operands[0];
     if (FindCommand(name) == nullptr) {
-        throw UsageError{Fill(Tr("help: no command \"{1}\""), name)};
+        throw UsageError{Fill(Tr("help：没有“{1}”这个命令"), name)};
     }
     if (line.operands.size() == 2) {
         name += " " + line.operands[1];
         if (FindHelpPage(name) == nullptr) {
-            throw UsageError{Fill(Tr("help: {1} has no action \"{2}\""), line.operands[0],
+            throw UsageError{Fill(Tr("help：{1} 没有“{2}”这个动作"), line.operands[0],
                                   line.operands[1])};
         }
     }
@@ -710,64 +648,54 @@ std::string GivenCommand(const CLI::App& app) {
     return name;
 }
 
-// What each option's value is, for the sentence that says it is missing.
-std::string ValueOf(const std::string& option) {
-    static const std::pair<std::string_view, std::string_view> kValues[] = {
-        {"--at", "DATE [TIME]"},
-        {"--late-zi", N_("same-day or next-day")},
-        {"--longitude", N_("DEG, degrees east")},
-        {"--utc-offset", "±HH:MM"},
-        {"--month-basis", N_("solar-term or lunar")},
-        {"--journal", N_("the journal's PATH")},
-        {"--count", N_("CHAR=N or CHAR=FORM")},
-        {"--split", "LEFT,RIGHT"},
-        {"--limit", N_("a number N")},
-        {"--format", N_("jsonl or csv")},
-        {"--outcome-at", "WHEN"},
-        {"--by", N_("method, relation, state, category, warning or hexagram")},
-        {"--verdict", N_("应, 部分应, 不应, 未验 or 作废")},
-        {"--window", "FROM..TO"},
-        {"--omen", "CATEGORY:TRIGRAM:NOTE"},
-        {"--in-window", N_("yes, no or unknown")},
-        {"--add", N_("a whole number N")},
-        {"--state", N_("walking, standing, sitting or lying")},
-        {"--unit", N_("day, month or year")},
-    };
-    for (const auto& [name, value] : kValues) {
-        if (option == name) {
-            return Translated(value);
-        }
+// What an option's value is, from its declaration, for the sentence that says it is missing
+// or wrong: "same-day or next-day", "DATE [TIME]".
+std::string ValueOf(const CLI::App& app, const std::string& name) {
+    const CLI::Option* option = DeclaredOption(app, name);
+    const std::string value = option != nullptr ? option->get_type_name() : std::string();
+    if (value.find('|') == std::string::npos) {
+        return value.empty() ? std::string(Tr("一段文字")) : value;
     }
-    return Tr("a TEXT");
+    std::vector<std::string> choices;
+    for (std::size_t start = 0; start <= value.size();) {
+        const std::size_t bar = std::min(value.find('|', start), value.size());
+        choices.push_back(value.substr(start, bar - start));
+        start = bar + 1;
+    }
+    std::string text = choices.front();
+    for (std::size_t i = 1; i + 1 < choices.size(); ++i) {
+        text = Fill(Tr("{1}、{2}"), text, choices[i]);
+    }
+    return Fill(Tr("{1} 或 {2}"), text, choices.back());
 }
 
 // CLI11's complaint in our words. Its messages name the option first ("--at: 1 required TEXT
 // missing", "Could not convert: --json = x"); the kind of error says what is wrong with it.
-std::string ProblemOf(const CLI::ParseError& error) {
+std::string ProblemOf(const CLI::App& app, const CLI::ParseError& error) {
     const std::string what = error.what();
     const std::size_t start = what.find('-');
     std::string option = start == std::string::npos
                              ? std::string()
                              : what.substr(start, what.find_first_of(": =", start) - start);
     if (!IsOptionWord(option)) {
-        return Tr("the command line cannot be read");
+        return Tr("命令行无法读取");
     }
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
         if (what.find("At Most") != std::string::npos) {
-            return Fill(Tr("{1} is given more than once"), option);
+            return Fill(Tr("{1} 给了不止一次"), option);
         }
         if (what.find("flag override") != std::string::npos) {
-            return Fill(Tr("{1} takes no value"), option);
+            return Fill(Tr("{1} 不带值"), option);
         }
-        return Fill(Tr("{1} needs {2}"), option, ValueOf(option));
+        return Fill(Tr("{1} 需要 {2}"), option, ValueOf(app, option));
     }
     if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr) {
-        return Fill(Tr("{1} takes no value"), option);  // only flags convert what they are given
+        return Fill(Tr("{1} 不带值"), option);  // only flags convert what they are given
     }
     if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr) {
-        return Fill(Tr("{1} needs {2}"), option, ValueOf(option));
+        return Fill(Tr("{1} 需要 {2}"), option, ValueOf(app, option));
     }
-    return Fill(Tr("the command line cannot be read at {1}"), option);
+    return Fill(Tr("命令行在 {1} 处无法读取"), option);
 }
 
 // The fault of words that no command took: `extras` as CLI11 left them, `given` the command.
@@ -775,14 +703,14 @@ std::string ExtrasProblem(const CLI::App& app, const std::vector<std::string>& e
                           const std::string& given) {
     const std::string& word = extras.front();
     if (!IsOptionWord(word)) {
-        return given.empty() ? Fill(Tr("unknown command \"{1}\""), word)
-                             : Fill(Tr("unexpected argument \"{1}\" for {2}"), word, given);
+        return given.empty() ? Fill(Tr("没有“{1}”这个命令"), word)
+                             : Fill(Tr("{2} 不接受参数“{1}”"), word, given);
     }
     if (DeclaredOption(app, OptionName(word)) == nullptr) {
-        return Fill(Tr("unknown option \"{1}\""), word);
+        return Fill(Tr("没有“{1}”这个选项"), word);
     }
-    return given.empty() ? Fill(Tr("no command given for {1}"), OptionName(word))
-                         : Fill(Tr("{1} does not take {2}"), given, OptionName(word));
+    return given.empty() ? Fill(Tr("{1} 之外没有给出命令"), OptionName(word))
+                         : Fill(Tr("{1} 不接受 {2}"), given, OptionName(word));
 }
 
 // Whether the command given ("numbers", "journal note"; empty before the command) takes
@@ -805,9 +733,9 @@ bool TakesProgramOption(std::string_view given, std::string_view option) {
 
 // Declares the program's options, its commands and theirs on `app`, filling `line`.
 void Declare(CLI::App& app, CommandLine& line) {
-    app.set_help_flag("-h,--help", Tr("this text"));
-    app.set_version_flag("--version", "meihua-cast " MEIHUA_VERSION, Tr("the program's version"));
-    app.add_flag("--json", line.json, Tr("one JSON object per chart on one line"));
+    app.set_help_flag("-h,--help", Tr("本说明"));
+    app.set_version_flag("--version", "meihua-cast " MEIHUA_VERSION, Tr("程序的版本"));
+    app.add_flag("--json", line.json, Tr("每卦一个 JSON 对象，占一行"));
     AddJournalOptions(app, line);
     // The global options may follow the command; at most one command is given, so a later
     // word that names a command is an argument.
@@ -870,13 +798,13 @@ int Run(int argc, char** argv, std::string& helpFor) {
         return 0;
     } catch (const CLI::ParseError& e) {
         helpFor = GivenCommand(app);
-        throw UsageError{ProblemOf(e)};
+        throw UsageError{ProblemOf(app, e)};
     }
 
     helpFor = GivenCommand(app);
     const std::vector<std::string> extras = app.remaining(true);
     if (helpFor.empty()) {
-        throw UsageError{extras.empty() ? std::string(Tr("no command given"))
+        throw UsageError{extras.empty() ? std::string(Tr("没有给出命令"))
                                         : ExtrasProblem(app, extras, "")};
     }
     if (!extras.empty()) {
@@ -891,7 +819,7 @@ int Run(int argc, char** argv, std::string& helpFor) {
     // The app declares the journal's options for every command, so that they stand anywhere.
     for (const char* option : {"--save", "--reason", "--judgement", "--category", "--omen"}) {
         if (!TakesProgramOption(GivenCommand(app), option) && app.count(option) > 0) {
-            throw UsageError{Fill(Tr("{1} does not take {2}"), helpFor, option)};
+            throw UsageError{Fill(Tr("{1} 不接受 {2}"), helpFor, option)};
         }
     }
     CheckSaveOptions(line, command.casts);
@@ -902,7 +830,7 @@ int Run(int argc, char** argv, std::string& helpFor) {
 
 void RequireOperands(const CommandLine& line, std::size_t count) {
     if (line.operands.size() < count) {
-        throw UsageError{Fill(Tr("{1} needs {2} arguments, got {3}"), line.command, count,
+        throw UsageError{Fill(Tr("{1} 需要 {2} 个参数，得到 {3} 个"), line.command, count,
                               line.operands.size())};
     }
     RequireAtMostOperands(line, count);
@@ -910,7 +838,7 @@ void RequireOperands(const CommandLine& line, std::size_t count) {
 
 void RequireAtMostOperands(const CommandLine& line, std::size_t most) {
     if (line.operands.size() > most) {
-        throw UsageError{Fill(Tr("too many arguments for {1}: \"{2}\""), line.command,
+        throw UsageError{Fill(Tr("{1} 的参数太多：“{2}”"), line.command,
                               line.operands[most])};
     }
 }
@@ -927,7 +855,7 @@ int main(int argc, char** argv) {
     } catch (const meihua::cli::UsageError& e) {
         std::cerr << "meihua-cast: "
                   << meihua::cli::ShownLines(
-                         meihua::Fill(meihua::Tr("{1}; see meihua-cast {2}--help"), e.problem,
+                         meihua::Fill(meihua::Tr("{1}；见 meihua-cast {2}--help"), e.problem,
                                       helpFor.empty() ? "" : helpFor + " "))
                   << "\n";
         status = 2;

@@ -13,30 +13,30 @@ namespace meihua::cli {
 namespace {
 
 // A fault of `what` (a date, a time, a moment) whose sentence `pattern` (marked N_) may name
-// the calendar's first and last day at {2} and {3}: in the language spoken, and as written
-// for the JSON.
-MomentError Fault(const char* pattern, const std::string& what) {
+// the calendar's first and last day at {2} and {3}: in the language spoken, and as `written`
+// for the JSON, whose words never change.
+MomentError Fault(const char* pattern, const char* written, const std::string& what) {
     const std::string first = DateText(kFirstCalendarDate), last = DateText(kLastCalendarDate);
-    return MomentError{Fill(Tr(pattern), what, first, last), Fill(pattern, what, first, last)};
+    return MomentError{Fill(Tr(pattern), what, first, last), Fill(written, what, first, last)};
 }
 
 }  // namespace
 
 std::string CalendarRangeText() {
-    return Fill(Tr("{1} to {2}"), DateText(kFirstCalendarDate), DateText(kLastCalendarDate));
+    return Fill(Tr("{1} 至 {2}"), DateText(kFirstCalendarDate), DateText(kLastCalendarDate));
 }
 
 GregorianDate ParseDate(std::string_view text) {
     const std::optional<GregorianDate> date = ReadDateText(text);
     if (!date) {
-        throw Fault(N_("date \"{1}\" is not YYYY-MM-DD; the calendar covers {2} to {3}"),
+        throw Fault(N_("日期“{1}”不是 YYYY-MM-DD；历法范围为 {2} 至 {3}"), "date \"{1}\" is not YYYY-MM-DD; the calendar covers {2} to {3}",
                     std::string(text));
     }
     if (!IsValidDate(*date)) {
-        throw Fault(N_("date {1} does not exist"), std::string(text));
+        throw Fault(N_("日期 {1} 不存在"), "date {1} does not exist", std::string(text));
     }
     if (!InCalendarRange(*date)) {
-        throw Fault(N_("date {1} is out of range; the calendar covers {2} to {3}"),
+        throw Fault(N_("日期 {1} 超出范围；历法范围为 {2} 至 {3}"), "date {1} is out of range; the calendar covers {2} to {3}",
                     std::string(text));
     }
     return *date;
@@ -45,7 +45,7 @@ GregorianDate ParseDate(std::string_view text) {
 TimeOfDay ParseTime(std::string_view text) {
     const std::optional<TimeOfDay> time = ReadTimeText(text);
     if (!time || !IsValidTime(*time)) {
-        throw Fault(N_("time \"{1}\" is not HH:MM or HH:MM:SS within 00:00:00..23:59:59"),
+        throw Fault(N_("时间“{1}”不是 00:00:00..23:59:59 之内的 HH:MM 或 HH:MM:SS"), "time \"{1}\" is not HH:MM or HH:MM:SS within 00:00:00..23:59:59",
                     std::string(text));
     }
     return *time;
@@ -74,14 +74,12 @@ Moment MomentAt(GregorianDate date, TimeOfDay time, const CalendarConventions& c
         if (conventions.longitude && InCalendarRange(date) && IsValidTime(time)) {
             const bool zoneKnown = conventions.utcOffsetMinutes.has_value() ||
                                    SystemUtcOffsetSeconds({date, time}).has_value();
-            throw zoneKnown ? Fault(N_("the solar time of {1} lies outside the calendar; the "
-                                       "calendar covers {2} to {3}"),
+            throw zoneKnown ? Fault(N_("{1} 的太阳时在历法范围之外；历法范围为 {2} 至 {3}"), "the solar time of {1} lies outside the calendar; the calendar covers {2} to {3}",
                                     moment)
-                            : Fault(N_("the solar time of {1} cannot be found: the system's time "
-                                       "zone does not place it; give --utc-offset"),
+                            : Fault(N_("无法求得 {1} 的太阳时：本机时区定不了它；请给 --utc-offset"), "the solar time of {1} cannot be found: the system's time zone does not place it; give --utc-offset",
                                     moment);
         }
-        throw Fault(N_("the moment {1} is out of range; the calendar covers {2} to {3}"), moment);
+        throw Fault(N_("时刻 {1} 超出范围；历法范围为 {2} 至 {3}"), "the moment {1} is out of range; the calendar covers {2} to {3}", moment);
     }
     return {date, time, facts->lunar, facts->yearNumber, facts->hourNumber, *facts};
 }
@@ -113,7 +111,7 @@ Moment MomentOf(const MomentFacts& facts) {
 }
 
 CLI::Option* AddAtOption(CLI::App& command, std::vector<std::string>& at) {
-    return command.add_option("--at", at, Tr("the moment, DATE [TIME]"))
+    return command.add_option("--at", at, Tr("起卦的时刻（time 也可把它作为参数）"))
         ->type_name("DATE [TIME]")
         ->expected(1, 2)
         ->allow_extra_args(false);

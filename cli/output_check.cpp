@@ -51,7 +51,7 @@ int FinishOutput(int status) {
         return status;
     }
     if (error != EPIPE && !ReaderGone()) {
-        std::cerr << "meihua-cast: " << Tr("cannot write the output") << WriteReason(error) << "\n";
+        std::cerr << "meihua-cast: " << Tr("无法写出输出") << WriteReason(error) << "\n";
     }
     return status != 0 ? status : 1;
 }

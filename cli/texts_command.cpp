@@ -76,7 +76,7 @@ int Show(const CommandLine& line) {
     const std::string& name = line.operands[1];
     const std::optional<int> number = KingWenNumberOfName(name);
     if (!number) {
-        throw UsageError{Fill(Tr("texts show: \"{1}\" names no hexagram (革, 泽火革, 訟 …)"), name)};
+        throw UsageError{Fill(Tr("texts show：“{1}”不是卦名（革、泽火革、訟 …）"), name)};
     }
     std::string error;
     const std::optional<TextsLibrary> kept = LoadKeptTexts(KeptTextsFile(), error);
@@ -136,8 +136,8 @@ int TextsCommand(const CommandLine& line) {
         return Remove(line);
     }
     throw UsageError{action.empty()
-                         ? std::string(Tr("texts needs an action: import FILE, show NAME or remove"))
-                         : Fill(Tr("texts has no action \"{1}\""), action)};
+                         ? std::string(Tr("texts 需要一个动作：import FILE、show NAME 或 remove"))
+                         : Fill(Tr("texts 没有“{1}”这个动作"), action)};
 }
 
 }  // namespace meihua::cli

@@ -59,8 +59,8 @@ Json LibraryAnswer(int number, const std::string& line, const CalendarConvention
         EXPECT_EQ(CalendarJson(m), doc) << line;
         return doc;
     } catch (const MomentError& e) {
-        const Json doc = {{"line", number}, {"input", line}, {"error", e.what}};
-        EXPECT_EQ(JsonLine(LineErrorJson(number, line, e.what)), JsonLine(doc)) << line;
+        const Json doc = {{"line", number}, {"input", line}, {"error", e.Written()}};
+        EXPECT_EQ(JsonLine(LineErrorJson(number, line, e.Written())), JsonLine(doc)) << line;
         return doc;
     }
 }

@@ -152,7 +152,7 @@ TEST(MeihuaCastCharacters, TextsTheRuleCannotCastAreRefusedOnOneLine) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const Outcome r = RunCast(With({"characters"}, row.args));
+        const Outcome r = RunCastInEnglish(With({"characters"}, row.args));
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.find("meihua-cast: "), 0u) << r.err;
@@ -160,7 +160,7 @@ TEST(MeihuaCastCharacters, TextsTheRuleCannotCastAreRefusedOnOneLine) {
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     }
     // One hundred characters are still cast.
-    EXPECT_EQ(RunCast({"characters", hundredAndOne.substr(3)}).status, 0);
+    EXPECT_EQ(RunCastInEnglish({"characters", hundredAndOne.substr(3)}).status, 0);
 }
 
 }  // namespace

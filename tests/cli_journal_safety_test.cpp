@@ -284,12 +284,12 @@ TEST_F(CastSafety, OutputThatCannotBeWrittenIsAFailure) {
         SCOPED_TRACE(command);
         const ShellOutcome r = Shell(std::string("\"$M\" ") + command + " > /dev/full");
         EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("无法写出输出"), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
     const ShellOutcome show = Shell("\"$M\" --journal j.sqlite3 journal show " + id + " >&-");
     EXPECT_EQ(show.status, 1);
-    EXPECT_NE(show.err.find("cannot write"), std::string::npos) << show.err;
+    EXPECT_NE(show.err.find("无法写出输出"), std::string::npos) << show.err;
 }
 
 // A reader that has gone ends the program quietly, even with SIGPIPE ignored; calendar -

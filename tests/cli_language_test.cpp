@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -102,9 +105,9 @@ TEST(MeihuaCastLanguage, MessagesHelpAndTheJournalSpeakTheLanguage) {
          "",
          2,
          true,
-         {"meihua-cast: --limit takes a whole number of cases, got \"abc\"; see meihua-cast "
-          "journal list --help\n",
-          "meihua-cast: --limit 需要記錄條數的整數，而非「abc」；請見 meihua-cast journal list "
+         {"meihua-cast: --limit 需要记录条数的整数，而非“abc”；见 meihua-cast journal list "
+          "--help\n",
+          "meihua-cast: --limit 需要記錄條數的整數，而非“abc”；見 meihua-cast journal list "
           "--help\n",
           "meihua-cast: --limit takes a whole number of cases, got \"abc\"; see meihua-cast "
           "journal list --help\n"}},
@@ -113,14 +116,14 @@ TEST(MeihuaCastLanguage, MessagesHelpAndTheJournalSpeakTheLanguage) {
          "",
          2,
          true,
-         {"meihua-cast: date 2026-02-30 does not exist\n", "meihua-cast: 日期 2026-02-30 不存在\n",
+         {"meihua-cast: 日期 2026-02-30 不存在\n", "meihua-cast: 日期 2026-02-30 不存在\n",
           "meihua-cast: date 2026-02-30 does not exist\n"}},
         {"an unknown journal id",
          {"journal", "show", "nosuch"},
          "",
          1,
          true,
-         {"has the id \"nosuch\"\n", "中沒有編號為「nosuch」的記錄\n", "has the id \"nosuch\"\n"}},
+         {"中没有编号为“nosuch”的记录\n", "中沒有編號為“nosuch”的記錄\n", "has the id \"nosuch\"\n"}},
         // The journal's own sentence, built in the core.
         {"an import line that is not JSON",
          {"journal", "import", "-"},
@@ -136,7 +139,7 @@ TEST(MeihuaCastLanguage, MessagesHelpAndTheJournalSpeakTheLanguage) {
          "",
          0,
          false,
-         {"\nCasts from three whole numbers you already have", "\n以已有的三個整數起卦",
+         {"\n以已有的三个整数起卦", "\n以已有的三個整數起卦",
           "\nCasts from three whole numbers you already have"}},
         {"the journal's list",
          {"journal", "list"},
@@ -215,11 +218,11 @@ TEST(MeihuaCastLanguage, TheReadingIsInTheLanguageShown) {
          {"体", "腊", "时", "进程", "兇"}},
         {"LANG=en_US.UTF-8",
          {"Revolution", "Jiachen year, 12th month, day 17, Shen hour",
-          "Month         Chou (Earth)  from Minor Cold",
-          "Ti/Yong       Yong overcomes Ti: all matters unfavourable",
-          "Course        unfavourable first, favourable in the end",
-          "              near   Yong Fire overcomes Ti: unfavourable",
-          "Strength      Ti Lake (Metal) strong", "Images        Ti Lake: youngest daughter",
+          "Month command  Chou (Earth)  from Minor Cold",
+          "Ti/Yong        Yong overcomes Ti: all matters unfavourable",
+          "Course         unfavourable first, favourable in the end",
+          "               near   Yong Fire overcomes Ti: unfavourable",
+          "Strength       Ti Lake (Metal) strong", "Images         Ti Lake: youngest daughter",
           "good month 2025-02-03 from Start of Spring, month Wuyin"},
          {}},
     };
@@ -238,7 +241,7 @@ TEST(MeihuaCastLanguage, TheReadingIsInTheLanguageShown) {
     const Outcome english = RunCast({"count", "7", "--at", "2025-01-16", "15:02"}, "",
                                     {"LANG=en_US.UTF-8"});
     ASSERT_EQ(english.status, 0) << english.err;
-    EXPECT_NE(english.out.find("Notes       15:02:00 is 2 min from where the Wei hour meets the "
+    EXPECT_NE(english.out.find("Warning        15:02:00 is 2 min from where the Wei hour meets the "
                                "Shen hour (15:00)"),
               std::string::npos)
         << english.out;
@@ -260,9 +263,9 @@ TEST(MeihuaCastLanguage, EnglishReadingLinesLineUpAndWrapBetweenWords) {
     ASSERT_NE(month, lines.end()) << english.out;
     for (auto line = month; line != lines.end(); ++line) {
         SCOPED_TRACE(*line);
-        ASSERT_GT(line->size(), 12u);
-        EXPECT_EQ((*line)[11], ' ');  // a label, or the continuation of one, then the text
-        EXPECT_NE((*line)[12], ' ');
+        ASSERT_GT(line->size(), 15u);
+        EXPECT_EQ((*line)[14], ' ');  // a label, or the continuation of one, then the text
+        EXPECT_NE((*line)[15], ' ');
         EXPECT_NE(line->back(), ' ');
         // One column a character: the text is ASCII but for the arrows.
         const auto columns = std::count_if(line->begin(), line->end(), [](char c) {
@@ -272,12 +275,12 @@ TEST(MeihuaCastLanguage, EnglishReadingLinesLineUpAndWrapBetweenWords) {
     }
     // A wrapped line ends on a whole word: the next line goes on with the next one.
     const auto notes = std::find_if(month, lines.end(), [](const std::string& line) {
-        return line.starts_with("Notes ");
+        return line.starts_with("Warning ");
     });
     ASSERT_NE(notes, lines.end());
     ASSERT_NE(notes + 1, lines.end());
-    EXPECT_TRUE(notes->ends_with(" taken as the")) << *notes;
-    EXPECT_TRUE((notes + 1)->starts_with("            Wei hour, the chart stays the same"))
+    EXPECT_TRUE(notes->ends_with(" taken as")) << *notes;
+    EXPECT_TRUE((notes + 1)->starts_with("               the Wei hour, the chart stays the same"))
         << *(notes + 1);
 }
 
@@ -313,3 +316,166 @@ TEST(MeihuaCastLanguage, TheJsonIsTheSameInEveryLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The runs of meihua-cast whose words are all the command line's own: every help page, and a
+// usage error or refusal of each kind.
+std::vector<std::vector<std::string>> HelpAndUsageRuns() {
+    std::vector<std::vector<std::string>> runs = {{"--help"}};
+    for (const char* command : {"numbers", "length", "time", "count", "characters", "houtian",
+                                "lunar", "calendar", "journal", "texts", "selfcheck", "help"}) {
+        runs.push_back({command, "--help"});
+    }
+    for (const char* action :
+         {"list", "show", "export", "import", "note", "stats", "delete", "backup", "check"}) {
+        runs.push_back({"journal", action, "--help"});
+    }
+    const std::vector<std::vector<std::string>> errors = {
+        {},
+        {"cast"},
+        {"--jsn"},
+        {"help", "nosuch"},
+        {"numbers", "6", "4"},
+        {"numbers", "1", "2", "3", "4"},
+        {"numbers", "1", "2", "3", "--at"},
+        {"numbers", "1", "2", "3", "--state", "running"},
+        {"numbers", "1", "2", "3", "--longitude", "999"},
+        {"numbers", "1", "2", "3", "--utc-offset", "8"},
+        {"numbers", "1", "2", "3", "--at", "2026-12-11", "7"},
+        {"calendar", "2026-02-30"},
+        {"calendar", "2026-12-11", "25:00"},
+        {"calendar", "1899-12-31"},
+        {"calendar", "--month-basis", "lunar"},
+        {"--save", "calendar"},
+        {"time", "--add", "x"},
+        {"time", "--add-strokes", "abc"},
+        {"time", "2026-12-11", "--at", "2026-12-11"},
+        {"count"},
+        {"characters", "abc"},
+        {"characters", "天地", "--count", "x"},
+        {"characters", "天地", "--split", "1"},
+        {"houtian", "老虎", "南"},
+        {"houtian", "老人", "上"},
+        {"lunar", "2026", "闰1", "1", "子"},
+        {"lunar", "2025", "2", "30", "子"},
+        {"lunar", "2025", "13", "1", "子"},
+        {"lunar", "x"},
+        {"lunar", "1", "2"},
+        {"journal"},
+        {"journal", "nosuch"},
+        {"journal", "list", "--limit", "abc"},
+        {"journal", "note", "x"},
+        {"journal", "note", "x", "--window", "2026"},
+        {"journal", "note", "x", "--omen", "x"},
+        {"journal", "export", "--format", "xml"},
+        {"journal", "stats", "--by", "colour"},
+        {"texts"},
+        {"texts", "nosuch"},
+        {"texts", "show", "x"},
+    };
+    runs.insert(runs.end(), errors.begin(), errors.end());
+    return runs;
+}
+
+// `text` without the words a user may type, which the English pages and sentences keep in
+// Chinese: matters, omen categories, verdicts, trigrams and their images, directions, lunar
+// months, days and hours, the labels of a text's lines, and what the user typed.
+std::string WithoutTypedWords(std::string text) {
+    static const char* const kTyped[] = {
+        // the examples and headings a user types as they stand
+        "辰年十二月十七日申时", "2024年腊月十七", "今日动静如何", "第四十九卦", "泽火革", "澤火革",
+        "今日", "12个", "甲辰", "辰年", "申时",
+        // matters and omen categories
+        "天时", "人事", "家宅", "屋舍", "婚姻", "生产", "饮食", "求谋", "求名", "求财", "交易",
+        "出行", "行人", "谒见", "失物", "疾病", "官讼", "坟墓", "地理", "时令", "方卦", "动物",
+        "静物", "言语", "声音", "五色", "写字",
+        // verdicts
+        "部分应", "不应", "未验", "作废", "应",
+        // images and directions
+        "老人", "老翁", "少女", "中女", "长男", "长女", "中男", "少男", "少年", "老妇", "东南",
+        "西南", "东北", "西北", "父", "马", "羊", "雉", "龙", "鸡", "猪", "豕", "狗", "犬", "母",
+        "牛", "东", "西", "南", "北", "老虎", "上",
+        // lunar months, days and the labels of the lines of a text
+        "正月", "冬月", "腊月", "初一", "三十", "初九", "六二", "上六", "用九", "用六", "闰",
+        // trigrams, branches, hexagrams named by one character
+        "乾", "兑", "离", "震", "巽", "坎", "艮", "坤", "辰", "申", "子", "革", "訟", "天", "地",
+        "年", "月"};
+    std::vector<std::string> words(std::begin(kTyped), std::end(kTyped));
+    std::sort(words.begin(), words.end(),
+              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    for (const std::string& word : words) {
+        for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at)) {
+            text.replace(at, word.size(), " ");
+        }
+    }
+    return text;
+}
+
+// `text` as OpenCC's s2twp writes it, or nothing when opencc cannot be run.
+std::optional<std::string> S2twp(const std::string& text) {
+    const std::string stem = testing::TempDir() + "meihua_s2twp_" + std::to_string(getpid());
+    std::ofstream(stem + ".in") << text;
+    const std::string command = "opencc -c s2twp.json -i " + stem + ".in -o " + stem + ".out";
+    if (std::system(command.c_str()) != 0) {
+        return std::nullopt;
+    }
+    return ReadFile(stem + ".out");
+}
+
+}  // namespace
+
+// The command line's own words, its help and its usage errors: English under en_US but for the
+// words a user types; Chinese under zh_CN; under zh_TW, Traditional characters throughout, as
+// OpenCC's s2twp would write them.
+TEST(MeihuaCastLanguage, HelpAndUsageErrorsAreWhollyInTheLanguage) {
+    const std::string journal = JournalSetting();
+    // Where the book's usage or the parser's keys differ from s2twp's conversion, a line may
+    // hold: 占 (to divine; s2twp writes 佔), 進程 (the course; s2twp reads a computer's process),
+    // and the Simplified keys the parser takes, where they are listed as keys (--verdict 应 ...,
+    // the trigrams and images houtian takes).
+    const std::vector<std::string> traditionalExceptions = {
+        "占", "進程", "应|部分应|不应|未验|作废", "--verdict 应 ", "乾 兑 离 震 巽 坎 艮 坤"};
+    std::string traditional;
+    for (const std::vector<std::string>& args : HelpAndUsageRuns()) {
+        std::string shown;
+        for (const std::string& arg : args) {
+            shown += arg + " ";
+        }
+        SCOPED_TRACE(shown);
+        const Outcome english = RunCast(args, "", {"LANG=en_US.UTF-8", journal});
+        EXPECT_EQ(FirstHan(WithoutTypedWords(english.out + english.err)), "")
+            << english.out << english.err;
+
+        const Outcome simplified = RunCast(args, "", {"LANG=zh_CN.UTF-8", journal});
+        EXPECT_EQ(simplified.status, english.status);
+        const std::string said = simplified.out + simplified.err;
+        EXPECT_NE(FirstHan(said), "") << said;
+        // No English sentence: four English words in a row, but for the commands quoted.
+        for (const std::string& line : Lines(said)) {
+            std::smatch sentence;
+            EXPECT_TRUE(line.find("meihua-cast ") != std::string::npos ||
+                        !std::regex_search(line, sentence,
+                                           std::regex("\\b[a-z]{2,} [a-z]{2,} [a-z]{2,} [a-z]{2,}\\b")))
+                << sentence.str() << "\n" << said;
+        }
+
+        const Outcome tw = RunCast(args, "", {"LANG=zh_TW.UTF-8", journal});
+        traditional += tw.out + tw.err;
+    }
+    const std::optional<std::string> converted = S2twp(traditional);
+    if (!converted) {
+        GTEST_SKIP() << "opencc is not installed";
+    }
+    const std::vector<std::string> lines = Lines(traditional), convertedLines = Lines(*converted);
+    ASSERT_EQ(lines.size(), convertedLines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] == convertedLines[i]) {
+            continue;
+        }
+        const bool excepted =
+            std::any_of(traditionalExceptions.begin(), traditionalExceptions.end(),
+                        [&](const std::string& word) { return lines[i].find(word) != std::string::npos; });
+        EXPECT_TRUE(excepted) << lines[i] << "\n  s2twp: " << convertedLines[i];
+    }
+}

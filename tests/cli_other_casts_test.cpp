@@ -147,7 +147,7 @@ TEST(MeihuaCastOtherWays, WhatCannotBeCastIsRefused) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.err);
-        const Outcome r = RunCast(row.args);
+        const Outcome r = RunCastInEnglish(row.args);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_TRUE(Has(r.err, row.err)) << r.err;

@@ -126,3 +126,10 @@ inline Outcome RunCast(const std::vector<std::string>& args, const std::string& 
     std::remove(errPath.c_str());
     return outcome;
 }
+
+// RunCast in English, for the tests that read our sentences: the source's language is 简体中文.
+inline Outcome RunCastInEnglish(const std::vector<std::string>& args, const std::string& input = "",
+                                std::vector<std::string> environment = {}) {
+    environment.push_back("LANG=en_US.UTF-8");
+    return RunCast(args, input, environment);
+}

@@ -101,7 +101,7 @@ TEST(MeihuaCast, UsageErrorsSayWhatIsWrongOnOneLine) {
         {"count", "--at", "2026-12-10", "13:00"},  // no count
     };
     for (const auto& args : mistakes) {
-        const Outcome r = RunCast(args);
+        const Outcome r = RunCastInEnglish(args);
         std::string shown;
         for (const auto& a : args) shown += a + " ";
         SCOPED_TRACE(shown);
@@ -147,20 +147,20 @@ TEST(MeihuaCast, OptionsStandAnywhereAndDoubleDashEndsThem) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const Outcome r = RunCast(row.args);
+        const Outcome r = RunCastInEnglish(row.args);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
-        EXPECT_EQ(r.out, RunCast(row.sameAs).out);
+        EXPECT_EQ(r.out, RunCastInEnglish(row.sameAs).out);
     }
     // The second word after --at is no time, so it is the count. The time of day is the
     // clock's, which may turn between two runs: compare the count and the date only.
-    const Outcome dateOnly = RunCast({"--json", "count", "--at", "2026-12-10", "3", "--json"});
+    const Outcome dateOnly = RunCastInEnglish({"--json", "count", "--at", "2026-12-10", "3", "--json"});
     EXPECT_EQ(dateOnly.status, 0) << dateOnly.err;
     EXPECT_EQ(dateOnly.out.find("{\"method\":\"count\",\"date\":\"2026-12-10\",\"time\":"), 0u)
         << dateOnly.out;
     EXPECT_TRUE(dateOnly.out.find(",\"upper\":3,") != std::string::npos) << dateOnly.out;
     // After --, an option's name is an argument like any other.
-    const Outcome extra = RunCast({"count", "--", "5", "--at", "2026-12-10"});
+    const Outcome extra = RunCastInEnglish({"count", "--", "5", "--at", "2026-12-10"});
     EXPECT_EQ(extra.status, 2);
     EXPECT_NE(extra.err.find("too many arguments for count: \"--at\""), std::string::npos)
         << extra.err;
@@ -242,18 +242,18 @@ TEST(MeihuaCastMoment, BadMomentsAreRefusedWithTheRange) {
         {"count", "3", "--at", "2026-13-01"},
     };
     for (const auto& args : mistakes) {
-        const Outcome r = RunCast(args);
+        const Outcome r = RunCastInEnglish(args);
         SCOPED_TRACE(args.back());
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.find("meihua-cast: "), 0u) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     }
-    EXPECT_NE(RunCast({"time", "2101-01-01"}).err.find("1900-01-31 to 2100-12-31"),
+    EXPECT_NE(RunCastInEnglish({"time", "2101-01-01"}).err.find("1900-01-31 to 2100-12-31"),
               std::string::npos);
     // The ends of the range themselves are accepted.
-    EXPECT_EQ(RunCast({"calendar", "1900-01-31", "00:00:00"}).status, 0);
-    EXPECT_EQ(RunCast({"calendar", "2100-12-31", "23:59:59"}).status, 0);
+    EXPECT_EQ(RunCastInEnglish({"calendar", "1900-01-31", "00:00:00"}).status, 0);
+    EXPECT_EQ(RunCastInEnglish({"calendar", "2100-12-31", "23:59:59"}).status, 0);
 }
 
 TEST(MeihuaCastMoment, CalendarStreamAnswersEveryLineInOrder) {
@@ -318,7 +318,7 @@ TEST(MeihuaCastCalendar, CoversNineteenHundredToTwentyOneHundred) {
         SCOPED_TRACE(row.moment[0]);
         std::vector<std::string> args{"--json", "calendar"};
         args.insert(args.end(), row.moment.begin(), row.moment.end());
-        const Outcome r = RunCast(args);
+        const Outcome r = RunCastInEnglish(args);
         EXPECT_EQ(r.status, row.status);
         if (row.status == 0) {
             EXPECT_EQ(r.out.find("{\"date\":\"" + row.moment[0] + "\""), 0u) << r.out;
@@ -520,7 +520,7 @@ TEST(MeihuaCastOptions, BadValuesAreUsageErrors) {
         std::string shown;
         for (const auto& a : args) shown += a + " ";
         SCOPED_TRACE(shown);
-        const Outcome r = RunCast(args);
+        const Outcome r = RunCastInEnglish(args);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_TRUE(Has(r.err, "; see meihua-cast " + args[0] + " --help\n")) << r.err;
@@ -528,7 +528,7 @@ TEST(MeihuaCastOptions, BadValuesAreUsageErrors) {
     }
     // A solar time before the calendar's first day is refused like a date out of range.
     const Outcome early =
-        RunCast({"calendar", "1900-01-31", "00:10", "--longitude", "80", "--utc-offset", "+08:00"});
+        RunCastInEnglish({"calendar", "1900-01-31", "00:10", "--longitude", "80", "--utc-offset", "+08:00"});
     EXPECT_EQ(early.status, 2);
     EXPECT_TRUE(Has(early.err, "1900-01-31 to 2100-12-31")) << early.err;
 }

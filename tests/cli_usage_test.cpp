@@ -17,6 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The tests that read our sentences read them in English.
+const std::string kEnglish = "LANG=en_US.UTF-8";
+
 bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
@@ -143,7 +146,15 @@ TEST(MeihuaCastUsage, UsageErrorsAreOurSentencesPointingToTheCommandsPage) {
         {{"calendar", "--late-zi"},
          "--late-zi needs same-day or next-day; see meihua-cast calendar --help"},
         {{"calendar", "--longitude", ""},
-         "--longitude needs DEG, degrees east; see meihua-cast calendar --help"},
+         "--longitude needs DEG; see meihua-cast calendar --help"},
+        // Enumerated values: the parser knows the choices.
+        {{"numbers", "1", "2", "3", "--state", "running"},
+         "--state needs walking, standing, sitting or lying; see meihua-cast numbers --help"},
+        {{"journal", "stats", "--by", "colour"},
+         "--by needs method, relation, state, category, warning or hexagram; see meihua-cast "
+         "journal stats --help"},
+        {{"journal", "export", "--format", "xml"},
+         "--format needs jsonl or csv; see meihua-cast journal export --help"},
         {{"time", "--at", "2026-12-11", "--at", "2026-12-12", "--at", "2026-12-13"},
          "--at is given more than once; see meihua-cast time --help"},
         {{"journal", "list", "--limit", "1", "--limit", "2"},
@@ -176,7 +187,7 @@ TEST(MeihuaCastUsage, UsageErrorsAreOurSentencesPointingToTheCommandsPage) {
     const std::string journal = JournalEnvironment();
     for (const Row& row : rows) {
         SCOPED_TRACE(Shown(row.args));
-        const Outcome r = RunCast(row.args, "", {journal});
+        const Outcome r = RunCast(row.args, "", {journal, kEnglish});
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "meihua-cast: " + row.err + "\n");
@@ -199,9 +210,9 @@ std::set<std::string> ListedOptions(const std::string& page) {
 }
 
 TEST(MeihuaCastUsage, EachCommandHasItsOwnPageListingTheOptionsItTakes) {
-    const Outcome full = RunCast({"--help"});
+    const Outcome full = RunCast({"--help"}, "", {kEnglish});
     EXPECT_EQ(full.status, 0);
-    EXPECT_EQ(RunCast({"help"}).out, full.out);
+    EXPECT_EQ(RunCast({"help"}, "", {kEnglish}).out, full.out);
     const std::set<std::string> every = ListedOptions(full.out);
     ASSERT_TRUE(every.contains("--at=x") && every.contains("--json")) << full.out;
 
@@ -210,7 +221,7 @@ TEST(MeihuaCastUsage, EachCommandHasItsOwnPageListingTheOptionsItTakes) {
         "numbers",      "length",         "time",           "count",        "characters",
         "houtian",      "lunar",          "calendar",       "journal",      "journal list",
         "journal show", "journal export", "journal import", "journal note", "journal delete",
-        "selfcheck",    "help",
+        "journal stats", "journal backup", "journal check", "texts", "selfcheck", "help",
     };
     for (const std::string& name : pages) {
         SCOPED_TRACE(name);
@@ -221,12 +232,12 @@ TEST(MeihuaCastUsage, EachCommandHasItsOwnPageListingTheOptionsItTakes) {
         }
         std::vector<std::string> asked = command;
         asked.push_back("--help");
-        const Outcome page = RunCast(asked);
+        const Outcome page = RunCast(asked, "", {kEnglish});
         EXPECT_EQ(page.status, 0);
         EXPECT_EQ(page.out.find("Usage: meihua-cast " + name + " "), 0u) << page.out;
         EXPECT_NE(page.out, full.out);
         command.insert(command.begin(), "help");
-        EXPECT_EQ(RunCast(command).out, page.out);
+        EXPECT_EQ(RunCast(command, "", {kEnglish}).out, page.out);
         command.erase(command.begin());
 
         // Each option of the program is on the page exactly when the command takes it.
@@ -241,14 +252,14 @@ TEST(MeihuaCastUsage, EachCommandHasItsOwnPageListingTheOptionsItTakes) {
             }
             std::vector<std::string> args = command;
             args.push_back(option);
-            const Outcome r = RunCast(args, "", {journal});
+            const Outcome r = RunCast(args, "", {journal, kEnglish});
             const std::string name = option.substr(0, option.find('='));
             EXPECT_EQ(Has(r.err, " does not take " + name + ";"), !listed.contains(option))
                 << option << ": " << r.err;
         }
     }
     // The page of a journal action is its own, and --help may stand before the command.
-    EXPECT_TRUE(Has(RunCast({"journal", "list", "--help"}).out, "  --search TEXT"));
+    EXPECT_TRUE(Has(RunCast({"journal", "list", "--help"}, "", {kEnglish}).out, "  --search TEXT"));
     EXPECT_EQ(RunCast({"--help", "calendar"}).out, RunCast({"calendar", "--help"}).out);
 }
 

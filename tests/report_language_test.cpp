@@ -63,17 +63,17 @@ TEST_F(ReportLanguage, EachLanguageReadsTheWholeReportInItsOwnWords) {
     UseLanguage(Language::English);
     const std::string english = Report();
     for (const char* text :
-         {"Cast at       2025-01-16 15:02   lunar Jiachen year, 12th month, day 17, Shen hour",
-          "Pillars       Jiachen Dingchou Yiyou Jiashen     Void Wu Wei     Month Chou (Earth)  "
-          "Minor Cold\n              (01-05 10:32), day 11 after",
-          "Cast          upper number 2 → 2 ÷ 8 leaves 2 Lake (upper)",
+         {"Cast at        2025-01-16 15:02   lunar Jiachen year, 12th month, day 17, Shen hour",
+          "Pillars        Jiachen Dingchou Yiyou Jiashen     Void Wu Wei     Month command Chou "
+          "(Earth) \n               Minor Cold (01-05 10:32), day 11 after",
+          "Cast           upper number 2 → 2 ÷ 8 leaves 2 Lake (upper)",
           // The facts after the titles stand in one column, two past the longest title.
           "Main Revolution ䷰49         upper Lake (Metal) Ti, lower Fire Yong; moving: "
           "Nine at the beginning",
           "Mutual Coming to Meet ䷫44   Mutual Ti Heaven (Metal) same phase",
-          "Opposite Youthful Folly ䷃4  Reversed The Cauldron", "Ti/Yong       Yong overcomes Ti",
-          "Notes         15:02:00 is 2 min from where the Wei hour meets the Shen hour",
-          "Conventions   the year turns at Start of Spring"}) {
+          "Opposite Youthful Folly ䷃4  Reversed The Cauldron", "Ti/Yong        Yong overcomes Ti",
+          "Warning        15:02:00 is 2 min from where the Wei hour meets the Shen hour",
+          "Conventions    the year turns at Start of Spring"}) {
         EXPECT_NE(english.find(text), std::string::npos) << text << "\n" << english;
     }
     EXPECT_FALSE(HasHan(english)) << english;
