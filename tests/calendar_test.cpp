@@ -548,7 +548,7 @@ TEST(SolarTime, EquationOfTimeMatchesPublishedValues) {
         const char* when;  // UTC
         double seconds;
     };
-    const std::array<Row, 5> rows{{
+    const std::array<Row, 6> rows{{
         {"1992-10-13 00:00:00", 13 * 60 + 42.7},
         {"2026-02-11 12:00:00", -(14 * 60 + 14)},
         {"2026-05-14 12:00:00", 3 * 60 + 39},
@@ -632,7 +632,7 @@ TEST(MomentFacts, ReadEveryFactAtTheMomentTheConventionsGive) {
         const char* term;
         const char* nextTerm;
     };
-    const std::array<Row, 5> rows{{
+    const std::array<Row, 6> rows{{
         {"the known answer after 大雪",
          {{2026, 12, 11}, {15, 30, 0}},
          {},
