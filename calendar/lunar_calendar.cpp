@@ -492,6 +492,14 @@ bool IsValidDate(GregorianDate date) {
            date.day <= DaysInMonth(date.year, date.month);
 }
 
+std::string_view CalendarSystemKey(CalendarSystem system) {
+    return system == CalendarSystem::Julian ? "julian" : "gregorian";
+}
+
+std::string_view TermConventionKey(TermConvention terms) {
+    return terms == TermConvention::Modern ? "modern" : "as-issued";
+}
+
 CalendarSystem CalendarSystemOf(GregorianDate date) {
     return date < kGregorianReform ? CalendarSystem::Julian : CalendarSystem::Gregorian;
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace meihua {
 
@@ -52,6 +53,9 @@ enum class CalendarSystem {
 /// The calendar a date is written in.
 CalendarSystem CalendarSystemOf(GregorianDate date);
 
+/// The JSON keys: "julian", "gregorian".
+std::string_view CalendarSystemKey(CalendarSystem system);
+
 /// Which solar terms decide the year and month pillars (and so 立春 and 月令).
 enum class TermConvention {
     /// The terms as the calendar then in force issued them (the default): before 1645 the
@@ -61,6 +65,9 @@ enum class TermConvention {
     /// The true terms by modern astronomy (现代定气), to the second, everywhere.
     Modern,
 };
+
+/// The JSON and command-line keys: "as-issued", "modern".
+std::string_view TermConventionKey(TermConvention terms);
 
 /// Which published month table decides the lunar date. They differ on 1933-07-22..08-20
 /// and 2097-08-07..09-05, where a new moon falls within a minute of midnight.

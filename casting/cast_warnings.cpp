@@ -78,6 +78,7 @@ public:
         SolarTermEdges();
         LateZiHour();
         DisputedDay();
+        TermConventions();
         return std::move(m_warnings);
     }
 
@@ -149,7 +150,8 @@ private:
     void SolarTermEdges() {
         for (const SolarTerm& term : {m_facts.solarTerm, m_facts.nextSolarTerm}) {
             const std::int64_t at = MomentSeconds(term.moment);
-            if (!IsSectionalTerm(term.index) || Used() < at - kSolarTermReach ||
+            // A term known by its day only has no minute to be near.
+            if (!term.timeKnown || !IsSectionalTerm(term.index) || Used() < at - kSolarTermReach ||
                 Used() > at + kSolarTermReach) {
                 continue;
             }
@@ -235,6 +237,30 @@ private:
                              LunarDate(*m_facts.otherTableLunar, shown)});
             },
             m_facts.entered, other);
+    }
+
+    void TermConventions() {
+        if (!m_facts.otherTerms) {
+            return;
+        }
+        CalendarConventions other = m_facts.conventions;
+        other.terms = other.terms == TermConvention::AsIssued ? TermConvention::Modern
+                                                              : TermConvention::AsIssued;
+        const auto name = [](TermConvention terms, bool shown) {
+            return terms == TermConvention::AsIssued ? T(shown, N_("当时历法"))
+                                                     : T(shown, N_("现代定气"));
+        };
+        Add(
+            "term-convention",
+            [&](bool shown) {
+                return Fill(
+                    T(shown, N_("{1} 节气两说不一：此处按{2}，年柱{3}、月柱{4}；若按{5}，年柱{6}、月柱{7}，")),
+                    {UsedText(shown), name(m_facts.conventions.terms, shown),
+                     Pillar(m_facts.pillars.year, shown), Pillar(m_facts.pillars.month, shown),
+                     name(other.terms, shown), Pillar(m_facts.otherTerms->yearPillar, shown),
+                     Pillar(m_facts.otherTerms->monthPillar, shown)});
+            },
+            m_facts.entered, other, N_("卦不变，但月令与旺衰随之而变"));
     }
 
     const MomentFacts& m_facts;

@@ -28,7 +28,9 @@ struct CastWarning {
     /// "solar-term": within 10 minutes of a sectional term other than 立春 (the month branch
     ///     changes, the chart does not; 旺衰 by the month does);
     /// "late-zi": in 23:00-23:59, where the late-zi convention decides the lunar day;
-    /// "disputed-day": on a day the published month tables date differently.
+    /// "disputed-day": on a day the published month tables date differently;
+    /// "term-convention": before 1900, where the terms as the calendar then issued them and
+    ///     the true terms of modern astronomy put the moment in another year or month pillar.
     std::string kind;
     /// One sentence in Chinese naming the boundary, what would change and the other chart, or
     /// that the chart stays the same.

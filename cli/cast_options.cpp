@@ -77,6 +77,9 @@ void AddConventionOptions(CLI::App& command, CommandLine& line) {
         ->check(kNotEmpty);
     command.add_option("--utc-offset", line.utcOffset, Tr("the wall clock's offset, ±HH:MM"))
         ->check(kNotEmpty);
+    command.add_option("--terms", line.terms, Tr("节气: as-issued (当时历法) or modern (现代定气)"))
+        ->type_name("as-issued|modern")
+        ->check(kNotEmpty);
 }
 
 void AddReadingOptions(CLI::App& command, CommandLine& line) {
@@ -106,6 +109,13 @@ void AddAddedOptions(CLI::App& command, CommandLine& line) {
         ->check(kNotEmpty);
 }
 
+void AddLunarOptions(CLI::App& command, CommandLine& line) {
+    AddAddedOptions(command, line);
+    command.add_option("--years", line.years, Tr("list the years a year branch may be"))
+        ->type_name("FIRST..LAST")
+        ->check(kNotEmpty);
+}
+
 CalendarConventions ConventionsOf(const CommandLine& line) {
     CalendarConventions conventions;
     if (line.lateZi == "next-day") {
@@ -113,6 +123,11 @@ CalendarConventions ConventionsOf(const CommandLine& line) {
     } else if (!line.lateZi.empty() && line.lateZi != "same-day") {
         throw UsageError{
             Fill(Tr("--late-zi \"{1}\" is neither same-day nor next-day"), line.lateZi)};
+    }
+    if (line.terms == "modern") {
+        conventions.terms = TermConvention::Modern;
+    } else if (!line.terms.empty() && line.terms != "as-issued") {
+        throw UsageError{Fill(Tr("--terms \"{1}\" is neither as-issued nor modern"), line.terms)};
     }
     if (!line.longitude.empty()) {
         conventions.longitude = ParseLongitude(line.longitude);

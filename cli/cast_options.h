@@ -23,6 +23,9 @@ void AddReadingOptions(CLI::App& command, CommandLine& line);
 /// Adds 起卦加数 to a time or lunar cast: --add N and --add-strokes TEXT, as typed in `line`.
 void AddAddedOptions(CLI::App& command, CommandLine& line);
 
+/// The added options and lunar's --years FIRST..LAST.
+void AddLunarOptions(CLI::App& command, CommandLine& line);
+
 /// The conventions the command line asked for; each option not given keeps the default.
 /// Throws UsageError naming the option and the values it takes for a late-zi rule other than
 /// same-day or next-day, a longitude that is no decimal number of degrees within -180..180,

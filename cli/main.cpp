@@ -178,6 +178,11 @@ constexpr OptionHelp kOptionHelp[] = {
                the wall clock's offset from UTC for --longitude (default: the
                system's zone on that date)
 )")},
+    {kConventions, N_(R"(  --terms as-issued|modern
+               节气 before 1900: the terms as the calendar then in force issued them
+               (当时历法, the default: mean terms by the day before 1645) or the true
+               terms of modern astronomy (现代定气)
+)")},
     {kReading, N_(R"(  --month-basis solar-term|lunar
                月令 from the month of the solar terms (the default) or the lunar month
   --qian-kun-mutual
@@ -258,7 +263,7 @@ const std::vector<Command>& Commands() {
         {"houtian", N_("cast from an image and the direction it came from (后天)"), HoutianCommand,
          kCast, true},
         {"lunar", N_("cast from a lunar date, or a year branch and a lunar date"), LunarCommand,
-         kConventions | kReading, true, AddAddedOptions},
+         kConventions | kReading, true, AddLunarOptions},
         {"calendar", N_("the calendar facts of a moment, or of each line of stdin"), CalendarCommand,
          kConventions},
         {"journal", N_("the kept cases"), JournalCommand, kJournalFile, false, AddJournalActions},
@@ -286,6 +291,17 @@ constexpr std::string_view kAddedOptionsHelp =
   --add-strokes TEXT
                the strokes of TEXT's Han characters (a surname, say), counted as
                characters counts them, join S as well
+)");
+
+constexpr std::string_view kLunarOptionsHelp =
+    N_(R"(  --add N      起卦加数: the whole number N joins the base sum S
+  --add-strokes TEXT
+               the strokes of TEXT's Han characters (a surname, say), counted as
+               characters counts them, join S as well
+  --years FIRST..LAST
+               with a year branch: list the lunar years FIRST..LAST (-103 or 104BCE
+               .. 2100) of that branch that have the date, each with its day (Julian
+               before 1582-10-15); cast one by giving its year
 )");
 
 const std::vector<HelpPage>& HelpPages() {
@@ -403,7 +419,7 @@ Arguments:
                2024年腊月十七 16:00
 )"),
          .example = N_("lunar 辰年十二月十七日申时   (观梅占: 泽火革, line 1 moving)"),
-         .own = kAddedOptionsHelp},
+         .own = kLunarOptionsHelp},
         {.name = "calendar",
          .synopsis = "[DATE [TIME] | -]",
          .text = N_(R"(Prints the calendar facts of a moment: lunar date, year and hour branches, four
