@@ -399,14 +399,17 @@ int LunarCandidates(const CommandLine& line, const LunarCastInput& lunar,
     }
     std::string text;
     for (const LunarCandidate& c : found) {
-        text += Fill(Tr("{1}年（{2}） {3} {4}"), c.year, ShownStemsBranches(YearStemBranch(c.year)),
-                     DateText(c.date),
-                     CalendarSystemOf(c.date) == CalendarSystem::Julian ? Tr("儒略历")
-                                                                         : Tr("格里历")) +
+        text += Fill(Tr("{1}年（{2}） {3} {4}"),
+                     {std::to_string(c.year), ShownStemsBranches(YearStemBranch(c.year)),
+                      DateText(c.date),
+                      CalendarSystemOf(c.date) == CalendarSystem::Julian ? Tr("儒略历")
+                                                                          : Tr("格里历")}) +
                 "\n";
     }
     if (found.empty()) {
-        text = Fill(Tr("no year within {1}..{2} has that date"), *first, *last) + "\n";
+        text = Fill(Tr("no year within {1}..{2} has that date"),
+                    {std::to_string(*first), std::to_string(*last)}) +
+               "\n";
     }
     std::cout << text;
     return 0;
