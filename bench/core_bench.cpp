@@ -102,9 +102,15 @@ void CalendarLookup(benchmark::State& state) {
 }
 BENCHMARK(CalendarLookup);
 
-// The lunar date of every day the calendar covers, first to last.
+// The lunar date of every day the calendar covers, first to last: the whole range (0), the
+// modern tables' 1900-2100 (1) or the calendars in force before 1900 (2).
 void WholeCalendarRange(benchmark::State& state) {
-    const std::vector<GregorianDate> days = WholeRange();
+    std::vector<GregorianDate> days = WholeRange();
+    if (state.range(0) != 0) {
+        std::erase_if(days, [&state](GregorianDate d) {
+            return (d >= kFirstModernDate) != (state.range(0) == 1);
+        });
+    }
     for (auto _ : state) {
         for (const GregorianDate& d : days) {
             benchmark::DoNotOptimize(ToLunar(d));
@@ -113,7 +119,7 @@ void WholeCalendarRange(benchmark::State& state) {
     state.counters["days"] = static_cast<double>(days.size());
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(days.size()));
 }
-BENCHMARK(WholeCalendarRange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WholeCalendarRange)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // Every fact of one moment (lunar date, four pillars, 旬空, the solar terms), as `calendar`
 // prints them, taking days spread over the range in turn; with true solar time at Urumqi.

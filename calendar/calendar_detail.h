@@ -20,17 +20,22 @@ std::optional<LunarDate> LunarOfDay(std::int32_t dayNumber, MonthTable table);
 
 /// Where a moment stands among the solar terms.
 struct SolarPosition {
-    std::size_t termIndex = 0;  ///< index into the term table of the latest term at or before
+    /// The latest term at or before: its place counting 24 a year from 小寒 of
+    /// kFirstTermYear, across the historical and the modern tables.
+    std::size_t termIndex = 0;
     int sexagenaryYear = 0;     ///< the year by the Start of Spring (1899 before 立春 1900)
     int monthBranch = 0;        ///< 0 for 子 .. 11 for 亥, by the sectional terms
 };
 
 /// Nothing before the first term of the table or from the last one on, so the term after the
 /// one found is always in the table.
-std::optional<SolarPosition> SolarPositionAt(std::int64_t seconds);
+std::optional<SolarPosition> SolarPositionAt(std::int64_t seconds, TermConvention terms);
 
 /// The term at an index of the term table; the index must lie inside it.
-SolarTerm SolarTermOfIndex(std::size_t termIndex);
+SolarTerm SolarTermOfIndex(std::size_t termIndex, TermConvention terms);
+
+/// The year of the first term counted by termIndex.
+int FirstTermYear();
 
 std::string MonthPillar(int sexagenaryYear, int monthBranch);
 std::string DayPillar(std::int32_t dayNumber);

@@ -42,6 +42,9 @@ struct CalendarConventions {
     std::optional<int> utcOffsetMinutes{};
     /// The month table for the lunar date; the two published ones differ on a few days.
     MonthTable monthTable = MonthTable::NewMoon;
+    /// The solar terms that turn the year and month pillars (节气: 当时历法 / 现代定气); they
+    /// differ only before 1900.
+    TermConvention terms = TermConvention::AsIssued;
 
     friend bool operator==(const CalendarConventions&, const CalendarConventions&) = default;
 };

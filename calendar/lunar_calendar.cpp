@@ -8,6 +8,7 @@
 #include "calendar/branches.h"
 #include "calendar/calendar_detail.h"
 #include "calendar/day_number.h"
+#include "calendar/historical_tables.h"
 #include "calendar/lunar_tables.h"
 
 namespace meihua {
@@ -20,6 +21,9 @@ using lunar_tables::kLunarYearsEndDay;
 using lunar_tables::kSolarTerms;
 
 constexpr bool IsLeapYear(int year) {
+    if (year < kGregorianReform.year) {
+        return year % 4 == 0;  // Julian, also for negative years
+    }
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
@@ -66,11 +70,17 @@ constexpr bool SolarTermsAreSpaced() {
 }
 
 static_assert(LunarYearsAreContiguous());
-static_assert(kLunarYears.front().firstDay == DayNumber(kFirstCalendarDate));
+static_assert(historical_tables::kLunarYearsEndDay == kLunarYears.front().firstDay);
+static_assert(historical_tables::kFirstLunarYear + historical_tables::kLunarYears.size() ==
+              kFirstLunarYear);
+static_assert(historical_tables::kFirstTermYear + historical_tables::kTermYears.size() ==
+              kFirstSolarTermYear);
+static_assert(kLunarYears.front().firstDay == DayNumber(kFirstModernDate));
+static_assert(historical_tables::kLunarYears[1].firstDay == DayNumber(kFirstCalendarDate));
 static_assert(DayNumber(kLastCalendarDate) < kLunarYearsEndDay);
 static_assert(kSolarTerms.size() % 24 == 0);
 static_assert(SolarTermsAreSpaced());
-static_assert(kSolarTerms.front() <= MomentSeconds({kFirstCalendarDate, {}}));
+static_assert(kSolarTerms.front() <= MomentSeconds({kFirstModernDate, {}}));
 static_assert(kSolarTerms.back() > MomentSeconds({kLastCalendarDate, {23, 59, 59}}));
 
 /// Where the older table starts a month a day before or after the new moon's day. Between
@@ -79,12 +89,28 @@ struct DisputedMonthStart {
     GregorianDate newMoon;
     GregorianDate older;
 };
-constexpr std::array<DisputedMonthStart, 2> kDisputedMonthStarts{{
+constexpr std::array<DisputedMonthStart, 5> kDisputedMonthStarts{{
+    // The second to fourth months of 104 BCE: the tables that reckon the 太初 calendar from
+    // its first month start them here; those that keep the old calendar until the fifth
+    // month start each a day later.
+    {{-103, 3, 23}, {-103, 3, 24}},
+    {{-103, 4, 22}, {-103, 4, 23}},
+    {{-103, 5, 21}, {-103, 5, 22}},
     {{1933, 7, 23}, {1933, 7, 22}},  // the new moon at 00:03:43
     {{2097, 8, 7}, {2097, 8, 8}},    // the new moon close to midnight, by another ephemeris
 }};
 
 constexpr bool StartsAMonth(std::int32_t day) {
+    for (const auto& year : historical_tables::kLunarYears) {
+        std::int32_t start = year.firstDay;
+        for (int m = 0; m < 12 + (year.leapMonth != 0 ? 1 : 0) - (year.missingMonth != 0 ? 1 : 0);
+             ++m) {
+            if (start == day) {
+                return true;
+            }
+            start += (year.longMonths >> m & 1) != 0 ? 30 : 29;
+        }
+    }
     for (const auto& year : kLunarYears) {
         std::int32_t start = year.firstDay;
         for (int m = 0; m < (year.leapMonth == 0 ? 12 : 13); ++m) {
@@ -96,8 +122,15 @@ constexpr bool StartsAMonth(std::int32_t day) {
     }
     return false;
 }
-static_assert(StartsAMonth(DayNumber(kDisputedMonthStarts[0].newMoon)) &&
-              StartsAMonth(DayNumber(kDisputedMonthStarts[1].newMoon)));
+constexpr bool DisputesStartMonths() {
+    for (const DisputedMonthStart& dispute : kDisputedMonthStarts) {
+        if (!StartsAMonth(DayNumber(dispute.newMoon))) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(DisputesStartMonths());
 
 // 1949-10-01 was a 甲子 day, the first of the sixty.
 constexpr std::int32_t kJiaZiDay = DayNumber({1949, 10, 1});
@@ -120,9 +153,109 @@ std::string StemBranchText(int stem, int branch) {
     return text;
 }
 
+// The months of the calendars in force before 1900: as the modern table, and a year cut short
+// by a change of dynasty lacks one month number; a year's last month lasts until the next
+// year starts.
+using HistoricalYear = historical_tables::LunarYear;
+
+constexpr int MonthsIn(const HistoricalYear& year) {
+    return 12 + (year.leapMonth != 0 ? 1 : 0) - (year.missingMonth != 0 ? 1 : 0);
+}
+
+/// The number and leap flag of the month at `place` (0 first) of a historical year.
+constexpr std::pair<int, bool> MonthAtPlace(const HistoricalYear& year, int place) {
+    int month = 0;
+    bool leap = false;
+    for (int i = 0; i <= place; ++i) {
+        if (!leap && month == year.leapMonth && month != 0) {
+            leap = true;
+            continue;
+        }
+        leap = false;
+        ++month;
+        if (month == year.missingMonth) {
+            ++month;
+        }
+    }
+    return {month, leap};
+}
+
+constexpr std::int32_t HistoricalYearEnd(std::size_t index) {
+    return index + 1 < historical_tables::kLunarYears.size()
+               ? historical_tables::kLunarYears[index + 1].firstDay
+               : historical_tables::kLunarYearsEndDay;
+}
+
+static_assert(MonthAtPlace(historical_tables::kLunarYears[8 - historical_tables::kFirstLunarYear],
+                           1) == std::pair{1, true});
+static_assert(MonthAtPlace(historical_tables::kLunarYears[237 - historical_tables::kFirstLunarYear],
+                           2) == std::pair{4, false});
+
+std::optional<LunarDate> HistoricalLunarOfDay(std::int32_t day) {
+    const auto& years = historical_tables::kLunarYears;
+    if (day < years.front().firstDay || day >= historical_tables::kLunarYearsEndDay) {
+        return std::nullopt;
+    }
+    const auto next = std::upper_bound(
+        years.begin(), years.end(), day,
+        [](std::int32_t d, const HistoricalYear& year) { return d < year.firstDay; });
+    const auto index = static_cast<std::size_t>(next - 1 - years.begin());
+    const HistoricalYear& year = years[index];
+    int offset = day - year.firstDay;
+    int place = 0;
+    const int last = MonthsIn(year) - 1;
+    while (place < last) {
+        const int length = (year.longMonths >> place & 1) != 0 ? 30 : 29;
+        if (offset < length) {
+            break;
+        }
+        offset -= length;
+        ++place;
+    }
+    const auto [month, leap] = MonthAtPlace(year, place);
+    return LunarDate{historical_tables::kFirstLunarYear + static_cast<int>(index), month, leap,
+                     offset + 1};
+}
+
+/// FromLunar for the lunar years of the historical table.
+LunarDateLookup HistoricalFromLunar(int year, int month, bool leapMonth, int day) {
+    LunarDateLookup found;
+    const auto index = static_cast<std::size_t>(year - historical_tables::kFirstLunarYear);
+    const HistoricalYear& entry = historical_tables::kLunarYears[index];
+    found.leapMonth = entry.leapMonth;
+    if (month < 1 || month > 12 || month == entry.missingMonth ||
+        (leapMonth && entry.leapMonth != month)) {
+        found.fault = LunarDateLookup::Fault::NoSuchMonth;
+        return found;
+    }
+    std::int32_t start = entry.firstDay;
+    int place = 0;
+    while (MonthAtPlace(entry, place) != std::pair{month, leapMonth}) {
+        start += (entry.longMonths >> place & 1) != 0 ? 30 : 29;
+        ++place;
+    }
+    found.monthLength = place == MonthsIn(entry) - 1
+                            ? static_cast<int>(HistoricalYearEnd(index) - start)
+                            : ((entry.longMonths >> place & 1) != 0 ? 30 : 29);
+    if (day < 1 || day > found.monthLength) {
+        found.fault = LunarDateLookup::Fault::NoSuchDay;
+        return found;
+    }
+    const GregorianDate date = DateOfDayNumber(start + day - 1);
+    if (!InCalendarRange(date)) {
+        found.fault = LunarDateLookup::Fault::OutOfRange;
+        return found;
+    }
+    found.date = date;
+    return found;
+}
+
 /// The lunar date by the month table generated from the new moons.
 std::optional<LunarDate> NewMoonLunarOfDay(std::int32_t day) {
-    if (day < kLunarYears.front().firstDay || day >= kLunarYearsEndDay) {
+    if (day < kLunarYears.front().firstDay) {
+        return HistoricalLunarOfDay(day);
+    }
+    if (day >= kLunarYearsEndDay) {
         return std::nullopt;
     }
     const auto next = std::upper_bound(
@@ -153,33 +286,120 @@ std::optional<LunarDate> NewMoonLunarOfDay(std::int32_t day) {
     return lunar;
 }
 
-/// The older table's lunar date where it differs from the new-moon table, nothing elsewhere.
+/// The other table's lunar date where it differs from the new-moon table, nothing elsewhere.
+/// In the other table a disputed month runs from its own start to the other table's start of
+/// the next month (itself disputed, or the same as the new-moon table's).
 std::optional<LunarDate> OlderTableDifference(std::int32_t day) {
-    for (const DisputedMonthStart& dispute : kDisputedMonthStarts) {
-        const std::int32_t here = DayNumber(dispute.newMoon);
-        const std::int32_t older = DayNumber(dispute.older);
-        if (day < std::min(here, older) || day > here + 30) {
-            continue;
-        }
-        // Both tables agree again from the start of the next month, 29 or 30 days on.
-        std::int32_t next = here + 29;
+    const auto nextStart = [](std::int32_t start) {
+        std::int32_t next = start + 29;
         if (NewMoonLunarOfDay(next)->day != 1) {
             ++next;
         }
-        if (day >= next) {
+        return next;
+    };
+    const auto otherStartOf = [](std::int32_t ours) {
+        for (const DisputedMonthStart& dispute : kDisputedMonthStarts) {
+            if (DayNumber(dispute.newMoon) == ours) {
+                return DayNumber(dispute.older);
+            }
+        }
+        return ours;
+    };
+    // True when the month before the one starting at `ours` is itself disputed.
+    const auto followsADispute = [&nextStart](std::int32_t ours) {
+        for (const DisputedMonthStart& dispute : kDisputedMonthStarts) {
+            const std::int32_t start = DayNumber(dispute.newMoon);
+            if (start < ours && start > ours - 31 && nextStart(start) == ours) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const DisputedMonthStart& dispute : kDisputedMonthStarts) {
+        const std::int32_t here = DayNumber(dispute.newMoon);
+        const std::int32_t older = DayNumber(dispute.older);
+        if (day < std::min(here, older) - 1 || day > here + 31) {
             continue;
         }
-        if (day < older) {
-            // The older table still counts the month before.
+        const std::int32_t olderNext = otherStartOf(nextStart(here));
+        if (day >= older && day < olderNext) {
+            LunarDate lunar = *NewMoonLunarOfDay(here);
+            lunar.day = day - older + 1;
+            return lunar;
+        }
+        if (day >= here && day < older && !followsADispute(here)) {
+            // The other table still counts the month before, as the new-moon table has it.
             LunarDate lunar = *NewMoonLunarOfDay(here - 1);
             lunar.day += day - (here - 1);
             return lunar;
         }
-        LunarDate lunar = *NewMoonLunarOfDay(here);
-        lunar.day = day - older + 1;
-        return lunar;
     }
     return std::nullopt;
+}
+
+// The terms: the historical table's 24 a year from kFirstTermYear, then the modern table's.
+constexpr std::size_t kHistoricalTerms = historical_tables::kTermYears.size() * 24;
+// The first year whose calendar reckoned the true terms (定气).
+constexpr int kFirstTrueTermYear = 1645;
+
+constexpr std::int32_t IssuedTermDay(std::size_t index) {
+    const historical_tables::TermYear& year = historical_tables::kTermYears[index / 24];
+    const int i = static_cast<int>(index % 24);
+    if (i == 0) {
+        return year.firstDay;
+    }
+    const int nibble = year.offsets[static_cast<std::size_t>(i - 1) / 2] >> ((i - 1) % 2 * 4) & 0xf;
+    return year.firstDay + 15 * i + nibble - 4;
+}
+
+struct TermMoment {
+    std::int64_t seconds = 0;
+    bool timeKnown = true;
+};
+
+TermMoment TermMomentOf(std::size_t index, TermConvention terms) {
+    if (index >= kHistoricalTerms) {
+        return {kSolarTerms[index - kHistoricalTerms], true};
+    }
+    const std::int64_t midnight = std::int64_t{IssuedTermDay(index)} * 86400;
+    const std::int64_t trueTerm =
+        midnight + std::int64_t{historical_tables::kTrueTermMinutes[index]} * 60;
+    if (terms == TermConvention::Modern) {
+        return {trueTerm, true};
+    }
+    const int year = historical_tables::kFirstTermYear + static_cast<int>(index / 24);
+    if (year >= kFirstTrueTermYear && trueTerm >= midnight && trueTerm < midnight + 86400) {
+        return {trueTerm, true};
+    }
+    return {midnight, false};
+}
+
+/// The index of the latest historical term at or before `seconds`, under `terms`; nothing
+/// before the first. `seconds` lies before the modern table's first term.
+std::optional<std::size_t> HistoricalTermAt(std::int64_t seconds, TermConvention terms) {
+    const auto& years = historical_tables::kTermYears;
+    const std::int64_t day = seconds >= 0 ? seconds / 86400 : (seconds + 1) / 86400 - 1;
+    // A true term lies within a few days of the calendar's.
+    const auto after = std::upper_bound(
+        years.begin(), years.end(), day + 4,
+        [](std::int64_t d, const historical_tables::TermYear& year) { return d < year.firstDay; });
+    if (after == years.begin()) {
+        return std::nullopt;
+    }
+    const auto yearIndex = static_cast<std::size_t>(after - years.begin()) - 1;
+    const std::int64_t intoYear = day - years[yearIndex].firstDay;
+    std::size_t index =
+        yearIndex * 24 + static_cast<std::size_t>(std::clamp<std::int64_t>(intoYear * 100 / 1522, 0, 23));
+    while (TermMomentOf(index, terms).seconds > seconds) {
+        if (index == 0) {
+            return std::nullopt;
+        }
+        --index;
+    }
+    while (TermMomentOf(index + 1, terms).seconds <= seconds) {
+        ++index;
+    }
+    return index;
 }
 
 bool IsValidMoment(GregorianDate date, TimeOfDay time) {
@@ -199,18 +419,36 @@ std::optional<LunarDate> LunarOfDay(std::int32_t dayNumber, MonthTable table) {
     return NewMoonLunarOfDay(dayNumber);
 }
 
-std::optional<SolarPosition> SolarPositionAt(std::int64_t seconds) {
-    if (seconds < kSolarTerms.front() || seconds >= kSolarTerms.back()) {
+int FirstTermYear() { return historical_tables::kFirstTermYear; }
+
+std::optional<SolarPosition> SolarPositionAt(std::int64_t seconds, TermConvention terms) {
+    if (seconds >= kSolarTerms.back()) {
         return std::nullopt;
     }
-    const auto after = std::upper_bound(kSolarTerms.begin(), kSolarTerms.end(), seconds);
     SolarPosition position;
-    position.termIndex = static_cast<std::size_t>(after - kSolarTerms.begin()) - 1;
-    const int year = kFirstSolarTermYear + static_cast<int>(position.termIndex / 24);
+    if (seconds < kSolarTerms.front()) {
+        const std::optional<std::size_t> index = HistoricalTermAt(seconds, terms);
+        if (!index) {
+            return std::nullopt;
+        }
+        position.termIndex = *index;
+    } else {
+        const auto after = std::upper_bound(kSolarTerms.begin(), kSolarTerms.end(), seconds);
+        position.termIndex =
+            kHistoricalTerms + static_cast<std::size_t>(after - kSolarTerms.begin()) - 1;
+    }
+    const int year = historical_tables::kFirstTermYear + static_cast<int>(position.termIndex / 24);
     const int term = static_cast<int>(position.termIndex % 24);  // 0 小寒, 2 立春 .. 22 大雪
     position.sexagenaryYear = term >= 2 ? year : year - 1;
     position.monthBranch = (term / 2 + 1) % 12;
     return position;
+}
+
+SolarTerm SolarTermOfIndex(std::size_t termIndex, TermConvention terms) {
+    const int index = static_cast<int>(termIndex % 24) + 1;
+    const TermMoment moment = TermMomentOf(termIndex, terms);
+    return {index, lunar_tables::kSolarTermNames[static_cast<std::size_t>(index - 1)],
+            MomentFromSeconds(moment.seconds), moment.timeKnown};
 }
 
 std::string MonthPillar(int sexagenaryYear, int monthBranch) {
@@ -246,8 +484,24 @@ std::string DayEmpty(std::int32_t dayNumber) {
 }  // namespace calendar_detail
 
 bool IsValidDate(GregorianDate date) {
+    // The ten days the reform left out.
+    if (date.year == 1582 && date.month == 10 && date.day > 4 && date.day < 15) {
+        return false;
+    }
     return date.month >= 1 && date.month <= 12 && date.day >= 1 &&
            date.day <= DaysInMonth(date.year, date.month);
+}
+
+std::string_view CalendarSystemKey(CalendarSystem system) {
+    return system == CalendarSystem::Julian ? "julian" : "gregorian";
+}
+
+std::string_view TermConventionKey(TermConvention terms) {
+    return terms == TermConvention::Modern ? "modern" : "as-issued";
+}
+
+CalendarSystem CalendarSystemOf(GregorianDate date) {
+    return date < kGregorianReform ? CalendarSystem::Julian : CalendarSystem::Gregorian;
 }
 
 bool InCalendarRange(GregorianDate date) {
@@ -268,6 +522,9 @@ std::optional<LunarDate> ToLunar(GregorianDate date, MonthTable table) {
 
 LunarDateLookup FromLunar(int year, int month, bool leapMonth, int day, MonthTable table) {
     LunarDateLookup found;
+    if (year >= historical_tables::kFirstLunarYear && year < kFirstLunarYear) {
+        return HistoricalFromLunar(year, month, leapMonth, day);
+    }
     const int index = year - kFirstLunarYear;
     if (index < 0 || index >= static_cast<int>(kLunarYears.size())) {
         found.fault = LunarDateLookup::Fault::OutOfRange;
@@ -323,19 +580,20 @@ bool IsDisputedDay(GregorianDate date) {
     return InCalendarRange(date) && OlderTableDifference(DayNumber(date)).has_value();
 }
 
-std::optional<int> YearBranchOrdinal(GregorianDate date, TimeOfDay time) {
+std::optional<int> YearBranchOrdinal(GregorianDate date, TimeOfDay time, TermConvention terms) {
     if (!IsValidMoment(date, time)) {
         return std::nullopt;
     }
-    const int year = calendar_detail::SolarPositionAt(MomentSeconds({date, time}))->sexagenaryYear;
+    const int year =
+        calendar_detail::SolarPositionAt(MomentSeconds({date, time}), terms)->sexagenaryYear;
     return FloorMod(year - 4, 12) + 1;
 }
 
-std::optional<int> MonthBranchOrdinal(GregorianDate date, TimeOfDay time) {
+std::optional<int> MonthBranchOrdinal(GregorianDate date, TimeOfDay time, TermConvention terms) {
     if (!IsValidMoment(date, time)) {
         return std::nullopt;
     }
-    return calendar_detail::SolarPositionAt(MomentSeconds({date, time}))->monthBranch + 1;
+    return calendar_detail::SolarPositionAt(MomentSeconds({date, time}), terms)->monthBranch + 1;
 }
 
 std::optional<int> HourBranchOrdinal(int hour) {
@@ -345,13 +603,13 @@ std::optional<int> HourBranchOrdinal(int hour) {
     return (hour + 1) / 2 % 12 + 1;
 }
 
-FourPillarsResult FourPillars(GregorianDate date, TimeOfDay time) {
+FourPillarsResult FourPillars(GregorianDate date, TimeOfDay time, TermConvention terms) {
     FourPillarsResult pillars;
     if (!IsValidMoment(date, time)) {
         return pillars;
     }
     const calendar_detail::SolarPosition position =
-        *calendar_detail::SolarPositionAt(MomentSeconds({date, time}));
+        *calendar_detail::SolarPositionAt(MomentSeconds({date, time}), terms);
     pillars.year = YearStemBranch(position.sexagenaryYear);
     pillars.month = calendar_detail::MonthPillar(position.sexagenaryYear, position.monthBranch);
     pillars.day = calendar_detail::DayPillar(DayNumber(date));

@@ -2,10 +2,13 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace meihua {
 
-/// A Gregorian calendar date. It may not exist (2023-02-29); IsValidDate tells.
+/// A date as written then: in the Gregorian calendar from 1582-10-15, in the Julian before
+/// (1582-10-04 is followed by 1582-10-15), years numbered astronomically (0 is 1 BCE, -103 is
+/// 104 BCE). It may not exist (2023-02-29, 1582-10-10); IsValidDate tells.
 struct GregorianDate {
     int year = 0;
     int month = 0;  ///< 1..12
@@ -31,10 +34,40 @@ struct CalendarMoment {
     friend auto operator<=>(const CalendarMoment&, const CalendarMoment&) = default;
 };
 
-/// The first and last days the calendar covers: every moment from 1900-01-31 00:00:00 to
-/// 2100-12-31 23:59:59.
-inline constexpr GregorianDate kFirstCalendarDate{1900, 1, 31};
+/// The first and last days the calendar covers: every moment from -103-02-22 00:00:00 (Julian;
+/// the first day of the first month of the 太初 calendar, 104 BCE) to 2100-12-31 23:59:59.
+inline constexpr GregorianDate kFirstCalendarDate{-103, 2, 22};
 inline constexpr GregorianDate kLastCalendarDate{2100, 12, 31};
+
+/// The first day of the modern tables: from it on, the months follow the new moons and the
+/// terms are the true terms to the second; before it, the months and terms of the calendars
+/// then in force.
+inline constexpr GregorianDate kFirstModernDate{1900, 1, 31};
+
+/// The calendar a date is written in.
+enum class CalendarSystem {
+    Julian,     ///< before 1582-10-15
+    Gregorian,  ///< from 1582-10-15
+};
+
+/// The calendar a date is written in.
+CalendarSystem CalendarSystemOf(GregorianDate date);
+
+/// The JSON keys: "julian", "gregorian".
+std::string_view CalendarSystemKey(CalendarSystem system);
+
+/// Which solar terms decide the year and month pillars (and so 立春 and 月令).
+enum class TermConvention {
+    /// The terms as the calendar then in force issued them (the default): before 1645 the
+    /// mean terms (平气), by the day; from 1645 the true terms (定气), to the second where the
+    /// modern moment falls on the calendar's day, otherwise by the day.
+    AsIssued,
+    /// The true terms by modern astronomy (现代定气), to the second, everywhere.
+    Modern,
+};
+
+/// The JSON and command-line keys: "as-issued", "modern".
+std::string_view TermConventionKey(TermConvention terms);
 
 /// Which published month table decides the lunar date. They differ on 1933-07-22..08-20
 /// and 2097-08-07..09-05, where a new moon falls within a minute of midnight.
@@ -45,7 +78,7 @@ enum class MonthTable {
 
 /// A date of the lunar calendar.
 struct LunarDate {
-    int year = 0;            ///< the lunar year, named by the Gregorian year it starts in
+    int year = 0;            ///< the lunar year, named by the year its first month falls in
     int month = 0;           ///< 1..12; a leap month carries the number of the month it repeats
     bool leapMonth = false;  ///< true inside a leap month
     int day = 0;             ///< 1..30
@@ -53,7 +86,7 @@ struct LunarDate {
     friend bool operator==(const LunarDate&, const LunarDate&) = default;
 };
 
-/// True when the date exists in the Gregorian calendar.
+/// True when the date exists as written then (Julian before 1582-10-15, Gregorian after).
 bool IsValidDate(GregorianDate date);
 
 /// True when the date exists and lies within kFirstCalendarDate..kLastCalendarDate.
@@ -71,7 +104,8 @@ struct LunarDateLookup {
     enum class Fault {
         None,
         OutOfRange,   ///< the lunar year lies outside the tables, or the day outside the range
-        NoSuchMonth,  ///< the month is not 1..12, or a leap month the year does not have
+        NoSuchMonth,  ///< the month is not 1..12, a leap month the year does not have, or a
+                      ///< month a year cut short lacks (the third of 237, the twelfth of 8)
         NoSuchDay,    ///< the day is not within the month's length
     };
     Fault fault = Fault::None;
@@ -97,7 +131,8 @@ bool IsDisputedDay(GregorianDate date);
 /// The branch ordinal 1..12 (子 1 .. 亥 12) of the year pillar at that moment, or nothing
 /// for an invalid moment or one outside the range. The year turns at the exact moment of
 /// the Start of Spring (立春), China Standard Time.
-std::optional<int> YearBranchOrdinal(GregorianDate date, TimeOfDay time);
+std::optional<int> YearBranchOrdinal(GregorianDate date, TimeOfDay time,
+                                     TermConvention terms = TermConvention::AsIssued);
 
 /// The branch ordinal 1..12 of the double hour: hours 23 and 0 give 1 (子), 1 and 2 give 2
 /// (丑), ... 21 and 22 give 12 (亥); nothing for an hour outside 0..23.
@@ -106,7 +141,8 @@ std::optional<int> HourBranchOrdinal(int hour);
 /// The branch ordinal 1..12 of the month pillar: the month of the sectional solar terms, 寅
 /// (3) from the exact moment of 立春, 卯 from 惊蛰 .. 子 (1) from 大雪, 丑 (2) from 小寒.
 /// Nothing for an invalid moment or one outside the range.
-std::optional<int> MonthBranchOrdinal(GregorianDate date, TimeOfDay time);
+std::optional<int> MonthBranchOrdinal(GregorianDate date, TimeOfDay time,
+                                      TermConvention terms = TermConvention::AsIssued);
 
 /// The stem-branch texts of a moment, each a stem and a branch in UTF-8 ("甲子"). The year
 /// pillar follows the Start of Spring. The month pillar follows the sectional solar terms, to
@@ -122,7 +158,8 @@ struct FourPillarsResult {
 };
 
 /// The pillars of a moment; all texts empty for an invalid moment or one outside the range.
-FourPillarsResult FourPillars(GregorianDate date, TimeOfDay time);
+FourPillarsResult FourPillars(GregorianDate date, TimeOfDay time,
+                              TermConvention terms = TermConvention::AsIssued);
 
 /// The day's 旬空: the two branches that the ten-day cycle of its day pillar leaves without a
 /// stem, e.g. "戌亥" for the days 甲子 .. 癸酉. Empty for a date outside the range.

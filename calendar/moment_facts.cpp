@@ -14,6 +14,7 @@ std::optional<MomentFacts> ComputeMomentFacts(CalendarMoment entered,
     facts.entered = entered;
     facts.used = entered;
     facts.conventions = conventions;
+    facts.calendar = CalendarSystemOf(entered.date);
 
     if (conventions.longitude) {
         std::optional<int> offset;
@@ -42,7 +43,7 @@ std::optional<MomentFacts> ComputeMomentFacts(CalendarMoment entered,
     const std::int32_t day =
         usedDay + (conventions.lateZi == LateZi::NextDay && facts.used.time.hour == 23 ? 1 : 0);
     const std::optional<calendar_detail::SolarPosition> position =
-        calendar_detail::SolarPositionAt(MomentSeconds(facts.used));
+        calendar_detail::SolarPositionAt(MomentSeconds(facts.used), conventions.terms);
     const std::optional<LunarDate> lunar = calendar_detail::LunarOfDay(day, conventions.monthTable);
     if (!position || !lunar) {
         return std::nullopt;
@@ -65,8 +66,22 @@ std::optional<MomentFacts> ComputeMomentFacts(CalendarMoment entered,
     facts.yearNumber = (position->sexagenaryYear - 4 + 1200) % 12 + 1;
     facts.monthNumber = position->monthBranch + 1;
     facts.hourNumber = (facts.used.time.hour + 1) / 2 % 12 + 1;
-    facts.solarTerm = calendar_detail::SolarTermOfIndex(position->termIndex);
-    facts.nextSolarTerm = calendar_detail::SolarTermOfIndex(position->termIndex + 1);
+    facts.solarTerm = calendar_detail::SolarTermOfIndex(position->termIndex, conventions.terms);
+    facts.nextSolarTerm =
+        calendar_detail::SolarTermOfIndex(position->termIndex + 1, conventions.terms);
+    const TermConvention otherTerms = conventions.terms == TermConvention::AsIssued
+                                          ? TermConvention::Modern
+                                          : TermConvention::AsIssued;
+    if (const std::optional<calendar_detail::SolarPosition> other =
+            calendar_detail::SolarPositionAt(MomentSeconds(facts.used), otherTerms);
+        other && (other->sexagenaryYear != position->sexagenaryYear ||
+                  other->monthBranch != position->monthBranch)) {
+        facts.otherTerms = MomentFacts::OtherTerms{
+            YearStemBranch(other->sexagenaryYear),
+            calendar_detail::MonthPillar(other->sexagenaryYear, other->monthBranch),
+            (other->sexagenaryYear - 4 + 1200) % 12 + 1, other->monthBranch + 1,
+            calendar_detail::SolarTermOfIndex(other->termIndex, otherTerms)};
+    }
     return facts;
 }
 

@@ -21,6 +21,8 @@ namespace meihua {
 struct MomentFacts {
     CalendarMoment entered;  ///< the wall-clock moment as given
     CalendarMoment used;     ///< the moment every fact below is read at
+    /// The calendar `entered.date` is written in (Julian before 1582-10-15).
+    CalendarSystem calendar = CalendarSystem::Gregorian;
     /// Present exactly when a longitude was given: the solar time (equal to `used`) and the
     /// wall clock's offset from UTC it was computed with, in seconds.
     std::optional<CalendarMoment> solarTime;
@@ -39,6 +41,17 @@ struct MomentFacts {
 
     SolarTerm solarTerm;      ///< the latest term at or before `used`
     SolarTerm nextSolarTerm;  ///< the first term after it
+    /// Where the other term convention (conventions.terms) puts `used` in another year or
+    /// month of the pillars: that convention's year and month pillars and its latest term.
+    /// The day and hour pillars never change with it.
+    struct OtherTerms {
+        std::string yearPillar;
+        std::string monthPillar;
+        int yearNumber = 0;   ///< branch ordinal 1..12 of that year pillar
+        int monthNumber = 0;  ///< branch ordinal 1..12 of that month pillar
+        SolarTerm solarTerm;
+    };
+    std::optional<OtherTerms> otherTerms;
 
     CalendarConventions conventions;  ///< the conventions the facts were read under
 };

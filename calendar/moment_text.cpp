@@ -31,7 +31,11 @@ std::string TwoDigits(int value) {
 
 std::string DateText(GregorianDate date) {
     char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+    if (date.year < 0) {
+        std::snprintf(text, sizeof text, "-%04d-%02d-%02d", -date.year, date.month, date.day);
+    } else {
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+    }
     return text;
 }
 
@@ -54,13 +58,37 @@ std::string MomentText(CalendarMoment moment) {
 }
 
 std::optional<GregorianDate> ReadDateText(std::string_view text) {
-    GregorianDate date;
-    if (text.size() == 10 && text[4] == '-' && text[7] == '-' &&
-        ReadDigits(text, 0, 4, date.year) && ReadDigits(text, 5, 2, date.month) &&
-        ReadDigits(text, 8, 2, date.day)) {
-        return date;
+    // "104-02-22 BCE" (or "BC"): the year counted before the common era, 1 BCE being year 0.
+    bool beforeCommonEra = false;
+    for (const std::string_view era : {" BCE", "BCE", " BC", "BC"}) {
+        if (text.size() > era.size() && text.substr(text.size() - era.size()) == era) {
+            beforeCommonEra = true;
+            text.remove_suffix(era.size());
+            break;
+        }
     }
-    return std::nullopt;
+    // "-0103-02-22" or "-103-02-22": an astronomical year before 1.
+    const bool negative = !beforeCommonEra && !text.empty() && text.front() == '-';
+    if (negative) {
+        text.remove_prefix(1);
+    }
+    const std::size_t dash = text.find('-');
+    const bool shortYear = negative || beforeCommonEra;
+    GregorianDate date;
+    if (dash == std::string_view::npos || (shortYear ? dash < 1 || dash > 4 : dash != 4) ||
+        text.size() != dash + 6 || text[dash + 3] != '-' || !ReadDigits(text, 0, dash, date.year) ||
+        !ReadDigits(text, dash + 1, 2, date.month) || !ReadDigits(text, dash + 4, 2, date.day)) {
+        return std::nullopt;
+    }
+    if (beforeCommonEra) {
+        if (date.year == 0) {
+            return std::nullopt;
+        }
+        date.year = 1 - date.year;
+    } else if (negative) {
+        date.year = -date.year;
+    }
+    return date;
 }
 
 std::optional<TimeOfDay> ReadTimeText(std::string_view text) {

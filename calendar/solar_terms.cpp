@@ -5,22 +5,14 @@
 #include "calendar/lunar_tables.h"
 
 namespace meihua {
-namespace calendar_detail {
-
-SolarTerm SolarTermOfIndex(std::size_t termIndex) {
-    const int index = static_cast<int>(termIndex % 24) + 1;
-    return {index, SolarTermName(index), MomentFromSeconds(lunar_tables::kSolarTerms[termIndex])};
-}
-
-}  // namespace calendar_detail
-
 namespace {
 
-std::optional<std::size_t> TermIndexAt(CalendarMoment moment) {
+std::optional<std::size_t> TermIndexAt(CalendarMoment moment, TermConvention terms) {
     if (!InCalendarRange(moment.date) || !IsValidTime(moment.time)) {
         return std::nullopt;
     }
-    return calendar_detail::SolarPositionAt(MomentSeconds(moment))->termIndex;
+    const auto position = calendar_detail::SolarPositionAt(MomentSeconds(moment), terms);
+    return position ? std::optional(position->termIndex) : std::nullopt;
 }
 
 }  // namespace
@@ -32,19 +24,19 @@ std::string_view SolarTermName(int index) {
 
 bool IsSectionalTerm(int index) { return index >= 1 && index <= 24 && index % 2 == 1; }
 
-std::optional<SolarTerm> SolarTermAt(CalendarMoment moment) {
-    const std::optional<std::size_t> term = TermIndexAt(moment);
-    return term ? std::optional(calendar_detail::SolarTermOfIndex(*term)) : std::nullopt;
+std::optional<SolarTerm> SolarTermAt(CalendarMoment moment, TermConvention terms) {
+    const std::optional<std::size_t> term = TermIndexAt(moment, terms);
+    return term ? std::optional(calendar_detail::SolarTermOfIndex(*term, terms)) : std::nullopt;
 }
 
-std::optional<SolarTerm> NextSolarTerm(CalendarMoment moment) {
-    const std::optional<std::size_t> term = TermIndexAt(moment);
-    return term ? std::optional(calendar_detail::SolarTermOfIndex(*term + 1)) : std::nullopt;
+std::optional<SolarTerm> NextSolarTerm(CalendarMoment moment, TermConvention terms) {
+    const std::optional<std::size_t> term = TermIndexAt(moment, terms);
+    return term ? std::optional(calendar_detail::SolarTermOfIndex(*term + 1, terms)) : std::nullopt;
 }
 
-std::optional<SolarTerm> SectionalTermAt(CalendarMoment moment) {
-    const std::optional<std::size_t> term = TermIndexAt(moment);
-    return term ? std::optional(calendar_detail::SolarTermOfIndex(*term - *term % 2))
+std::optional<SolarTerm> SectionalTermAt(CalendarMoment moment, TermConvention terms) {
+    const std::optional<std::size_t> term = TermIndexAt(moment, terms);
+    return term ? std::optional(calendar_detail::SolarTermOfIndex(*term - *term % 2, terms))
                 : std::nullopt;
 }
 

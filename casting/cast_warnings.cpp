@@ -37,6 +37,7 @@ public:
         SolarTermEdges();
         LateZiHour();
         DisputedDay();
+        TermConventions();
         return std::move(m_warnings);
     }
 
@@ -100,7 +101,8 @@ private:
     void SolarTermEdges() {
         for (const SolarTerm& term : {m_facts.solarTerm, m_facts.nextSolarTerm}) {
             const std::int64_t at = MomentSeconds(term.moment);
-            if (!IsSectionalTerm(term.index) || Used() < at - kSolarTermReach ||
+            // A term known by its day only has no minute to be near.
+            if (!term.timeKnown || !IsSectionalTerm(term.index) || Used() < at - kSolarTermReach ||
                 Used() > at + kSolarTermReach) {
                 continue;
             }
@@ -155,6 +157,22 @@ private:
         warning.lunar = m_facts.lunar;
         warning.otherLunar = *m_facts.otherTableLunar;
         Add(std::move(warning), m_facts.entered, other);
+    }
+
+    void TermConventions() {
+        if (!m_facts.otherTerms) {
+            return;
+        }
+        CalendarConventions other = m_facts.conventions;
+        other.terms = other.terms == TermConvention::AsIssued ? TermConvention::Modern
+                                                              : TermConvention::AsIssued;
+        CastWarning warning = Begin("term-convention");
+        warning.terms = m_facts.conventions.terms;
+        warning.yearPillar = m_facts.pillars.year;
+        warning.monthPillar = m_facts.pillars.month;
+        warning.otherYearPillar = m_facts.otherTerms->yearPillar;
+        warning.otherMonthPillar = m_facts.otherTerms->monthPillar;
+        Add(std::move(warning), m_facts.entered, other, OtherSide::SameChartOnly);
     }
 
     const MomentFacts& m_facts;

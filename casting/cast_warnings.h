@@ -38,7 +38,9 @@ struct CastWarning {
     /// "solar-term": within 10 minutes of a sectional term other than 立春 (the month branch
     ///     changes, the chart does not; 旺衰 by the month does);
     /// "late-zi": in 23:00-23:59, where the late-zi convention decides the lunar day;
-    /// "disputed-day": on a day the published month tables date differently.
+    /// "disputed-day": on a day the published month tables date differently;
+    /// "term-convention": before 1900, where the terms as the calendar then issued them and
+    ///     the true terms of modern astronomy put the moment in another year or month pillar.
     std::string kind;
     /// The other chart; absent when it would be the same as this one (a method that does not
     /// count the fact, or a fact no method counts, as the month branch).
@@ -74,6 +76,10 @@ struct CastWarning {
     std::string dayPillar;
     std::optional<LunarDate> otherLunar;
     std::string otherDayPillar;
+
+    /// term-convention: the convention of the terms in force (the pillars above are its, the
+    /// other ones those of the other convention).
+    TermConvention terms = TermConvention::AsIssued;
 
     /// disputed-day: the day, and whether this chart follows the new-moon table (lunar is its
     /// date, otherLunar the other table's).

@@ -293,6 +293,26 @@ LunarMoment LunarCastMoment(const LunarCastInput& input, MonthTable table) {
     return found;
 }
 
+std::vector<LunarCandidate> LunarCandidateYears(const LunarCastInput& input, int first, int last,
+                                                MonthTable table) {
+    std::vector<LunarCandidate> found;
+    if (input.year || input.yearBranch < 1 || input.yearBranch > 12) {
+        return found;
+    }
+    for (int year = first; year <= last; ++year) {
+        // 4 CE was a 子 year; the branches run on through year 0 and before.
+        if (((year - 4) % 12 + 12) % 12 + 1 != input.yearBranch) {
+            continue;
+        }
+        const LunarDateLookup lookup =
+            FromLunar(year, input.month, input.leapMonth, input.day, table);
+        if (lookup.date) {
+            found.push_back({year, *lookup.date});
+        }
+    }
+    return found;
+}
+
 std::string LunarCastText(const LunarCastInput& input) {
     std::string text =
         input.year ? std::to_string(*input.year) : std::string(BranchText(input.yearBranch));

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calendar/lunar_calendar.h"
 
@@ -60,6 +61,20 @@ struct LunarMoment {
     std::optional<CalendarMoment> moment;
 };
 LunarMoment LunarCastMoment(const LunarCastInput& input, MonthTable table = MonthTable::NewMoon);
+
+/// A lunar year a date given by its year branch may lie in, and the day it falls on.
+struct LunarCandidate {
+    int year = 0;
+    GregorianDate date;
+
+    friend bool operator==(const LunarCandidate&, const LunarCandidate&) = default;
+};
+
+/// The lunar years first..last (astronomical numbers) whose branch is `input.yearBranch` and
+/// that have its month and day, in order, each with the day by `table`; days outside the
+/// calendar's range are left out. Empty for an input with a year.
+std::vector<LunarCandidate> LunarCandidateYears(const LunarCastInput& input, int first, int last,
+                                                MonthTable table = MonthTable::NewMoon);
 
 /// The date as a person reads it: "辰年 腊月十七 申时", "2024年 闰四月初五 16:00".
 std::string LunarCastText(const LunarCastInput& input);

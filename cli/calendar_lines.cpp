@@ -18,7 +18,36 @@ namespace meihua::cli {
 namespace {
 
 std::string TermText(const SolarTerm& term) {
+    if (!term.timeKnown) {
+        return ShownSolarTerm(term.name) + " " +
+               Fill(Tr("{1}（只知其日）"), DateText(term.moment.date));
+    }
     return ShownSolarTerm(term.name) + " " + MomentText(term.moment);
+}
+
+// Before the modern tables: the calendar the date is written in, the terms read, and the
+// other reading of the terms or of the month where they differ.
+std::string HistoricalText(const Moment& m) {
+    const MomentFacts& f = m.facts;
+    if (m.date >= kFirstModernDate) {
+        return "";
+    }
+    std::string text = "  ";
+    text += f.calendar == CalendarSystem::Julian ? Tr("儒略历") : Tr("格里历");
+    text += "  ";
+    text += f.conventions.terms == TermConvention::AsIssued ? Tr("节气按当时历法")
+                                                             : Tr("节气按现代定气");
+    if (f.otherTerms) {
+        text += "  " + Fill(f.conventions.terms == TermConvention::AsIssued
+                                ? Tr("按现代定气则年柱 {1} 月柱 {2}")
+                                : Tr("按当时历法则年柱 {1} 月柱 {2}"),
+                            ShownStemsBranches(f.otherTerms->yearPillar),
+                            ShownStemsBranches(f.otherTerms->monthPillar));
+    }
+    if (f.otherTableLunar) {
+        text += "  " + Fill(Tr("另一历表为{1}"), ShownLunarDate(*f.otherTableLunar));
+    }
+    return text;
 }
 
 }  // namespace
@@ -34,7 +63,8 @@ std::string CalendarText(const Moment& m) {
            Fill(Tr("四柱 {1} {2} {3} {4}"), yearPillar, ShownStemsBranches(f.pillars.month),
                 ShownStemsBranches(f.pillars.day), ShownStemsBranches(f.pillars.hour)) +
            "  " + Fill(Tr("旬空 {1}"), ShownStemsBranches(f.dayEmpty)) + "  " +
-           Fill(Tr("节气 {1}  下一节气 {2}"), TermText(f.solarTerm), TermText(f.nextSolarTerm));
+           Fill(Tr("节气 {1}  下一节气 {2}"), TermText(f.solarTerm), TermText(f.nextSolarTerm)) +
+           HistoricalText(m);
 }
 
 bool AnswerCalendarLines(std::istream& in, std::ostream& out, bool json,

@@ -360,6 +360,78 @@ int HoutianCommand(const CommandLine& line) {
     return PrintCast(line, outcome, true, own, StepsText(outcome));
 }
 
+// A year of --years: digits with a minus sign before them for a year before 1 (-103), or
+// "BCE" after them (104BCE).
+std::optional<int> CandidateYear(std::string text) {
+    int sign = 1;
+    bool beforeCommonEra = false;
+    if (text.size() > 3 && text.substr(text.size() - 3) == "BCE") {
+        beforeCommonEra = true;
+        text.resize(text.size() - 3);
+    } else if (!text.empty() && text.front() == '-') {
+        sign = -1;
+        text.erase(0, 1);
+    }
+    if (text.empty() || text.size() > 5 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    const int value = std::stoi(text);
+    if (beforeCommonEra) {
+        return value == 0 ? std::nullopt : std::optional(1 - value);
+    }
+    return sign * value;
+}
+
+// lunar BRANCH MONTH DAY HOUR --years FIRST..LAST: the years the date may be in.
+int LunarCandidates(const CommandLine& line, const LunarCastInput& lunar,
+                    const CalendarConventions& conventions) {
+    const std::size_t dots = line.years.find("..");
+    const std::optional<int> first =
+        dots == std::string::npos ? std::nullopt : CandidateYear(line.years.substr(0, dots));
+    const std::optional<int> last =
+        dots == std::string::npos ? std::nullopt : CandidateYear(line.years.substr(dots + 2));
+    if (!first || !last || *first > *last) {
+        throw UsageError{Fill(Tr("--years “{1}” 不是 FIRST..LAST，即先后两个年份（1011..1077、"
+                                 "-103..8、104BCE..8）"),
+                              line.years)};
+    }
+    if (lunar.year) {
+        throw UsageError{Tr("--years 列出某一年支的各年；此日期已有其年")};
+    }
+    const std::vector<LunarCandidate> found =
+        LunarCandidateYears(lunar, *first, *last, conventions.monthTable);
+    if (line.json) {
+        Json candidates = Json::array();
+        for (const LunarCandidate& c : found) {
+            candidates.push_back({{"year", c.year},
+                                  {"yearPillar", YearStemBranch(c.year)},
+                                  {"date", DateText(c.date)},
+                                  {"calendar", CalendarSystemKey(CalendarSystemOf(c.date))}});
+        }
+        std::cout << JsonLine({{"lunar", LunarCastText(lunar)},
+                               {"years", {{"first", *first}, {"last", *last}}},
+                               {"candidates", candidates}});
+        return 0;
+    }
+    std::string text;
+    for (const LunarCandidate& c : found) {
+        text += Fill(Tr("{1}年（{2}） {3} {4}"),
+                     {std::to_string(c.year), ShownStemsBranches(YearStemBranch(c.year)),
+                      DateText(c.date),
+                      CalendarSystemOf(c.date) == CalendarSystem::Julian ? Tr("儒略历")
+                                                                          : Tr("格里历")}) +
+                "\n";
+    }
+    if (found.empty()) {
+        text = Fill(Tr("{1}..{2} 之间没有一年有此日期"),
+                    {std::to_string(*first), std::to_string(*last)}) +
+               "\n";
+    }
+    std::cout << text;
+    return 0;
+}
+
 int LunarCommand(const CommandLine& line) {
     const CastTime now = ClockNow();
     JudgeOptions(line);
@@ -367,6 +439,9 @@ int LunarCommand(const CommandLine& line) {
     request.method = CastMethod::Lunar;
     request.lunar = LunarInputOf(line);
     request.conventions = ConventionsOf(line);
+    if (!line.years.empty()) {
+        return LunarCandidates(line, *request.lunar, request.conventions);
+    }
     request.reading = ReadingOptionsOf(line);
     request.timing = TimingOptionsOf(line);
     request.reason = line.reason.value_or("");

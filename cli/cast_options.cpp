@@ -92,6 +92,10 @@ void AddConventionOptions(CLI::App& command, CommandLine& line) {
                     Tr("--longitude 所用的钟面时刻与 UTC 之差（默认：本机时区\n在该日的时差）"))
         ->type_name("±HH:MM")
         ->check(kNotEmpty);
+    OneOf(command.add_option("--terms", line.terms,
+                             Tr("1900 年以前的节气：按当时所行历法所颁（as-issued，默认；\n"
+                                "1645 年以前为平气，只知其日），或按现代定气（modern）")),
+          {"as-issued", "modern"});
 }
 
 void AddReadingOptions(CLI::App& command, CommandLine& line) {
@@ -122,10 +126,22 @@ void AddAddedOptions(CLI::App& command, CommandLine& line) {
         ->check(kNotEmpty);
 }
 
+void AddLunarOptions(CLI::App& command, CommandLine& line) {
+    AddAddedOptions(command, line);
+    command.add_option("--years", line.years,
+                       Tr("只给年支时，列出 FIRST..LAST 之间（-103 或 104BCE 至 2100）\n"
+                          "该年支有此日期的各年及其日期（1582-10-15 以前为儒略历）"))
+        ->type_name("FIRST..LAST")
+        ->check(kNotEmpty);
+}
+
 CalendarConventions ConventionsOf(const CommandLine& line) {
     CalendarConventions conventions;
     if (line.lateZi == "next-day") {
         conventions.lateZi = LateZi::NextDay;
+    }
+    if (line.terms == "modern") {
+        conventions.terms = TermConvention::Modern;
     }
     if (!line.longitude.empty()) {
         conventions.longitude = ParseLongitude(line.longitude);

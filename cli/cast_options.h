@@ -32,6 +32,9 @@ void AddReadingOptions(CLI::App& command, CommandLine& line);
 /// Adds 起卦加数 to a time or lunar cast: --add N and --add-strokes TEXT, as typed in `line`.
 void AddAddedOptions(CLI::App& command, CommandLine& line);
 
+/// The added options and lunar's --years FIRST..LAST.
+void AddLunarOptions(CLI::App& command, CommandLine& line);
+
 /// The conventions the command line asked for; each option not given keeps the default.
 /// Throws UsageError naming the option for a longitude that is no decimal number of degrees within -180..180,
 /// or a UTC offset that is not [±]HH:MM within -18:00..+18:00.

@@ -15,12 +15,13 @@ struct CommandLine {
     std::vector<std::string> at;        ///< --at DATE [TIME], empty when not given
     /// The texts of the conventions and reading options as typed, empty when not given;
     /// cli/cast_options.h reads them.
-    std::string lateZi, longitude, utcOffset, monthBasis;
+    std::string lateZi, longitude, utcOffset, monthBasis, terms;
     bool qianKunMutual = false;  ///< --qian-kun-mutual
     std::string state, unit;     ///< --state and --unit of 应期, as typed
 
     // time, lunar: 起卦加数
     std::string add;         ///< --add N as typed, empty when not given
+    std::string years;       ///< lunar --years FIRST..LAST as typed, empty when not given
     std::string addStrokes;  ///< --add-strokes TEXT as typed, empty when not given
 
     // characters

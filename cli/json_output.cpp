@@ -87,7 +87,13 @@ bool WrittenAsIs(std::string_view text) {
 void WriteTerm(JsonWriter& w, std::string_view key, const SolarTerm& term) {
     w.Key(key).BeginObject();
     w.Key("name").String(term.name);
-    w.Key("at").String(MomentText(term.moment));
+    if (term.timeKnown) {
+        w.Key("at").String(MomentText(term.moment));
+    } else {
+        // The calendar gave the day of the term only.
+        w.Key("at").String(DateText(term.moment.date));
+        w.Key("dayOnly").Bool(true);
+    }
     w.EndObject();
 }
 
@@ -174,6 +180,30 @@ void AppendCalendarJsonLine(std::string& out, const Moment& m) {
     WriteTerm(w, "nextSolarTerm", f.nextSolarTerm);
     if (f.solarTime) {
         w.Key("solarTime").String(MomentText(*f.solarTime));
+    }
+    if (m.date < kFirstModernDate) {
+        // Before the modern tables: the calendar the date is written in, and the terms read.
+        w.Key("calendar").String(CalendarSystemKey(f.calendar));
+        w.Key("solarTerms").String(TermConventionKey(f.conventions.terms));
+        if (f.otherTerms) {
+            w.Key("otherSolarTerms").BeginObject();
+            w.Key("convention")
+                .String(TermConventionKey(f.conventions.terms == TermConvention::AsIssued
+                                              ? TermConvention::Modern
+                                              : TermConvention::AsIssued));
+            w.Key("yearPillar").String(f.otherTerms->yearPillar);
+            w.Key("monthPillar").String(f.otherTerms->monthPillar);
+            WriteTerm(w, "solarTerm", f.otherTerms->solarTerm);
+            w.EndObject();
+        }
+        if (f.otherTableLunar) {
+            w.Key("disputedMonth").BeginObject();
+            w.Key("lunarYear").Integer(f.otherTableLunar->year);
+            w.Key("lunarMonth").Integer(f.otherTableLunar->month);
+            w.Key("leapMonth").Bool(f.otherTableLunar->leapMonth);
+            w.Key("lunarDay").Integer(f.otherTableLunar->day);
+            w.EndObject();
+        }
     }
     w.EndObject();
     out += '\n';

@@ -160,7 +160,7 @@ const std::vector<Command>& Commands() {
         {"characters", N_("以汉字起卦"), CharactersCommand, kCast, true, AddCharactersOptions},
         {"houtian", N_("以所见之物及其来方起卦（后天）"), HoutianCommand, kCast, true},
         {"lunar", N_("以农历日期，或年支与农历日期起卦"), LunarCommand, kConventions | kReading,
-         true, AddAddedOptions},
+         true, AddLunarOptions},
         {"calendar", N_("某一时刻或 stdin 每行时刻的历法事实"), CalendarCommand, kConventions},
         {"journal", N_("保存的起卦记录"), JournalCommand, 0, false, AddJournalActions},
         {"texts", N_("你提供的周易经文"), TextsCommand},

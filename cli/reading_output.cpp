@@ -44,10 +44,14 @@ std::string MonthText(const Reading& reading, const MomentFacts& facts) {
         return text + Fill(Tr("以农历{1}"),
                            {ShownLunarMonth(facts.lunar.month, facts.lunar.leapMonth)});
     }
-    const std::optional<SolarTerm> term = SectionalTermAt(facts.used);
-    return term ? text + Fill(Tr("{1} {2} 起"),
-                              {ShownSolarTerm(term->name), MomentText(term->moment)})
-                : text;
+    const std::optional<SolarTerm> term = SectionalTermAt(facts.used, facts.conventions.terms);
+    if (!term) {
+        return text;
+    }
+    const std::string at = term->timeKnown
+                               ? MomentText(term->moment)
+                               : Fill(Tr("{1}（只知其日）"), {DateText(term->moment.date)});
+    return text + Fill(Tr("{1} {2} 起"), {ShownSolarTerm(term->name), at});
 }
 
 // The reading's lines under the 月令 line `month`.

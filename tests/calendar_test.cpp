@@ -174,7 +174,8 @@ TEST(LunarCalendar, EveryLunarDateLeadsBackToItsDay) {
         {"2024's 腊月 has 29 days", 2024, 12, false, 30, LunarDateLookup::Fault::NoSuchDay, 29, 0},
         {"month 13", 2024, 13, false, 1, LunarDateLookup::Fault::NoSuchMonth, 0, 0},
         {"day 0", 2024, 1, false, 0, LunarDateLookup::Fault::NoSuchDay, 29, 0},
-        {"1899 is before the tables", 1899, 12, false, 1, LunarDateLookup::Fault::OutOfRange, 0, 0},
+        {"105 BCE is before the tables", -104, 12, false, 1, LunarDateLookup::Fault::OutOfRange, 0,
+         0},
         // 2100's 腊月 begins on the range's last day; its second day is past it.
         {"past the range's end", 2100, 12, false, 2, LunarDateLookup::Fault::OutOfRange, 0, 0},
     };
@@ -290,7 +291,7 @@ TEST(LunarCalendar, KnownPillars) {
     }
     EXPECT_EQ(YearStemBranch(1984), "甲子");
     EXPECT_EQ(YearStemBranch(2026), "丙午");
-    EXPECT_EQ(DayEmptyBranches({1900, 1, 30}), "");
+    EXPECT_EQ(DayEmptyBranches({-103, 2, 21}), "");
 }
 
 TEST(LunarCalendar, HourBranchFollowsTheDoubleHour) {
@@ -389,10 +390,10 @@ TEST(LunarCalendar, RangeEndsAndInvalidMoments) {
     const std::array<Row, 12> rows{{
         // Before the Start of Spring of 1900: still a 亥 year.
         {"first day", {1900, 1, 31}, {0, 0, 0}, LunarDate{1900, 1, false, 1}, 12},
-        {"day before the first", {1900, 1, 30}, {23, 59, 59}, std::nullopt, 0},
+        {"day before the first", {-103, 2, 21}, {23, 59, 59}, std::nullopt, 0},
         {"last second", {2100, 12, 31}, {23, 59, 59}, LunarDate{2100, 12, false, 1}, 9},
         {"day after the last", {2101, 1, 1}, {0, 0, 0}, std::nullopt, 0},
-        {"year 1899", {1899, 6, 1}, {12, 0, 0}, std::nullopt, 0},
+        {"year 1899", {1899, 6, 1}, {12, 0, 0}, LunarDate{1899, 4, false, 23}, 12},
         {"29 February of a common year", {2023, 2, 29}, {12, 0, 0}, std::nullopt, 0},
         {"29 February of a leap year", {2024, 2, 29}, {12, 0, 0}, LunarDate{2024, 1, false, 20}, 5},
         {"month 13", {2023, 13, 1}, {12, 0, 0}, std::nullopt, 0},
@@ -448,7 +449,7 @@ TEST(PillarBranchNumber, ReadsTheTimeTexts) {
         {"before the Start of Spring", {2026, 2, 4}, "04", "00", "00", 6, 3},
         {"after the Start of Spring", {2026, 2, 4}, "04", "05", "00", 7, 3},
         {"29 February of a common year", {2023, 2, 29}, "12", "00", "00", 0, 0},
-        {"before the range", {1900, 1, 30}, "12", "00", "00", 0, 0},
+        {"before the range", {-103, 2, 21}, "12", "00", "00", 0, 0},
         {"after the range", {2101, 1, 1}, "00", "00", "00", 0, 0},
     }};
     for (const Row& row : rows) {
@@ -723,22 +724,24 @@ TEST(MomentFacts, RefuseWhatTheyCannotRead) {
         CalendarMoment entered;
         CalendarConventions conventions;
     };
-    const std::array<Row, 6> rows{{
-        {"before the range", {{1900, 1, 30}, {12, 0, 0}}, {}},
+    const std::array<Row, 5> rows{{
+        {"before the range", {{-103, 2, 21}, {12, 0, 0}}, {}},
         {"after the range", {{2101, 1, 1}, {0, 0, 0}}, {}},
         {"an invalid time", {{2026, 1, 1}, {12, 60, 0}}, {}},
         {"a longitude past 180", {{2026, 1, 1}, {12, 0, 0}}, {.longitude = 181.0}},
         {"an offset past 18 hours",
          {{2026, 1, 1}, {12, 0, 0}},
          {.longitude = 116.4, .utcOffsetMinutes = 1081}},
-        // Solar time at Urumqi is more than two hours behind: before the first lunar month.
-        {"solar time off the tables",
-         {{1900, 1, 31}, {1, 0, 0}},
-         {.longitude = 87.6, .utcOffsetMinutes = 480}},
     }};
     for (const Row& row : rows) {
         EXPECT_EQ(ComputeMomentFacts(row.entered, row.conventions), std::nullopt) << row.what;
     }
+    // Solar time at Urumqi is more than two hours behind: on the range's first day it falls on
+    // the last day of the year before, which the tables still hold.
+    const auto early = ComputeMomentFacts({kFirstCalendarDate, {1, 0, 0}},
+                                          {.longitude = 87.6, .utcOffsetMinutes = 480});
+    ASSERT_TRUE(early.has_value());
+    EXPECT_EQ(early->lunar, (LunarDate{-104, 12, false, 29}));
     // The other table's date shows on a disputed day; an offset is ignored without a longitude.
     const auto disputed =
         ComputeMomentFacts({{1933, 7, 22}, {12, 0, 0}}, {.utcOffsetMinutes = 1200});

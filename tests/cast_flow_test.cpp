@@ -407,7 +407,7 @@ TEST(CastFlow, WhatCannotBeCastIsRefusedWithTheReason) {
          "2025年没有闰五月（该年闰六月）"},
         {"the thirtieth of a short month", CastMethod::Lunar, "", "", "2024年腊月三十申时",
          "2024年腊月只有 29 天，没有三十"},
-        {"before the calendar", CastMethod::Lunar, "", "", "1899年腊月初一申时",
+        {"a year past the tables", CastMethod::Lunar, "", "", "2101年正月初一申时",
          "不在历表范围之内"},
         // 2100's 腊月初一 is the range's last day, 2100-12-31.
         {"after it", CastMethod::Lunar, "", "", "2100年腊月初二申时", "不在历表范围之内"},

@@ -328,7 +328,7 @@ TEST(ComputeCastNumbers, TakesBothBranchesThenTheMethodsRuleThenNormalises) {
          5,
          1,
          {8, 8, 6}},
-        {"date outside the calendar", {.date = {1900, 1, 1}, .hourText = "12"}, 0, 0, {8, 8, 6}},
+        {"date outside the calendar", {.date = {-103, 2, 21}, .hourText = "12"}, 0, 0, {8, 8, 6}},
     };
     for (const FlowCase& c : cases) {
         SCOPED_TRACE(c.what);

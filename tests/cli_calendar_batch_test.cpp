@@ -19,6 +19,9 @@ namespace {
 Json LibraryCalendarJson(const Moment& m) {
     const MomentFacts& f = m.facts;
     const auto term = [](const SolarTerm& t) -> Json {
+        if (!t.timeKnown) {
+            return {{"name", t.name}, {"at", DateText(t.moment.date)}, {"dayOnly", true}};
+        }
         return {{"name", t.name}, {"at", MomentText(t.moment)}};
     };
     Json out = {{"date", DateText(m.date)},
@@ -40,6 +43,24 @@ Json LibraryCalendarJson(const Moment& m) {
     out["nextSolarTerm"] = term(f.nextSolarTerm);
     if (f.solarTime) {
         out["solarTime"] = MomentText(*f.solarTime);
+    }
+    if (m.date < kFirstModernDate) {
+        out["calendar"] = f.calendar == CalendarSystem::Julian ? "julian" : "gregorian";
+        out["solarTerms"] = f.conventions.terms == TermConvention::Modern ? "modern" : "as-issued";
+        if (f.otherTerms) {
+            out["otherSolarTerms"] = {
+                {"convention",
+                 f.conventions.terms == TermConvention::Modern ? "as-issued" : "modern"},
+                {"yearPillar", f.otherTerms->yearPillar},
+                {"monthPillar", f.otherTerms->monthPillar},
+                {"solarTerm", term(f.otherTerms->solarTerm)}};
+        }
+        if (f.otherTableLunar) {
+            out["disputedMonth"] = {{"lunarYear", f.otherTableLunar->year},
+                                    {"lunarMonth", f.otherTableLunar->month},
+                                    {"leapMonth", f.otherTableLunar->leapMonth},
+                                    {"lunarDay", f.otherTableLunar->day}};
+        }
     }
     return out;
 }

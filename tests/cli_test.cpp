@@ -235,7 +235,7 @@ TEST(MeihuaCastMoment, BadMomentsAreRefusedWithTheRange) {
     const std::vector<std::vector<std::string>> mistakes = {
         {"time", "2026-1-5"},             // malformed
         {"time", "2023-02-29"},           // does not exist
-        {"time", "1900-01-30", "23:59"},  // the day before the range
+        {"time", "-0103-02-21", "23:59"},  // the day before the range
         {"calendar", "2101-01-01"},       // the day after it
         {"calendar", "2026-12-10", "24:00"},
         {"calendar", "2026-12-10", "9:05"},
@@ -249,10 +249,10 @@ TEST(MeihuaCastMoment, BadMomentsAreRefusedWithTheRange) {
         EXPECT_EQ(r.err.find("meihua-cast: "), 0u) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     }
-    EXPECT_NE(RunCastInEnglish({"time", "2101-01-01"}).err.find("1900-01-31 to 2100-12-31"),
+    EXPECT_NE(RunCastInEnglish({"time", "2101-01-01"}).err.find("-0103-02-22 to 2100-12-31"),
               std::string::npos);
     // The ends of the range themselves are accepted.
-    EXPECT_EQ(RunCastInEnglish({"calendar", "1900-01-31", "00:00:00"}).status, 0);
+    EXPECT_EQ(RunCastInEnglish({"calendar", "-0103-02-22", "00:00:00"}).status, 0);
     EXPECT_EQ(RunCastInEnglish({"calendar", "2100-12-31", "23:59:59"}).status, 0);
 }
 
@@ -303,15 +303,16 @@ TEST(MeihuaCastCalendar, AddsPillarsEmptyBranchesAndSolarTermsAfterTodaysKeys) {
                     "下一节气 冬至 2026-12-22 04:50:14"));
 }
 
-TEST(MeihuaCastCalendar, CoversNineteenHundredToTwentyOneHundred) {
+TEST(MeihuaCastCalendar, CoversHundredAndFourBceToTwentyOneHundred) {
     struct Row {
         std::vector<std::string> moment;
         int status;
     };
     const Row rows[] = {
+        {{"-0103-02-22", "12:00"}, 0},
         {{"1900-01-31", "12:00"}, 0},
         {{"2100-12-31", "12:00"}, 0},
-        {{"1900-01-30", "12:00"}, 2},
+        {{"-0103-02-21", "12:00"}, 2},
         {{"2101-01-01", "00:00"}, 2},
     };
     for (const Row& row : rows) {
@@ -325,10 +326,54 @@ TEST(MeihuaCastCalendar, CoversNineteenHundredToTwentyOneHundred) {
             EXPECT_TRUE(Has(r.out, "\"nextSolarTerm\":{\"name\":")) << r.out;
         } else {
             EXPECT_EQ(r.out, "");
-            EXPECT_TRUE(Has(r.err, "the calendar covers 1900-01-31 to 2100-12-31\n")) << r.err;
+            EXPECT_TRUE(Has(r.err, "the calendar covers -0103-02-22 to 2100-12-31\n")) << r.err;
             EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
         }
     }
+}
+
+// Before 1900: Julian dates, BCE years, the terms as issued and the other reading of them.
+TEST(MeihuaCastCalendar, DatesBeforeNineteenHundredSayTheirCalendarAndTerms) {
+    const Outcome song = RunCast({"--json", "calendar", "1016-01-30", "23:00"});
+    EXPECT_EQ(song.status, 0) << song.err;
+    EXPECT_TRUE(Has(song.out, "\"pillars\":{\"year\":\"乙卯\",\"month\":\"己丑\"")) << song.out;
+    EXPECT_TRUE(Has(song.out, "\"nextSolarTerm\":{\"name\":\"立春\",\"at\":\"1016-01-31\","
+                              "\"dayOnly\":true}"))
+        << song.out;
+    EXPECT_TRUE(Has(song.out, "\"calendar\":\"julian\",\"solarTerms\":\"as-issued\","
+                              "\"otherSolarTerms\":{\"convention\":\"modern\","
+                              "\"yearPillar\":\"丙辰\",\"monthPillar\":\"庚寅\""))
+        << song.out;
+    const Outcome modern =
+        RunCast({"--json", "calendar", "1016-01-30", "23:00", "--terms", "modern"});
+    EXPECT_TRUE(Has(modern.out, "\"pillars\":{\"year\":\"丙辰\",\"month\":\"庚寅\""))
+        << modern.out;
+    EXPECT_TRUE(Has(modern.out, "\"solarTerms\":\"modern\"")) << modern.out;
+    // A cast there warns that the other reading of the terms gives another chart.
+    EXPECT_TRUE(Has(RunCast({"--json", "time", "1016-01-30", "23:00"}).out,
+                    "\"kind\":\"term-convention\""));
+    // 104 BCE, read both ways; the day the reform left out does not exist.
+    EXPECT_EQ(RunCast({"--json", "calendar", "104-02-22 BCE", "12:00"}).out,
+              RunCast({"--json", "calendar", "-103-02-22", "12:00"}).out);
+    EXPECT_TRUE(Has(RunCast({"calendar", "-0103-02-22", "12:00"}).out, "丁丑年 正月初一"));
+    EXPECT_TRUE(Has(RunCast({"calendar", "1582-10-10"}).err, "date 1582-10-10 does not exist"));
+    EXPECT_EQ(RunCast({"calendar", "1582-10-15", "12:00", "--terms", "true"}).status, 2);
+}
+
+// A date given by its year branch lists the years it may be in, each with its day.
+TEST(MeihuaCastLunarYears, ListsTheYearsOfTheBranchWithTheirDays) {
+    const Outcome r = RunCast({"lunar", "辰", "12", "17", "申", "--years", "1011..1077"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "1016年（丙辰） 1017-01-17 儒略历\n1028年（戊辰） 1029-01-04 儒略历\n"
+              "1040年（庚辰） 1041-01-22 儒略历\n1052年（壬辰） 1053-01-09 儒略历\n"
+              "1064年（甲辰） 1065-01-26 儒略历\n1076年（丙辰） 1077-01-14 儒略历\n");
+    const Outcome json = RunCast({"--json", "lunar", "辰年十二月十七日申时", "--years", "1600..1640"});
+    EXPECT_TRUE(Has(json.out, "{\"year\":1616,\"yearPillar\":\"丙辰\",\"date\":\"1617-01-23\","
+                              "\"calendar\":\"gregorian\"}"))
+        << json.out;
+    EXPECT_EQ(RunCast({"lunar", "2024", "12", "17", "申", "--years", "1011..1077"}).status, 2);
+    EXPECT_EQ(RunCast({"lunar", "辰", "12", "17", "申", "--years", "1077..1011"}).status, 2);
 }
 
 TEST(MeihuaCastCalendar, ConventionsChangeTheFactsAndShowTheSolarTime) {
@@ -526,11 +571,12 @@ TEST(MeihuaCastOptions, BadValuesAreUsageErrors) {
         EXPECT_TRUE(Has(r.err, "; see meihua-cast " + args[0] + " --help\n")) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     }
-    // A solar time before the calendar's first day is refused like a date out of range.
-    const Outcome early =
-        RunCastInEnglish({"calendar", "1900-01-31", "00:10", "--longitude", "80", "--utc-offset", "+08:00"});
-    EXPECT_EQ(early.status, 2);
-    EXPECT_TRUE(Has(early.err, "1900-01-31 to 2100-12-31")) << early.err;
+    // A solar time before the calendar's first day still reads: the tables hold the year
+    // before it.
+    const Outcome early = RunCastInEnglish(
+        {"calendar", "-0103-02-22", "00:10", "--longitude", "80", "--utc-offset", "+08:00"});
+    EXPECT_EQ(early.status, 0) << early.err;
+    EXPECT_TRUE(Has(early.out, "-0103-02-21")) << early.out;
 }
 
 TEST(MeihuaCastSelfcheck, AgreesWithTheBookOnEveryFact) {

@@ -37,7 +37,7 @@ expect() {
 }
 
 commands="numbers length time count characters houtian lunar calendar journal texts selfcheck help"
-cast="--json --save --reason --judgement --category --omen --journal --at --late-zi --longitude --utc-offset --month-basis --qian-kun-mutual --state --unit"
+cast="--json --save --reason --judgement --category --omen --journal --at --late-zi --longitude --utc-offset --terms --month-basis --qian-kun-mutual --state --unit"
 expect "$commands" ""
 expect "count characters calendar" c
 expect "count characters calendar" --json c

@@ -23,15 +23,16 @@ std::string LongitudeText(double longitude) {
 }
 
 std::string MonthTermText(const MomentFacts& facts) {
-    const std::optional<SolarTerm> term = SectionalTermAt(facts.used);
+    const std::optional<SolarTerm> term = SectionalTermAt(facts.used, facts.conventions.terms);
     if (!term) {
         return {};
     }
     const int days = DayNumber(facts.used.date) - DayNumber(term->moment.date);
-    const std::string at = TwoDigits(term->moment.date.month) + "-" +
-                           TwoDigits(term->moment.date.day) + " " +
-                           TwoDigits(term->moment.time.hour) + ":" +
-                           TwoDigits(term->moment.time.minute);
+    // A term the calendar gave by its day only is shown by its day.
+    std::string at = TwoDigits(term->moment.date.month) + "-" + TwoDigits(term->moment.date.day);
+    if (term->timeKnown) {
+        at += " " + TwoDigits(term->moment.time.hour) + ":" + TwoDigits(term->moment.time.minute);
+    }
     return days == 0 ? Fill(Tr("{1} ({2}) 当天"), {ShownSolarTerm(term->name), at})
                      : Fill(Tr("{1} ({2}) 后第 {3} 天"),
                             {ShownSolarTerm(term->name), at, std::to_string(days)});

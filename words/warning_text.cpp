@@ -24,6 +24,17 @@ public:
             text = Term();
         } else if (m_w.kind == "late-zi") {
             text = LateZiText();
+        } else if (m_w.kind == "term-convention") {
+            const auto name = [this](TermConvention terms) {
+                return terms == TermConvention::AsIssued ? T(N_("当时历法")) : T(N_("现代定气"));
+            };
+            const TermConvention other = m_w.terms == TermConvention::AsIssued
+                                             ? TermConvention::Modern
+                                             : TermConvention::AsIssued;
+            text = Fill(
+                T(N_("{1} 节气两说不一：此处按{2}，年柱{3}、月柱{4}；若按{5}，年柱{6}、月柱{7}，")),
+                {Used(), name(m_w.terms), Pillar(m_w.yearPillar), Pillar(m_w.monthPillar),
+                 name(other), Pillar(m_w.otherYearPillar), Pillar(m_w.otherMonthPillar)});
         } else if (m_w.kind == "disputed-day") {
             text = Fill(T(m_w.newMoonTable
                               ? N_("{1} 各家历表的农历不一：此处按合朔时刻为{2}，另一历表为{3}，")

@@ -61,7 +61,9 @@ CnCalendar::CnCalendar(QDate today, QWidget* parent)
     m_dateEdit->setObjectName(QStringLiteral("公历日期"));
     m_dateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_dateEdit->setCalendarPopup(true);
-    m_dateEdit->setDateRange(ToQDate(kFirstCalendarDate), ToQDate(kLastCalendarDate));
+    // The date box keeps to the modern tables: QDate reckons every date in the Gregorian
+    // calendar, and the dates before 1582-10-15 are Julian.
+    m_dateEdit->setDateRange(ToQDate(kFirstModernDate), ToQDate(kLastCalendarDate));
     m_dateEdit->setDate(std::clamp(today, m_dateEdit->minimumDate(), m_dateEdit->maximumDate()));
     m_dateEdit->setFixedWidth(104);
 
@@ -84,7 +86,7 @@ CnCalendar::CnCalendar(QDate today, QWidget* parent)
 }
 
 bool CnCalendar::SetDate(GregorianDate date) {
-    if (!InCalendarRange(date)) {
+    if (!InCalendarRange(date) || date < kFirstModernDate) {
         return false;
     }
     m_dateEdit->setDate(ToQDate(date));

@@ -14,7 +14,7 @@ namespace meihua {
 
 /// The lunar-calendar date box: the Gregorian date, picked from a calendar popup, beside the
 /// lunar month and day of that date. It holds only dates the calendar covers
-/// (kFirstCalendarDate to kLastCalendarDate). In the popup the days of the solar terms stand
+/// (kFirstModernDate to kLastCalendarDate). In the popup the days of the solar terms stand
 /// out, with the term's name and moment as their tooltip.
 class CnCalendar : public QWidget {
     Q_OBJECT

@@ -153,7 +153,7 @@ QWidget* OtherCastDialog::BuildLunarPage() {
     m_withYear->setObjectName(QStringLiteral("有农历年"));
     m_year = new QSpinBox(page);
     m_year->setObjectName(QStringLiteral("农历年份"));
-    m_year->setRange(kFirstCalendarDate.year, kLastCalendarDate.year);
+    m_year->setRange(kFirstModernDate.year, kLastCalendarDate.year);
     m_year->setValue(today ? today->year : 2024);
     auto* branchOnly = new QRadioButton(tr("只知年支"), page);
     branchOnly->setObjectName(QStringLiteral("只知年支"));

@@ -1,0 +1,242 @@
+// The calendars in force before 1900: the Julian dates, the months and terms as issued, and
+// the conventions that read them.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "calendar/conventions.h"
+#include "calendar/day_number.h"
+#include "calendar/lunar_calendar.h"
+#include "calendar/moment_facts.h"
+#include "calendar/moment_text.h"
+#include "calendar/solar_terms.h"
+
+namespace meihua {
+namespace {
+
+std::vector<std::vector<std::string>> ReadTsv(const std::string& name) {
+    std::ifstream in(std::string(MEIHUA_TEST_DATA_DIR) + "/" + name);
+    EXPECT_TRUE(in) << "cannot open " << name;
+    std::vector<std::vector<std::string>> rows;
+    std::string line;
+    std::getline(in, line);  // header
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields;
+        std::istringstream fieldStream(line);
+        for (std::string field; std::getline(fieldStream, field, '\t');) {
+            fields.push_back(field);
+        }
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+// The Julian day number of 1970-01-01; the tables give each day's Julian day number, an
+// oracle for the day count that shares no code with the calendar's.
+constexpr std::int64_t kEpochJd = 2440588;
+
+GregorianDate Date(const std::string& text) {
+    const std::optional<GregorianDate> date = ReadDateText(text);
+    EXPECT_TRUE(date) << text;
+    return date.value_or(GregorianDate{});
+}
+
+// Every month of the historical table starts where the table says, with its number, leap flag
+// and length, read both ways; each first day is the table's Julian day number.
+TEST(HistoricalCalendar, EveryMonthAsTheTablesGiveIt) {
+    int mismatches = 0;
+    for (const auto& row : ReadTsv("lunar-months-historical.tsv")) {
+        ASSERT_EQ(row.size(), 6u);
+        const int year = std::stoi(row[0]);
+        if (year < kFirstCalendarDate.year || year > 1899) {
+            continue;
+        }
+        const LunarDate first{year, std::stoi(row[1]), row[2] == "1", 1};
+        const GregorianDate date = Date(row[3]);
+        const int days = std::stoi(row[4]);
+        const LunarDateLookup found = FromLunar(first.year, first.month, first.leapMonth, 1);
+        const bool ok = DayNumber(date) + kEpochJd == std::stoll(row[5]) &&
+                        DateOfDayNumber(DayNumber(date)) == date && ToLunar(date) == first &&
+                        found.date == date && found.monthLength == days &&
+                        ToLunar(DateOfDayNumber(DayNumber(date) + days - 1)) ==
+                            LunarDate{first.year, first.month, first.leapMonth, days};
+        if (!ok && ++mismatches <= 10) {
+            ADD_FAILURE() << row[0] << "/" << row[1] << (first.leapMonth ? " leap" : "") << " "
+                          << row[3];
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+// Every term as issued: from the midnight of its day under the calendar then in force (before
+// 1645 by the day only); under the modern convention at the true term, to the minute.
+TEST(HistoricalCalendar, EveryTermOnTheDayTheCalendarGaveIt) {
+    int mismatches = 0;
+    for (const auto& row : ReadTsv("solar-terms-historical.tsv")) {
+        ASSERT_EQ(row.size(), 6u);
+        const int year = std::stoi(row[0]);
+        const GregorianDate day = Date(row[3]);
+        if (day < kFirstCalendarDate) {
+            continue;
+        }
+        const int index = std::stoi(row[1]);
+        const std::optional<SolarTerm> issued = SolarTermAt({day, {23, 59, 59}});
+        const std::optional<SolarTerm> before =
+            SolarTermAt({DateOfDayNumber(DayNumber(day) - 1), {23, 59, 59}});
+        bool ok = issued && issued->index == index && issued->name == row[2] &&
+                  issued->moment.date == day && before && before->index != index;
+        // The true term, rounded to the minute.
+        const GregorianDate trueDay = Date(row[5].substr(0, row[5].find(' ')));
+        const std::string clock = row[5].substr(row[5].find(' ') + 1);
+        const std::int64_t trueSeconds = std::int64_t{DayNumber(trueDay)} * 86400 +
+                                         std::stoi(clock.substr(0, 2)) * 3600 +
+                                         std::stoi(clock.substr(3, 2)) * 60 +
+                                         std::stoi(clock.substr(6, 2));
+        const std::int64_t shifted = trueSeconds + 30;  // to the nearest minute, rounding down
+        const std::int64_t minute = (shifted - ((shifted % 60) + 60) % 60);
+        const CalendarMoment trueMoment = MomentFromSeconds(minute);
+        const std::optional<SolarTerm> modern = SolarTermAt(trueMoment, TermConvention::Modern);
+        const std::optional<SolarTerm> modernBefore =
+            SolarTermAt(MomentFromSeconds(minute - 1), TermConvention::Modern);
+        // From 1645 the calendar's terms are the true ones: the moment is known where the
+        // true term falls on the calendar's day.
+        const bool known = year >= 1645 && trueMoment.date == day;
+        ok = ok && issued->timeKnown == known &&
+             issued->moment == (known ? trueMoment : CalendarMoment{day, {}});
+        if (trueMoment.date >= kFirstCalendarDate) {
+            ok = ok && modern && modern->index == index && modern->moment == trueMoment &&
+                 modern->timeKnown && modernBefore && modernBefore->index != index;
+        }
+        if (!ok && ++mismatches <= 10) {
+            ADD_FAILURE() << row[0] << " " << row[2] << " " << row[3] << ": issued "
+                          << (issued ? std::string(issued->name) + " " +
+                                           MomentText(issued->moment) +
+                                           (issued->timeKnown ? " known" : "")
+                                     : "nothing")
+                          << ", true " << MomentText(trueMoment) << " read as "
+                          << (modern ? std::string(modern->name) + " " + MomentText(modern->moment)
+                                     : "nothing");
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+// Month starts from an independent transcription of the historical tables (Y. T. Liu's tables
+// of the Han calendars, after 張培瑜), written as day of the Julian year: the leap month
+// before the reform of 8 CE, the 后九月 of the Han years, and a month where the two disagree.
+TEST(HistoricalCalendar, AgreesWithAnIndependentTranscription) {
+    struct Row {
+        GregorianDate date;
+        LunarDate lunar;
+    };
+    const Row rows[] = {
+        {{-103, 2, 22}, {-103, 1, false, 1}},   // 太初元年正月 (day 53)
+        {{-103, 6, 20}, {-103, 5, false, 1}},   // 五月 (day 171)
+        {{-101, 7, 27}, {-101, 6, true, 1}},    // 太初三年闰六月 (day 208)
+        {{-93, 10, 26}, {-93, 9, true, 1}},     // 太始四年闰九月 (day 299)
+        {{1, 2, 12}, {1, 1, false, 1}},         // 元始元年正月 (day 43)
+        {{8, 1, 27}, {8, 1, false, 1}},         // 初始元年正月 (day 27)
+        {{8, 2, 25}, {8, 1, true, 1}},          // 闰正月 (day 56)
+        {{8, 3, 26}, {8, 2, false, 1}},         // 二月 (day 86)
+        {{160, 2, 25}, {160, 1, true, 1}},      // 延熹三年闰正月 (day 56)
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(DateText(row.date));
+        EXPECT_EQ(ToLunar(row.date), row.lunar);
+        EXPECT_EQ(CalendarSystemOf(row.date), CalendarSystem::Julian);
+    }
+    // The second month of 104 BCE: the new-moon table opens it on 23 March, the other on the
+    // 24th; the days up to the fifth month are disputed, and each table reads its own.
+    EXPECT_EQ(ToLunar({-103, 3, 23}), (LunarDate{-103, 2, false, 1}));
+    EXPECT_EQ(ToLunar({-103, 3, 23}, MonthTable::Older), (LunarDate{-103, 1, false, 30}));
+    EXPECT_EQ(ToLunar({-103, 4, 22}, MonthTable::Older), (LunarDate{-103, 2, false, 30}));
+    EXPECT_EQ(ToLunar({-103, 5, 22}, MonthTable::Older), (LunarDate{-103, 4, false, 1}));
+    EXPECT_EQ(ToLunar({-103, 6, 19}, MonthTable::Older), (LunarDate{-103, 4, false, 29}));
+    EXPECT_TRUE(IsDisputedDay({-103, 3, 23}));
+    EXPECT_TRUE(IsDisputedDay({-103, 5, 21}));
+    EXPECT_FALSE(IsDisputedDay({-103, 6, 20}));
+    EXPECT_FALSE(IsDisputedDay({-103, 3, 22}));
+}
+
+TEST(HistoricalCalendar, JulianDatesBceYearsAndTheRange) {
+    // 1582-10-04 (Julian) is followed by 1582-10-15 (Gregorian); the days between never were.
+    EXPECT_EQ(DayNumber({1582, 10, 4}) + 1, DayNumber({1582, 10, 15}));
+    EXPECT_FALSE(IsValidDate({1582, 10, 10}));
+    EXPECT_TRUE(IsValidDate({1500, 2, 29}));   // a Julian leap year
+    EXPECT_FALSE(IsValidDate({1700, 2, 29}));  // not a Gregorian one
+    EXPECT_TRUE(IsValidDate({-104, 2, 29}));   // 105 BCE
+    EXPECT_EQ(CalendarSystemOf({1582, 10, 4}), CalendarSystem::Julian);
+    EXPECT_EQ(CalendarSystemOf({1582, 10, 15}), CalendarSystem::Gregorian);
+    const LunarDate before = *ToLunar({1582, 10, 4});
+    const LunarDate after = *ToLunar({1582, 10, 15});
+    EXPECT_EQ(before.month, after.month);
+    EXPECT_EQ(before.day + 1, after.day);
+    // The day pillar runs on across the reform: 1582-10-04 was a 癸酉 day, 1582-10-15 甲戌.
+    EXPECT_EQ(FourPillars({1582, 10, 4}, {12, 0, 0}).day, "癸酉");
+    EXPECT_EQ(FourPillars({1582, 10, 15}, {12, 0, 0}).day, "甲戌");
+
+    // 104 BCE is the astronomical year -103, read both ways and written astronomically.
+    EXPECT_EQ(ReadDateText("-0103-02-22"), (GregorianDate{-103, 2, 22}));
+    EXPECT_EQ(ReadDateText("-103-02-22"), (GregorianDate{-103, 2, 22}));
+    EXPECT_EQ(ReadDateText("104-02-22 BCE"), (GregorianDate{-103, 2, 22}));
+    EXPECT_EQ(ReadDateText("1-01-01 BCE"), (GregorianDate{0, 1, 1}));
+    EXPECT_EQ(ReadDateText("0-01-01 BCE"), std::nullopt);
+    EXPECT_EQ(ReadDateText("-12345-01-01"), std::nullopt);
+    EXPECT_EQ(DateText({-103, 2, 22}), "-0103-02-22");
+    EXPECT_EQ(kFirstCalendarDate, (GregorianDate{-103, 2, 22}));
+    EXPECT_EQ(ToLunar(kFirstCalendarDate), (LunarDate{-103, 1, false, 1}));
+    EXPECT_EQ(ToLunar({-103, 2, 21}), std::nullopt);
+    EXPECT_EQ(FromLunar(-104, 12, false, 1).fault, LunarDateLookup::Fault::OutOfRange);
+    EXPECT_FALSE(ComputeMomentFacts({{-103, 2, 21}, {12, 0, 0}}).has_value());
+    ASSERT_TRUE(ComputeMomentFacts({kFirstCalendarDate, {0, 0, 0}}).has_value());
+    EXPECT_EQ(ComputeMomentFacts({kFirstCalendarDate, {0, 0, 0}})->calendar,
+              CalendarSystem::Julian);
+
+    // The years the dynasties cut short lack a month number.
+    EXPECT_EQ(FromLunar(237, 3, false, 1).fault, LunarDateLookup::Fault::NoSuchMonth);
+    EXPECT_EQ(FromLunar(237, 4, false, 1).date, (GregorianDate{237, 4, 12}));
+    EXPECT_EQ(FromLunar(8, 12, false, 1).fault, LunarDateLookup::Fault::NoSuchMonth);
+    EXPECT_EQ(FromLunar(236, 12, false, 1).monthLength, 28);
+}
+
+// The Song calendars put 立春 on the day of the mean term, a day or two after the true one:
+// the year and month pillars turn at different days under the two conventions, and the facts
+// carry the other reading where they differ.
+TEST(HistoricalCalendar, TermConventionsTurnTheYearOnDifferentDays) {
+    // 1016 (Julian): the calendar's 立春 on 31 January, the true term on the 30th at 00:46.
+    const std::optional<SolarTerm> issued = SolarTermAt({{1016, 2, 2}, {0, 0, 0}});
+    ASSERT_TRUE(issued);
+    EXPECT_EQ(issued->name, "立春");
+    EXPECT_FALSE(issued->timeKnown);
+    const std::optional<SolarTerm> modern =
+        SolarTermAt({{1016, 2, 2}, {0, 0, 0}}, TermConvention::Modern);
+    ASSERT_TRUE(modern);
+    EXPECT_EQ(modern->name, "立春");
+    EXPECT_LT(modern->moment.date, issued->moment.date);
+
+    const CalendarMoment between{modern->moment.date, {23, 0, 0}};
+    const std::optional<MomentFacts> asIssued = ComputeMomentFacts(between);
+    CalendarConventions trueTerms;
+    trueTerms.terms = TermConvention::Modern;
+    const std::optional<MomentFacts> asNow = ComputeMomentFacts(between, trueTerms);
+    ASSERT_TRUE(asIssued && asNow);
+    EXPECT_EQ(asIssued->pillars.year, "乙卯");  // 1015, until the calendar's 立春
+    EXPECT_EQ(asNow->pillars.year, "丙辰");     // 1016 from the true one
+    EXPECT_EQ(asIssued->pillars.month, "己丑");
+    EXPECT_EQ(asNow->pillars.month, "庚寅");
+    ASSERT_TRUE(asIssued->otherTerms);
+    EXPECT_EQ(asIssued->otherTerms->yearPillar, asNow->pillars.year);
+    EXPECT_EQ(asIssued->otherTerms->monthPillar, asNow->pillars.month);
+    EXPECT_EQ(asIssued->pillars.day, asNow->pillars.day);
+    // Away from the terms the conventions agree, and from 1900 on they are one table.
+    EXPECT_FALSE(ComputeMomentFacts({{1016, 3, 20}, {12, 0, 0}})->otherTerms);
+    EXPECT_FALSE(ComputeMomentFacts({{1990, 2, 4}, {12, 0, 0}})->otherTerms);
+}
+
+}  // namespace
+}  // namespace meihua
