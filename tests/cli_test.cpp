@@ -356,7 +356,7 @@ TEST(MeihuaCastCalendar, DatesBeforeNineteenHundredSayTheirCalendarAndTerms) {
     EXPECT_EQ(RunCast({"--json", "calendar", "104-02-22 BCE", "12:00"}).out,
               RunCast({"--json", "calendar", "-103-02-22", "12:00"}).out);
     EXPECT_TRUE(Has(RunCast({"calendar", "-0103-02-22", "12:00"}).out, "丁丑年 正月初一"));
-    EXPECT_TRUE(Has(RunCast({"calendar", "1582-10-10"}).err, "date 1582-10-10 does not exist"));
+    EXPECT_TRUE(Has(RunCastInEnglish({"calendar", "1582-10-10"}).err, "date 1582-10-10 does not exist"));
     EXPECT_EQ(RunCast({"calendar", "1582-10-15", "12:00", "--terms", "true"}).status, 2);
 }
 
