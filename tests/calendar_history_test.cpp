@@ -15,26 +15,10 @@
 #include "calendar/moment_facts.h"
 #include "calendar/moment_text.h"
 #include "calendar/solar_terms.h"
+#include "tsv_data.h"
 
 namespace meihua {
 namespace {
-
-std::vector<std::vector<std::string>> ReadTsv(const std::string& name) {
-    std::ifstream in(std::string(MEIHUA_TEST_DATA_DIR) + "/" + name);
-    EXPECT_TRUE(in) << "cannot open " << name;
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
-    std::getline(in, line);  // header
-    while (std::getline(in, line)) {
-        std::vector<std::string> fields;
-        std::istringstream fieldStream(line);
-        for (std::string field; std::getline(fieldStream, field, '\t');) {
-            fields.push_back(field);
-        }
-        rows.push_back(fields);
-    }
-    return rows;
-}
 
 // The Julian day number of 1970-01-01; the tables give each day's Julian day number, an
 // oracle for the day count that shares no code with the calendar's.

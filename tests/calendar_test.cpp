@@ -21,31 +21,15 @@
 #include "calendar/solar_terms.h"
 #include "casting/cast_moment.h"
 #include "casting/casting_rules.h"
+#include "tsv_data.h"
 
 namespace meihua {
 namespace {
 
 namespace chr = std::chrono;
 
-// The published tables the calendar was built from, read afresh here; date arithmetic is
-// done with std::chrono so that it does not share code with the calendar.
-std::vector<std::vector<std::string>> ReadTsv(const std::string& name) {
-    std::ifstream in(std::string(MEIHUA_TEST_DATA_DIR) + "/" + name);
-    EXPECT_TRUE(in) << "cannot open " << name;
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
-    std::getline(in, line);  // header
-    while (std::getline(in, line)) {
-        std::vector<std::string> fields;
-        std::istringstream fieldStream(line);
-        for (std::string field; std::getline(fieldStream, field, '\t');) {
-            fields.push_back(field);
-        }
-        rows.push_back(fields);
-    }
-    return rows;
-}
-
+// The published tables the calendar was built from are read afresh (tsv_data.h); date
+// arithmetic is done with std::chrono so that it does not share code with the calendar.
 chr::sys_days ToSysDays(const std::string& isoDate) {
     int y = 0;
     unsigned m = 0;
