@@ -49,19 +49,31 @@ GregorianDate ReadDate(std::string_view s) {
     return {parts[0], parts[1], parts[2]};
 }
 
+std::array<int, 3> Key(GregorianDate g) { return {g.year, g.month, g.day}; }
+
+// Julian before 1582-10-15 (every fourth year a leap year, astronomical numbering), which
+// the ten days before it never had; Gregorian from it.
 bool ReferenceValid(GregorianDate d) {
     constexpr std::array<int, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (d.month < 1 || d.month > 12 || d.day < 1) {
         return false;
     }
-    const bool leap = (d.year % 4 == 0 && d.year % 100 != 0) || d.year % 400 == 0;
+    const bool julian = Key(d) < Key({1582, 10, 15});
+    if (julian && Key(d) > Key({1582, 10, 4})) {
+        return false;
+    }
+    const bool leap = julian ? (d.year % 4 + 4) % 4 == 0
+                             : (d.year % 4 == 0 && d.year % 100 != 0) || d.year % 400 == 0;
     return d.day <= kDays[static_cast<std::size_t>(d.month - 1)] + (d.month == 2 && leap);
 }
 
 bool ReferenceInRange(GregorianDate d) {
-    const auto key = [](GregorianDate g) { return std::array{g.year, g.month, g.day}; };
-    return ReferenceValid(d) && key(d) >= key({1900, 1, 31}) && key(d) <= key({2100, 12, 31});
+    return ReferenceValid(d) && Key(d) >= Key({-103, 2, 22}) && Key(d) <= Key({2100, 12, 31});
 }
+
+// The modern tables' span, where the new year and the Start of Spring keep to the Gregorian
+// dates checked below.
+bool ReferenceModern(GregorianDate d) { return ReferenceInRange(d) && Key(d) >= Key({1900, 1, 31}); }
 
 // The day before a date in range.
 GregorianDate DayBefore(GregorianDate d) {
@@ -111,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The calendar: in range exactly for the dates it covers, answers within their ranges.
     const bool inRange = ReferenceInRange(in.date);
+    const bool modern = ReferenceModern(in.date);
     Check(InCalendarRange(in.date) == inRange, "calendar range");
     const std::optional<LunarDate> lunar = ToLunar(in.date);
     Check(lunar.has_value() == inRange, "a lunar date exactly for the dates in range");
@@ -118,8 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(lunar->month >= 1 && lunar->month <= 12, "lunar month 1..12");
         Check(lunar->day >= 1 && lunar->day <= 30, "lunar day 1..30");
         // The lunar new year falls between 21 January and 20 February.
-        Check(lunar->year == in.date.year || lunar->year == in.date.year - 1, "lunar year");
-        const std::optional<LunarDate> before = ToLunar(DayBefore(in.date));
+        Check(!modern || lunar->year == in.date.year || lunar->year == in.date.year - 1,
+              "lunar year");
+        const std::optional<LunarDate> before =
+            modern ? ToLunar(DayBefore(in.date)) : std::nullopt;
         if (before && lunar->day > 1) {
             Check(before->day == lunar->day - 1 && before->month == lunar->month &&
                       before->leapMonth == lunar->leapMonth,
@@ -135,9 +150,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     int yearNumber = 0;
     int hourNumber = 0;
-    if (validMoment) {
-        constexpr std::array<int, 24> kHourBranch{1, 2, 2, 3, 3, 4,  4,  5,  5,  6,  6,  7,
-                                                  7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 1};
+    constexpr std::array<int, 24> kHourBranch{1, 2, 2, 3, 3, 4,  4,  5,  5,  6,  6,  7,
+                                              7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 1};
+    if (validMoment && !modern) {
+        // Before 1900 the year turns at the Start of Spring the calendar then issued.
+        hourNumber = kHourBranch[static_cast<std::size_t>(*hour)];
+        yearNumber = cast.yearNumber;
+        Check(yearNumber >= 1 && yearNumber <= 12, "year branch 1..12 before 1900");
+    } else if (validMoment) {
         hourNumber = kHourBranch[static_cast<std::size_t>(*hour)];
         // The Start of Spring falls on 3, 4 or 5 February; before it the year is the last.
         const int y = in.date.year;
