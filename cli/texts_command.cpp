@@ -11,6 +11,7 @@
 #include "i18n/catalogue.h"
 #include "i18n/fill.h"
 #include "texts/texts_store.h"
+#include "words/texts_report.h"
 
 namespace meihua::cli {
 
@@ -34,29 +35,32 @@ int Import(const CommandLine& line) {
         }
         import = ParseTexts(bytes);
     } else {
-        std::string error;
+        Phrase error;
         import = ImportTextsFile(file, error);
         if (!error.empty()) {
-            return Fail(error);
+            return Fail(Said(error));
         }
     }
-    const std::vector<std::string> report = ImportReport(import);
+    const std::vector<Phrase> report = ImportReport(import);
     if (import.fault != TextsImport::Fault::None) {
-        return Fail(report.front());
+        return Fail(Said(report.front()));
     }
     const std::filesystem::path kept = KeptTextsFile();
-    std::string error;
+    Phrase error;
     if (!KeepTexts(import.library, kept, error)) {
-        return Fail(error);
+        return Fail(Said(error));
     }
     if (line.json) {
         Json out;
         out["hexagrams"] = import.library.HexagramCount();
         out["lines"] = import.library.LineCount();
-        out["missing"] = import.missing;
+        Json& missing = out["missing"] = Json::array();
+        for (const Phrase& m : import.missing) {
+            missing.push_back(SourceText(m));
+        }
         Json& unplaced = out["unplaced"] = Json::array();
         for (const TextsProblem& p : import.unplaced) {
-            unplaced.push_back({{"line", p.line}, {"what", p.what}});
+            unplaced.push_back({{"line", p.line}, {"what", SourceText(p.what)}});
         }
         out["unplacedCount"] = std::max(import.unplacedCount, import.unplaced.size());
         out["commentary"] = import.commentary;
@@ -64,8 +68,8 @@ int Import(const CommandLine& line) {
         std::cout << JsonLine(out);
         return 0;
     }
-    for (const std::string& text : ImportReport(import, 50)) {
-        std::cout << text << "\n";
+    for (const Phrase& text : ImportReport(import, 50)) {
+        std::cout << Said(text) << "\n";
     }
     std::cout << Fill(Tr("已保存到 {1}"), kept.string()) << "\n";
     return 0;
@@ -78,10 +82,10 @@ int Show(const CommandLine& line) {
     if (!number) {
         throw UsageError{Fill(Tr("texts show：“{1}”不是卦名（革、泽火革、訟 …）"), name)};
     }
-    std::string error;
+    Phrase error;
     const std::optional<TextsLibrary> kept = LoadKeptTexts(KeptTextsFile(), error);
     if (!error.empty()) {
-        return Fail(error);
+        return Fail(Said(error));
     }
     if (!kept) {
         return Fail(Tr("尚未导入经文：先用 meihua-cast texts import FILE"));
@@ -103,16 +107,16 @@ int Show(const CommandLine& line) {
         std::cout << JsonLine(out);
         return 0;
     }
-    std::cout << ShownLines(*HexagramTextReport(*kept, name));
+    std::cout << ShownLines(*HexagramTextReport(*kept, name, CurrentLanguage()));
     return 0;
 }
 
 int Remove(const CommandLine& line) {
     RequireOperands(line, 1);
-    std::string error;
+    Phrase error;
     const bool removed = RemoveKeptTexts(KeptTextsFile(), error);
     if (!error.empty()) {
-        return Fail(error);
+        return Fail(Said(error));
     }
     if (line.json) {
         std::cout << JsonLine(Json{{"removed", removed}});
