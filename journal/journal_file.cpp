@@ -556,10 +556,7 @@ fs::path JournalPath(const std::optional<fs::path>& overridePath) {
     if (overridePath) {
         return *overridePath;
     }
-    if (const char* env = std::getenv("MEIHUA_JOURNAL"); env != nullptr && *env != '\0') {
-        return env;
-    }
-    return journal_internal::DefaultJournalFile();
+    return UserJournalFile();
 }
 
 namespace journal_internal {
