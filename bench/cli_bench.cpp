@@ -86,7 +86,7 @@ void CastThroughTheFlow(benchmark::State& state) {
     std::size_t bytes = 0;
     for (auto _ : state) {
         const CastOutcome outcome = RunCast(request, now);
-        bytes += CastReportText(outcome).size() + CaseOfOutcome(outcome).inputs.size();
+        bytes += CastReportText(outcome, CurrentLanguage()).size() + CaseOfOutcome(outcome).inputs.size();
     }
     benchmark::DoNotOptimize(bytes);
 }

@@ -19,10 +19,10 @@ namespace {
 
 std::string TermText(const SolarTerm& term) {
     if (!term.timeKnown) {
-        return ShownSolarTerm(term.name) + " " +
+        return ShownSolarTerm(term.name, CurrentLanguage()) + " " +
                Fill(Tr("{1}（只知其日）"), DateText(term.moment.date));
     }
-    return ShownSolarTerm(term.name) + " " + MomentText(term.moment);
+    return ShownSolarTerm(term.name, CurrentLanguage()) + " " + MomentText(term.moment);
 }
 
 // Before the modern tables: the calendar the date is written in, the terms read, and the
@@ -41,11 +41,11 @@ std::string HistoricalText(const Moment& m) {
         text += "  " + Fill(f.conventions.terms == TermConvention::AsIssued
                                 ? Tr("按现代定气则年柱 {1} 月柱 {2}")
                                 : Tr("按当时历法则年柱 {1} 月柱 {2}"),
-                            ShownStemsBranches(f.otherTerms->yearPillar),
-                            ShownStemsBranches(f.otherTerms->monthPillar));
+                            ShownStemsBranches(f.otherTerms->yearPillar, CurrentLanguage()),
+                            ShownStemsBranches(f.otherTerms->monthPillar, CurrentLanguage()));
     }
     if (f.otherTableLunar) {
-        text += "  " + Fill(Tr("另一历表为{1}"), ShownLunarDate(*f.otherTableLunar));
+        text += "  " + Fill(Tr("另一历表为{1}"), ShownLunarDate(*f.otherTableLunar, CurrentLanguage()));
     }
     return text;
 }
@@ -54,15 +54,15 @@ std::string HistoricalText(const Moment& m) {
 
 std::string CalendarText(const Moment& m) {
     const MomentFacts& f = m.facts;
-    const std::string hour = ShownBranch(m.hourNumber);
-    const std::string year = ShownBranch(m.yearNumber);
-    const std::string yearPillar = ShownStemsBranches(f.pillars.year);
+    const std::string hour = ShownBranch(m.hourNumber, CurrentLanguage());
+    const std::string year = ShownBranch(m.yearNumber, CurrentLanguage());
+    const std::string yearPillar = ShownStemsBranches(f.pillars.year, CurrentLanguage());
     return MomentEnteredText(m) + "  " +
-           Fill(Tr("{1}年 {2} {3}时"), yearPillar, ShownLunarDate(m.lunar), hour) + "  " +
+           Fill(Tr("{1}年 {2} {3}时"), yearPillar, ShownLunarDate(m.lunar, CurrentLanguage()), hour) + "  " +
            Fill(Tr("年支 {1} {2}  时支 {3} {4}"), year, m.yearNumber, hour, m.hourNumber) + "  " +
-           Fill(Tr("四柱 {1} {2} {3} {4}"), yearPillar, ShownStemsBranches(f.pillars.month),
-                ShownStemsBranches(f.pillars.day), ShownStemsBranches(f.pillars.hour)) +
-           "  " + Fill(Tr("旬空 {1}"), ShownStemsBranches(f.dayEmpty)) + "  " +
+           Fill(Tr("四柱 {1} {2} {3} {4}"), yearPillar, ShownStemsBranches(f.pillars.month, CurrentLanguage()),
+                ShownStemsBranches(f.pillars.day, CurrentLanguage()), ShownStemsBranches(f.pillars.hour, CurrentLanguage())) +
+           "  " + Fill(Tr("旬空 {1}"), ShownStemsBranches(f.dayEmpty, CurrentLanguage())) + "  " +
            Fill(Tr("节气 {1}  下一节气 {2}"), TermText(f.solarTerm), TermText(f.nextSolarTerm)) +
            HistoricalText(m);
 }

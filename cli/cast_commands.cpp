@@ -34,8 +34,8 @@ namespace {
 // "2026-12-10 09:05:07  丙午年 冬月初二 巳时"
 std::string MomentLine(const Moment& m) {
     return MomentEnteredText(m) + "  " +
-           Fill(Tr("{1}年 {2} {3}"), {ShownStemsBranches(m.facts.pillars.year),
-                                      ShownLunarDate(m.lunar), ShownDoubleHour(m.hourNumber)}) +
+           Fill(Tr("{1}年 {2} {3}"), {ShownStemsBranches(m.facts.pillars.year, CurrentLanguage()),
+                                      ShownLunarDate(m.lunar, CurrentLanguage()), ShownDoubleHour(m.hourNumber, CurrentLanguage())}) +
            "\n";
 }
 
@@ -75,7 +75,7 @@ int Print(const CommandLine& line, const CastRequest& request, const CastTime& n
 
 std::string StepsText(const CastOutcome& outcome) {
     std::string text;
-    for (const std::string& step : CastStepLines(outcome)) {
+    for (const std::string& step : CastStepLines(outcome, CurrentLanguage())) {
         text += step + "\n";
     }
     return text;
@@ -237,10 +237,10 @@ int PrintCast(const CommandLine& line, const CastOutcome& outcome, bool showMome
         text.append(ReadingLines(reading, *outcome.request.lunar));
     }
     if (texts) {
-        text.append(ShownLines(TextsText(*texts)));
+        text.append(ShownLines(TextsText(*texts, CurrentLanguage())));
     }
     if (outcome.timing) {
-        text.append(TimingText(*outcome.timing));
+        text.append(TimingText(*outcome.timing, CurrentLanguage()));
     }
     return EmitCast(line, std::move(json), text, outcome);
 }
@@ -380,7 +380,7 @@ int LunarCandidates(const CommandLine& line, const LunarCastInput& lunar,
     std::string text;
     for (const LunarCandidate& c : found) {
         text += Fill(Tr("{1}年（{2}） {3} {4}"),
-                     {std::to_string(c.year), ShownStemsBranches(YearStemBranch(c.year)),
+                     {std::to_string(c.year), ShownStemsBranches(YearStemBranch(c.year), CurrentLanguage()),
                       DateText(c.date),
                       CalendarSystemOf(c.date) == CalendarSystem::Julian ? Tr("儒略历")
                                                                           : Tr("格里历")}) +

@@ -190,7 +190,7 @@ void AddCharactersJson(Json& out, const CharactersCast& cast) {
 // the choices of form made, and what was left out.
 std::string CharactersText(const CharactersCast& cast) {
     std::string text;
-    for (const std::string& line : CharactersCastSteps(cast)) {
+    for (const std::string& line : CharactersCastSteps(cast, CurrentLanguage())) {
         text += line + "\n";
     }
     for (std::size_t i = 0; i < cast.characters.size(); ++i) {

@@ -10,8 +10,8 @@ std::string ChartText(const CastResult& chart) {
     return Fill(Tr("上卦 {1}  下卦 {2}  动爻 {3}"),
                 {std::to_string(chart.upper), std::to_string(chart.lower),
                  std::to_string(chart.movingLine)}) +
-           "\n\n" + ChartBars(chart, TextFace::Terminal,
-                         [](const std::string& name) { return ShownHexagramName(name); });
+           "\n\n" + ChartBars(chart, CurrentLanguage(), TextFace::Terminal,
+                         [](const std::string& name) { return ShownHexagramName(name, CurrentLanguage()); });
 }
 
 }  // namespace meihua::cli

@@ -124,9 +124,9 @@ std::string OneLine(std::string text) {
 }
 
 std::string ListLine(const JournalCase& c) {
-    std::string line = c.id + "  " + LocalTimeText(c.castAt) + "  " + ShownHexagramName(c.mainName);
+    std::string line = c.id + "  " + LocalTimeText(c.castAt) + "  " + ShownHexagramName(c.mainName, CurrentLanguage());
     if (!c.changedName.empty()) {
-        line += " → " + ShownHexagramName(c.changedName);
+        line += " → " + ShownHexagramName(c.changedName, CurrentLanguage());
     }
     if (!c.reason.empty()) {
         line += "  " + OneLine(c.reason);
@@ -148,7 +148,7 @@ std::string CaseText(const JournalCase& c) {
     row(N_("起卦"), LocalTimeText(c.castAt));
     const std::optional<CastMethod> method = CastMethodFromKey(c.method);
     row(N_("方法"), method ? Tr(std::string(CastMethodOf(*method).name)) : c.method);
-    std::istringstream report(CastReportText(ReopenCase(c)));
+    std::istringstream report(CastReportText(ReopenCase(c), CurrentLanguage()));
     for (std::string line; std::getline(report, line);) {
         out << Shown(line) << "\n";
     }
@@ -400,7 +400,7 @@ std::string GroupName(StatsBy by, const std::string& key) {
             return Tr(std::string(CastMethodOf(*m).name));
         }
     }
-    if (by == StatsBy::Hexagram) return ShownHexagramName(key);
+    if (by == StatsBy::Hexagram) return ShownHexagramName(key, CurrentLanguage());
     if (by == StatsBy::Relation || by == StatsBy::State) return Tr(key);
     return key;
 }

@@ -23,7 +23,6 @@ MomentError Fault(const char* pattern, const char* written, const std::string& w
 
 }  // namespace
 
-std::string CalendarRangeText() { return meihua::CalendarRangeText(CurrentLanguage()); }
 
 GregorianDate ParseDate(std::string_view text) {
     const std::optional<GregorianDate> date = ReadDateText(text);

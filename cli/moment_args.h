@@ -29,9 +29,6 @@ struct MomentError {
     const std::string& Written() const { return written.empty() ? what : written; }
 };
 
-/// The calendar's range as the user reads it: "1900-01-31 to 2100-12-31".
-std::string CalendarRangeText();
-
 /// A date as YYYY-MM-DD that exists and lies within the calendar's range; throws MomentError
 /// naming the fault and the accepted range otherwise.
 GregorianDate ParseDate(std::string_view text);

@@ -20,12 +20,12 @@ namespace {
 
 // "月令" and its text, the label padded as the reading's own lines are.
 std::string Labelled(std::string_view label, const std::string& text) {
-    return ReportLine(label, text);
+    return ReportLine(label, text, CurrentLanguage());
 }
 
 // "丑 (土)", "Chou (Earth)"
 std::string MonthBranchText(int branch) {
-    return ShownBranch(branch) + " (" + ShownElementName(BranchElement(branch)) + ")";
+    return ShownBranch(branch, CurrentLanguage()) + " (" + ShownElementName(BranchElement(branch), CurrentLanguage()) + ")";
 }
 
 Json Trigram(const TrigramReading& t) {
@@ -42,7 +42,7 @@ std::string MonthText(const Reading& reading, const MomentFacts& facts) {
     const std::string text = MonthBranchText(reading.monthBranch) + "  ";
     if (reading.monthBasis == MonthBasis::Lunar) {
         return text + Fill(Tr("以农历{1}"),
-                           {ShownLunarMonth(facts.lunar.month, facts.lunar.leapMonth)});
+                           {ShownLunarMonth(facts.lunar.month, facts.lunar.leapMonth, CurrentLanguage())});
     }
     const std::optional<SolarTerm> term = SectionalTermAt(facts.used, facts.conventions.terms);
     if (!term) {
@@ -51,7 +51,7 @@ std::string MonthText(const Reading& reading, const MomentFacts& facts) {
     const std::string at = term->timeKnown
                                ? MomentText(term->moment)
                                : Fill(Tr("{1}（只知其日）"), {DateText(term->moment.date)});
-    return text + Fill(Tr("{1} {2} 起"), {ShownSolarTerm(term->name), at});
+    return text + Fill(Tr("{1} {2} 起"), {ShownSolarTerm(term->name, CurrentLanguage()), at});
 }
 
 // The reading's lines under the 月令 line `month`.
@@ -60,11 +60,11 @@ std::string Lines(const Reading& reading, const std::string& month,
     std::string text = Labelled(Tr("月令"), month);
     if (reading.mutualOfChanged) {
         text += Labelled(Tr("乾坤无互"), Fill(Tr("互其变卦：取 {1}"),
-                                              {ShownHexagramName(HexagramName(reading.mutual))}));
+                                              {ShownHexagramName(HexagramName(reading.mutual), CurrentLanguage())}));
     }
-    text += ReadingText(reading);
+    text += ReadingText(reading, CurrentLanguage());
     for (const CastWarning& w : warnings) {
-        text += Labelled(Tr("提示"), WarningText(w));
+        text += Labelled(Tr("提示"), WarningText(w, CurrentLanguage()));
     }
     return text;
 }
@@ -160,7 +160,7 @@ std::string ReadingLines(const Reading& reading, const LunarCastInput& lunar) {
     return Lines(reading,
                  MonthBranchText(reading.monthBranch) + "  " +
                      Fill(Tr("以农历{1}（只有年支）"),
-                          {ShownLunarMonth(lunar.month, lunar.leapMonth)}),
+                          {ShownLunarMonth(lunar.month, lunar.leapMonth, CurrentLanguage())}),
                  {});
 }
 

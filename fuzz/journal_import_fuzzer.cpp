@@ -167,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(!inRange || (reopened.computation.numbers.upper == kept->upper &&
                            reopened.computation.numbers.movingLine == kept->movingLine),
               "a kept case opens to its kept numbers");
-        (void)CastReportText(reopened);
+        (void)CastReportText(reopened, CurrentLanguage());
     }
     Check(static_cast<std::int64_t>(seen.size()) - 1 == summary->added,
           "one case added per new id");

@@ -10,7 +10,8 @@
 // marked text into the catalogues, and the test i18n.catalogues fails while one has no
 // translation).
 //
-// Keywords for xgettext: Tr, N_, TrIn:1c,2 and NC_:1c,2.
+// Keywords for xgettext: Tr:1,1t, Tr:2,2t, N_, TrIn:1c,2,2t, TrIn:2c,3,3t, NC_:1c,2, Phrased,
+// Translated:2 and TranslatedIn:2c,3.
 
 #include <optional>
 #include <string>
@@ -34,6 +35,17 @@ std::optional<std::string_view> KeyOfTranslation(Language language, std::string_
 /// The Simplified key of a word a user typed in either script: the key whose Traditional
 /// rendering it is (澤火革 → 泽火革, 天時 → 天时, 聲音 → 声音), else the word as typed.
 std::string TypedKey(std::string_view typed);
+
+/// `text` in `language`, as a text of its own: for the words layer, which is given the
+/// language and builds sentences of pieces.
+inline std::string Tr(Language language, std::string_view text) {
+    return std::string(Translated(language, text));
+}
+
+/// `text` as said in `context`, in `language`.
+inline std::string TrIn(Language language, std::string_view context, std::string_view text) {
+    return std::string(TranslatedIn(language, context, text));
+}
 
 /// Makes `language` the one Tr() answers in. Safe on any thread: a Tr() already under way
 /// answers in the language it began with.

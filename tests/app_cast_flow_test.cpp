@@ -268,9 +268,9 @@ TEST(AppCastFlowTest, TheWindowAndTheCommandLineKeepAndReopenTheSameCase) {
             EXPECT_EQ(inWindow.request.moment, fromCli.request.moment);
             EXPECT_EQ(inWindow.computation.numbers, fromCli.computation.numbers);
             EXPECT_EQ(HexagramName(inWindow.mutualUsed), HexagramName(fromCli.mutualUsed));
-            EXPECT_EQ(CastStepLines(inWindow), CastStepLines(fromCli));
+            EXPECT_EQ(CastStepLines(inWindow, CurrentLanguage()), CastStepLines(fromCli, CurrentLanguage()));
             EXPECT_EQ(inWindow.warnings, fromCli.warnings);
-            const std::string report = CastReportText(fromCli);
+            const std::string report = CastReportText(fromCli, CurrentLanguage());
             EXPECT_EQ(ReportText(f.window->LastCast()).toStdString(), report);
             const Outcome shown =
                 ::RunCast({"--journal", JournalPath().string(), "journal", "show", byCli.id});

@@ -86,10 +86,10 @@ void ExpectSameOutcome(const CastOutcome& a, const CastOutcome& b) {
     EXPECT_EQ(a.request.moment, b.request.moment);
     EXPECT_EQ(a.request.conventions, b.request.conventions);
     EXPECT_EQ(HexagramName(a.mutualUsed), HexagramName(b.mutualUsed));
-    EXPECT_EQ(CastStepLines(a), CastStepLines(b));
+    EXPECT_EQ(CastStepLines(a, CurrentLanguage()), CastStepLines(b, CurrentLanguage()));
     EXPECT_EQ(a.warnings, b.warnings);
     EXPECT_EQ(a.reading.has_value(), b.reading.has_value());
-    EXPECT_EQ(CastReportText(a), CastReportText(b));
+    EXPECT_EQ(CastReportText(a, CurrentLanguage()), CastReportText(b, CurrentLanguage()));
     EXPECT_EQ(a.castAt, b.castAt);
 }
 
@@ -122,7 +122,7 @@ TEST(CastFlow, EachMethodGetsItsWarnings) {
         const bool counted =
             method.moment == MomentUse::Counted && method.method != CastMethod::Characters;
         EXPECT_EQ(o.warnings[0].alternative.has_value(), counted);
-        EXPECT_FALSE(CastStepLines(o).empty());
+        EXPECT_FALSE(CastStepLines(o, CurrentLanguage()).empty());
         EXPECT_TRUE(o.reading.has_value());
     }
 }
@@ -271,7 +271,7 @@ TEST(CastFlow, HoutianBookCases) {
         EXPECT_EQ(HexagramName(o.chart.main), row.main);
         EXPECT_EQ(HexagramName(o.chart.changed), row.changed);
         // The report says how the numbers came, the image and the direction named.
-        const std::vector<std::string> steps = CastStepLines(o);
+        const std::vector<std::string> steps = CastStepLines(o, CurrentLanguage());
         ASSERT_EQ(steps.size(), 3u);
         EXPECT_NE(steps[0].find(row.image), std::string::npos) << steps[0];
         EXPECT_EQ(CaseOfOutcome(o).method, "houtian");
@@ -325,7 +325,7 @@ TEST(CastFlow, LunarDatesAndAddedNumbers) {
         ASSERT_TRUE(o.reading);
         EXPECT_EQ(o.reading->monthBasis, MonthBasis::Lunar);
         EXPECT_TRUE(o.warnings.empty());
-        const std::string report = CastReportText(o);
+        const std::string report = CastReportText(o, CurrentLanguage());
         EXPECT_EQ(report.find("\n四柱 "), std::string::npos) << report;
         EXPECT_NE(report.find("只有年支"), std::string::npos) << report;
         if (*row.addStrokes != '\0') {
@@ -427,7 +427,7 @@ TEST(CastFlow, WhatCannotBeCastIsRefusedWithTheReason) {
         EXPECT_TRUE(o.refusal);
         const std::string said = RefusalText(o.refusal, Language::Simplified);
         EXPECT_NE(said.find(row.refusal), std::string::npos) << said;
-        EXPECT_EQ(CastReportText(o), "");
+        EXPECT_EQ(CastReportText(o, CurrentLanguage()), "");
     }
 }
 
@@ -439,7 +439,7 @@ TEST(CastFlow, TheCharactersReportNamesWhatWasLeftOutAndWhatWasCorrected) {
     r.characters.split = SplitCounts{6, 6};
     const CastOutcome first = RunCast(r, At({}));
     ASSERT_TRUE(first.charted);
-    EXPECT_NE(CastReportText(first).find("略去 ，？"), std::string::npos) << CastReportText(first);
+    EXPECT_NE(CastReportText(first, CurrentLanguage()).find("略去 ，？"), std::string::npos) << CastReportText(first, CurrentLanguage());
 
     // 发 counted as 髮 (15 strokes) and split 7 | 8 instead.
     CastRequest corrected = first.request;
@@ -457,7 +457,7 @@ TEST(CastFlow, TheCharactersReportNamesWhatWasLeftOutAndWhatWasCorrected) {
         (std::vector<CountRevision>{{0, "发", "發12", "髮15"}, {-1, "", "左6 右6", "左7 右8"}}));
     const CastOutcome second = RunCast(corrected, At({}));
     EXPECT_EQ(second.computation.numbers.movingLine, 3);  // 15 strokes
-    const std::string report = CastReportText(second);
+    const std::string report = CastReportText(second, CurrentLanguage());
     EXPECT_NE(report.find("校正字数 发 發12→髮15；拆字 左6 右6→左7 右8"), std::string::npos)
         << report;
     const JournalCase kept = CaseOfOutcome(second);

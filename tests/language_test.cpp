@@ -113,22 +113,22 @@ TEST(LanguageTest, EnglishSpellsStemsBranchesAndLines) {
     };
     const auto cases = [] {
         return std::vector<Case>{
-            {ShownStemsBranches("甲辰 丁丑 乙酉 甲申"), "Jiachen Dingchou Yiyou Jiashen",
+            {ShownStemsBranches("甲辰 丁丑 乙酉 甲申", CurrentLanguage()), "Jiachen Dingchou Yiyou Jiashen",
              "甲辰 丁丑 乙酉 甲申"},
-            {ShownStemsBranches("午未"), "Wu Wei", "午未"},  // 旬空: two branches apart
-            {ShownStemsBranches("戊寅月"), "Wuyin月", "戊寅月"},  // other characters kept
-            {ShownLineName("初九"), "Nine at the beginning", "初九"},
-            {ShownLineName("六二"), "Six in the second place", "六二"},
-            {ShownLineName("九五"), "Nine in the fifth place", "九五"},
-            {ShownLineName("上六"), "Six at the top", "上六"},
-            {ShownLineName("二九"), "二九", "二九"},  // not a line's name: passed through
-            {ShownLunarMonth(12, false), "12th month", "腊月"},
-            {ShownLunarMonth(4, true), "leap 4th month", "闰四月"},
-            {ShownLunarMonth(11, false), "11th month", "冬月"},
-            {ShownLunarDay(17), "day 17", "十七"},
-            {ShownBranch(9), "Shen", "申"},
-            {ShownStem(10), "Gui", "癸"},
-            {ShownStem(11), "", ""},
+            {ShownStemsBranches("午未", CurrentLanguage()), "Wu Wei", "午未"},  // 旬空: two branches apart
+            {ShownStemsBranches("戊寅月", CurrentLanguage()), "Wuyin月", "戊寅月"},  // other characters kept
+            {ShownLineName("初九", CurrentLanguage()), "Nine at the beginning", "初九"},
+            {ShownLineName("六二", CurrentLanguage()), "Six in the second place", "六二"},
+            {ShownLineName("九五", CurrentLanguage()), "Nine in the fifth place", "九五"},
+            {ShownLineName("上六", CurrentLanguage()), "Six at the top", "上六"},
+            {ShownLineName("二九", CurrentLanguage()), "二九", "二九"},  // not a line's name: passed through
+            {ShownLunarMonth(12, false, CurrentLanguage()), "12th month", "腊月"},
+            {ShownLunarMonth(4, true, CurrentLanguage()), "leap 4th month", "闰四月"},
+            {ShownLunarMonth(11, false, CurrentLanguage()), "11th month", "冬月"},
+            {ShownLunarDay(17, CurrentLanguage()), "day 17", "十七"},
+            {ShownBranch(9, CurrentLanguage()), "Shen", "申"},
+            {ShownStem(10, CurrentLanguage()), "Gui", "癸"},
+            {ShownStem(11, CurrentLanguage()), "", ""},
         };
     };
     for (const Case& c : cases()) {

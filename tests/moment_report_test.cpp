@@ -58,7 +58,7 @@ TEST(MomentReport, NamesTheMomentTheSolarTimeAndTheMonthsTerm) {
         SCOPED_TRACE(row.what);
         const std::optional<MomentFacts> facts = ComputeMomentFacts(row.moment, row.conventions);
         ASSERT_TRUE(facts);
-        const ReportMoment m = MomentReport(*facts, row.basis);
+        const ReportMoment m = MomentReport(*facts, row.basis, Language::Simplified);
         EXPECT_EQ(m.gregorian, row.expected.gregorian);
         EXPECT_EQ(m.solarTime, row.expected.solarTime);
         EXPECT_EQ(m.lunar, row.expected.lunar);
@@ -69,14 +69,14 @@ TEST(MomentReport, NamesTheMomentTheSolarTimeAndTheMonthsTerm) {
 }
 
 TEST(MomentReport, ListsEveryConventionInForce) {
-    EXPECT_EQ(CastConventions({}, {}),
+    EXPECT_EQ(CastConventions({}, {}, Language::Simplified),
               (std::vector<std::string>{"年以立春为界", "月令以节气", "晚子时不换日",
                                         "真太阳时：不用", "乾坤无互：不用"}));
     EXPECT_EQ(CastConventions({.lateZi = LateZi::NextDay,
                                .longitude = -73.95,
                                .utcOffsetMinutes = std::nullopt,
                                .monthTable = MonthTable::NewMoon},
-                              {.monthBasis = MonthBasis::Lunar, .qianKunMutual = true}),
+                              {.monthBasis = MonthBasis::Lunar, .qianKunMutual = true}, Language::Simplified),
               (std::vector<std::string>{"年以立春为界", "月令以农历月", "晚子时换日",
                                         "真太阳时：西经 74.0°", "乾坤无互：用"}));
 }

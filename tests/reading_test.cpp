@@ -284,23 +284,23 @@ TEST(Names, MonthBasisKeysReadBack) {
 }
 
 TEST(CastSteps, WriteEachMethodsSumsAndRemainders) {
-    EXPECT_EQ(TimeCastSteps(kChen, 12, 17, kShen),
+    EXPECT_EQ(TimeCastSteps(kChen, 12, 17, kShen, Language::Simplified),
               (std::vector<std::string>{
                   "年支 辰5 + 月 12 + 日 17 = 34 → 34 ÷ 8 余 2 兑 (上)",
                   "34 + 时支 申9 = 43 → 43 ÷ 8 余 3 离 (下)；43 ÷ 6 余 1 → 初爻动"}));
     // 子年 正月 初七 亥时: 1 + 1 + 7 = 9, 9 + 12 = 21, 21 ÷ 6 余 3.
-    EXPECT_EQ(TimeCastSteps(kZi, 1, 7, kHai)[1],
+    EXPECT_EQ(TimeCastSteps(kZi, 1, 7, kHai, Language::Simplified)[1],
               "9 + 时支 亥12 = 21 → 21 ÷ 8 余 5 巽 (下)；21 ÷ 6 余 3 → 三爻动");
-    EXPECT_EQ(CountCastSteps("16", kShen),
+    EXPECT_EQ(CountCastSteps("16", kShen, Language::Simplified),
               (std::vector<std::string>{"数 16 → 16 ÷ 8 余 0 作 8 坤 (上)",
                                         "时支 申9 → 9 ÷ 8 余 1 乾 (下)",
                                         "16 + 9 = 25 → 25 ÷ 6 余 1 → 初爻动"}));
     EXPECT_EQ(
-        LengthCastSteps("15", "-3"),
+        LengthCastSteps("15", "-3", Language::Simplified),
         (std::vector<std::string>{"长一 15 → 15 ÷ 8 余 7 艮 (上)", "长二 -3 → -3 ÷ 8 余 5 巽 (下)",
                                   "15 + (-3) = 12 → 12 ÷ 6 余 0 作 6 → 上爻动"}));
     EXPECT_EQ(
-        NumbersCastSteps("2", "3", "1"),
+        NumbersCastSteps("2", "3", "1", Language::Simplified),
         (std::vector<std::string>{"上数 2 → 2 ÷ 8 余 2 兑 (上)", "下数 3 → 3 ÷ 8 余 3 离 (下)",
                                   "动数 1 → 1 ÷ 6 余 1 → 初爻动"}));
 }
@@ -309,7 +309,7 @@ TEST(CastSteps, AgreeWithTheCastingRulesForLongNumbersAndRefuseBadMoments) {
     // 10^30 + 1 does not fit in 64 bits; written by its remainder by 24 (1 + 16 = 17), it
     // still lands where the rule does.
     const std::string huge = "1000000000000000000000000000001";
-    const std::vector<std::string> steps = LengthCastSteps(huge, "7");
+    const std::vector<std::string> steps = LengthCastSteps(huge, "7", Language::Simplified);
     CastNumbers n = LengthCastNumbers(huge, "7");
     NormaliseCastNumbers(n);
     ASSERT_EQ(steps.size(), 3u);
@@ -317,37 +317,37 @@ TEST(CastSteps, AgreeWithTheCastingRulesForLongNumbersAndRefuseBadMoments) {
         << steps[0];
     EXPECT_NE(steps[2].find(MovingLineStep(n.movingLine)), std::string::npos) << steps[2];
 
-    EXPECT_TRUE(TimeCastSteps(0, 12, 17, kShen).empty());
-    EXPECT_TRUE(TimeCastSteps(kChen, 13, 17, kShen).empty());
-    EXPECT_TRUE(TimeCastSteps(kChen, 12, 31, kShen).empty());
-    EXPECT_TRUE(CountCastSteps("5", 13).empty());
+    EXPECT_TRUE(TimeCastSteps(0, 12, 17, kShen, Language::Simplified).empty());
+    EXPECT_TRUE(TimeCastSteps(kChen, 13, 17, kShen, Language::Simplified).empty());
+    EXPECT_TRUE(TimeCastSteps(kChen, 12, 31, kShen, Language::Simplified).empty());
+    EXPECT_TRUE(CountCastSteps("5", 13, Language::Simplified).empty());
 }
 
 TEST(CastSteps, WriteWhatEachCharacterCountedByTheRuleUsed) {
     CharactersOptions withHour;
     withHour.addHour = true;
-    EXPECT_EQ(CharactersCastSteps(CharactersCastNumbers("今日动静如何", kShen, withHour)),
+    EXPECT_EQ(CharactersCastSteps(CharactersCastNumbers("今日动静如何", kShen, withHour), Language::Simplified),
               (std::vector<std::string>{"声调 今平1 日入4 动去3 静去3 如平1 何平1",
                                         "上 1+4+3 = 8 → 8 ÷ 8 余 0 作 8 坤 (上)",
                                         "下 3+1+1 = 5 → 5 ÷ 8 余 5 巽 (下)",
                                         "动 8 + 5 + 时支 申9 = 22 → 22 ÷ 6 余 4 → 四爻动"}));
-    EXPECT_EQ(CharactersCastSteps(CharactersCastNumbers("對", kShen)),
+    EXPECT_EQ(CharactersCastSteps(CharactersCastNumbers("對", kShen), Language::Simplified),
               (std::vector<std::string>{"拆字 對 左 11 右 3", "上 左 11 → 11 ÷ 8 余 3 离 (上)",
                                         "下 右 3 → 3 ÷ 8 余 3 离 (下)",
                                         "动 11 + 3 = 14 → 14 ÷ 6 余 2 → 二爻动"}));
     // Strokes of the traditional form, which is named.
     const std::vector<std::string> strokes =
-        CharactersCastSteps(CharactersCastNumbers("天动", kShen));
+        CharactersCastSteps(CharactersCastNumbers("天动", kShen), Language::Simplified);
     ASSERT_EQ(strokes.size(), 4u);
     EXPECT_EQ(strokes[0], "笔画 天4 动(動)11");
     EXPECT_EQ(strokes[3], "动 4 + 11 = 15 → 15 ÷ 6 余 3 → 三爻动");
     const std::vector<std::string> many =
-        CharactersCastSteps(CharactersCastNumbers("一二三四五六七八九十百", kShen));
+        CharactersCastSteps(CharactersCastNumbers("一二三四五六七八九十百", kShen), Language::Simplified);
     ASSERT_EQ(many.size(), 4u);
     EXPECT_EQ(many[0], "字数 前 5 字 后 6 字");
     EXPECT_EQ(many[1], "上 前 5 字 → 5 ÷ 8 余 5 巽 (上)");
     EXPECT_EQ(many[3], "动 5 + 6 = 11 → 11 ÷ 6 余 5 → 五爻动");
-    EXPECT_TRUE(CharactersCastSteps(CharactersCastNumbers("abc", kShen)).empty());
+    EXPECT_TRUE(CharactersCastSteps(CharactersCastNumbers("abc", kShen), Language::Simplified).empty());
 }
 
 ReportFacts GuanMeiFacts(const ReadingOptions& options = {}) {
@@ -358,19 +358,19 @@ ReportFacts GuanMeiFacts(const ReadingOptions& options = {}) {
                 .pillars = "甲辰 丁丑 乙酉 甲申",
                 .voidBranches = "午未",
                 .monthTerm = "小寒 (01-05 10:32) 后第 11 天"};
-    f.castSteps = TimeCastSteps(kChen, 12, 17, kShen);
+    f.castSteps = TimeCastSteps(kChen, 12, 17, kShen, Language::Simplified);
     f.chart = DeriveHexagrams(2, 3, 1);
     f.reading = ReadChart(f.chart, kChou, options);
     f.warnings = {"时辰交界：15:00 前后一刻内起卦，请核对时辰"};
     f.conventions = {"年以立春为界"};
-    for (const std::string& c : ReadingConventions(options)) {
+    for (const std::string& c : ReadingConventions(options, Language::Simplified)) {
         f.conventions.push_back(c);
     }
     return f;
 }
 
 TEST(Report, ShowsTheGuanMeiCaseInThePractitionersLayout) {
-    const std::string report = BuildReport(GuanMeiFacts());
+    const std::string report = BuildReport(GuanMeiFacts(), Language::Simplified);
     const std::vector<std::string> lines{
         "起卦时间  公历 2025-01-16 15:30   农历 甲辰年 腊月 十七 申时\n",
         "四柱      甲辰 丁丑 乙酉 甲申     旬空 午未     月令 丑 (土)  小寒 (01-05 10:32) 后第 11 "
@@ -421,7 +421,7 @@ TEST(Report, LeavesOutWhatIsNotKnownAndSaysWhatTheQianKunRuleGives) {
     ReportFacts f;
     f.chart = DeriveHexagrams(1, 1, 3);
     f.reading = ReadChart(f.chart, kYin);
-    const std::string off = BuildReport(f);
+    const std::string off = BuildReport(f, Language::Simplified);
     EXPECT_EQ(off.rfind("月令      寅 (木)\n本卦        互卦", 0), 0u) << off;
     EXPECT_NE(off.find("乾坤无互  若互其变卦 风火家人：体互 巽木 体克      用互 离火 克体   体党 "
                        "2  用党 2\n"),
@@ -432,7 +432,7 @@ TEST(Report, LeavesOutWhatIsNotKnownAndSaysWhatTheQianKunRuleGives) {
     }
 
     f.reading = ReadChart(f.chart, kYin, {.qianKunMutual = true});
-    const std::string on = BuildReport(f);
+    const std::string on = BuildReport(f, Language::Simplified);
     EXPECT_NE(on.find("互卦 乾为天 ䷀1     乾坤无互，取变卦之互 风火家人：体互 巽木 体克"),
               std::string::npos)
         << on;

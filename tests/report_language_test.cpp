@@ -27,7 +27,7 @@ protected:
         r.moment = MomentInput{{2025, 1, 16}, "15", "02", "00"};
         const CastTime at{CastInstant(std::chrono::milliseconds(1'737'010'920'000)),
                           {{2025, 1, 16}, {15, 2, 0}}};
-        return CastReportText(RunCast(r, at));
+        return CastReportText(RunCast(r, at), CurrentLanguage());
     }
 };
 

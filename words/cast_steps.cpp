@@ -7,9 +7,13 @@
 #include "casting/text_to_integer.h"
 #include "engine/trigram.h"
 #include "i18n/catalogue.h"
+#include "words/speaking.h"
 #include "words/shown_names.h"
 
 namespace meihua {
+
+using words_internal::Speaking;
+using words_internal::Spoken;
 
 namespace {
 
@@ -28,7 +32,7 @@ Operand OperandOf(std::string_view text) {
     if (n.value && -kLargestWritten < *n.value && *n.value < kLargestWritten) {
         return {*n.value, std::to_string(*n.value)};
     }
-    return {n.residue24, std::to_string(n.residue24) + Tr("（长数，以除以 24 之余计）")};
+    return {n.residue24, std::to_string(n.residue24) + Tr(Spoken(), "（长数，以除以 24 之余计）")};
 }
 
 // A value as an addend after "+": negatives in brackets, "15 + (-3)".
@@ -44,39 +48,39 @@ std::string Addend(std::int64_t value) {
 std::int64_t Remainder(std::int64_t value, std::int64_t k) { return ((value % k) + k) % k; }
 
 // The side a trigram goes to, as shown: "上", "upper".
-std::string Side(bool upper) { return upper ? TrIn("side", "上") : TrIn("side", "下"); }
+std::string Side(bool upper) { return upper ? TrIn(Spoken(), "side", "上") : TrIn(Spoken(), "side", "下"); }
 
 // "34 ÷ 8 余 2 兑 (上)"
 std::string TrigramDivision(std::int64_t value, bool upper) {
     const auto r = static_cast<int>(Remainder(value, 8));
-    std::string text = Fill(Tr("{1} ÷ 8 余 {2}"), {std::to_string(value), std::to_string(r)}) + " ";
+    std::string text = Fill(Tr(Spoken(), "{1} ÷ 8 余 {2}"), {std::to_string(value), std::to_string(r)}) + " ";
     if (r == 0) {
-        text += std::string(Tr("作 8")) + " ";
+        text += std::string(Tr(Spoken(), "作 8")) + " ";
     }
-    return text + ShownTrigramName(r == 0 ? 8 : r) + " (" + Side(upper) + ")";
+    return text + ShownTrigramName(r == 0 ? 8 : r, Spoken()) + " (" + Side(upper) + ")";
 }
 
 // "初爻动", "line 1 moves"
 std::string ShownMovingLineStep(int movingLine) {
-    if ((CurrentLanguage() == Language::English)) {
+    if ((Spoken() == Language::English)) {
         return Fill("line {1} moves", {std::to_string(movingLine)});
     }
-    return Tr(MovingLineStep(movingLine));
+    return Tr(Spoken(), MovingLineStep(movingLine));
 }
 
 // "43 ÷ 6 余 1 → 初爻动"
 std::string LineDivision(std::int64_t value) {
     const auto r = static_cast<int>(Remainder(value, 6));
-    std::string text = Fill(Tr("{1} ÷ 6 余 {2}"), {std::to_string(value), std::to_string(r)});
+    std::string text = Fill(Tr(Spoken(), "{1} ÷ 6 余 {2}"), {std::to_string(value), std::to_string(r)});
     if (r == 0) {
-        text += std::string(" ") + Tr("作 6");
+        text += std::string(" ") + Tr(Spoken(), "作 6");
     }
     return text + " → " + ShownMovingLineStep(r == 0 ? 6 : r);
 }
 
 // "申9", "Shen (9)"
 std::string Branch(int ordinal) {
-    return Fill(Tr("{1}{2}"), {ShownBranch(ordinal), std::to_string(ordinal)});
+    return Fill(Tr(Spoken(), "{1}{2}"), {ShownBranch(ordinal, Spoken()), std::to_string(ordinal)});
 }
 
 bool IsBranch(int ordinal) { return ordinal >= 1 && ordinal <= 12; }
@@ -117,33 +121,35 @@ std::string MovingLineStep(int movingLine) {
     return std::string(kPlaces[static_cast<std::size_t>(movingLine - 1)]);
 }
 
-std::vector<std::string> TimeCastSteps(int yearBranch, int lunarMonth, int lunarDay, int hourBranch,
+std::vector<std::string> TimeCastSteps(int yearBranch, int lunarMonth, int lunarDay, int hourBranch, Language language,
                                        int added) {
+    const Speaking speaking(language);
     if (!IsBranch(yearBranch) || !IsBranch(hourBranch) || lunarMonth < 1 || lunarMonth > 12 ||
         lunarDay < 1 || lunarDay > 30) {
         return {};
     }
     const std::int64_t s = std::int64_t{yearBranch} + lunarMonth + lunarDay + added;
     const std::int64_t withHour = s + hourBranch;
-    return {Fill(Tr("年支 {1} + 月 {2} + 日 {3}"),
+    return {Fill(Tr(Spoken(), "年支 {1} + 月 {2} + 日 {3}"),
                  {Branch(yearBranch), std::to_string(lunarMonth), std::to_string(lunarDay)}) +
-                (added != 0 ? " + " + Fill(Tr("加数 {1}"), {Addend(added)}) : "") + " = " +
+                (added != 0 ? " + " + Fill(Tr(Spoken(), "加数 {1}"), {Addend(added)}) : "") + " = " +
                 std::to_string(s) + " → " + TrigramDivision(s, true),
-            std::to_string(s) + " + " + Fill(Tr("时支 {1}"), {Branch(hourBranch)}) + " = " +
-                std::to_string(withHour) + " → " + TrigramDivision(withHour, false) + Tr("；") +
+            std::to_string(s) + " + " + Fill(Tr(Spoken(), "时支 {1}"), {Branch(hourBranch)}) + " = " +
+                std::to_string(withHour) + " → " + TrigramDivision(withHour, false) + Tr(Spoken(), "；") +
                 LineDivision(withHour)};
 }
 
 std::string AddedNumberStep(std::string_view addText, const std::vector<CountedCharacter>& strokes,
-                            int total) {
+                            int total, Language language) {
+    const Speaking speaking(language);
     if (strokes.empty()) {
         return {};
     }
-    std::string text = std::string(Tr("加数")) + " ";
+    std::string text = std::string(Tr(Spoken(), "加数")) + " ";
     if (!addText.empty()) {
         text += OperandOf(addText).shown + " + ";
     }
-    text += Tr("笔画");
+    text += Tr(Spoken(), "笔画");
     for (const CountedCharacter& c : strokes) {
         text += " " + CountOf(c, CharactersRule::Strokes);
     }
@@ -152,66 +158,71 @@ std::string AddedNumberStep(std::string_view addText, const std::vector<CountedC
 
 std::vector<std::string> HoutianCastSteps(std::string_view image, int imageTrigram,
                                           std::string_view direction, int directionTrigram,
-                                          int hourBranch) {
+                                          int hourBranch, Language language) {
+    const Speaking speaking(language);
     if (!IsTrigramNumber(imageTrigram) || !IsTrigramNumber(directionTrigram) ||
         !IsBranch(hourBranch)) {
         return {};
     }
     const auto trigram = [](int n) {
-        return Fill(Tr("{1}{2}"), {ShownTrigramName(n), std::to_string(n)});
+        return Fill(Tr(Spoken(), "{1}{2}"), {ShownTrigramName(n, Spoken()), std::to_string(n)});
     };
     const int sum = imageTrigram + directionTrigram + hourBranch;
-    return {Fill(Tr("后天 象 {1}"), {image}) + " → " + trigram(imageTrigram) + " (" + Side(true) +
+    return {Fill(Tr(Spoken(), "后天 象 {1}"), {image}) + " → " + trigram(imageTrigram) + " (" + Side(true) +
                 ")",
-            Fill(Tr("方位 {1}"), {direction}) + " → " + trigram(directionTrigram) + " (" +
+            Fill(Tr(Spoken(), "方位 {1}"), {direction}) + " → " + trigram(directionTrigram) + " (" +
                 Side(false) + ")",
             std::to_string(imageTrigram) + " + " + std::to_string(directionTrigram) + " + " +
-                Fill(Tr("时支 {1}"), {Branch(hourBranch)}) + " = " + std::to_string(sum) + " → " +
+                Fill(Tr(Spoken(), "时支 {1}"), {Branch(hourBranch)}) + " = " + std::to_string(sum) + " → " +
                 LineDivision(sum)};
 }
 
-std::vector<std::string> CountCastSteps(std::string_view countText, int hourBranch) {
+std::vector<std::string> CountCastSteps(std::string_view countText, int hourBranch, Language language) {
+    const Speaking speaking(language);
     if (!IsBranch(hourBranch)) {
         return {};
     }
     const Operand n = OperandOf(countText);
-    return {Fill(Tr("数 {1}"), {n.shown}) + " → " + TrigramDivision(n.value, true),
-            Fill(Tr("时支 {1}"), {Branch(hourBranch)}) + " → " +
+    return {Fill(Tr(Spoken(), "数 {1}"), {n.shown}) + " → " + TrigramDivision(n.value, true),
+            Fill(Tr(Spoken(), "时支 {1}"), {Branch(hourBranch)}) + " → " +
                 TrigramDivision(hourBranch, false),
             std::to_string(n.value) + " + " + std::to_string(hourBranch) + " = " +
                 std::to_string(n.value + hourBranch) + " → " + LineDivision(n.value + hourBranch)};
 }
 
-std::vector<std::string> LengthCastSteps(std::string_view firstText, std::string_view secondText) {
+std::vector<std::string> LengthCastSteps(std::string_view firstText, std::string_view secondText, Language language) {
+    const Speaking speaking(language);
     const Operand a = OperandOf(firstText);
     const Operand b = OperandOf(secondText);
-    return {Fill(Tr("长一 {1}"), {a.shown}) + " → " + TrigramDivision(a.value, true),
-            Fill(Tr("长二 {1}"), {b.shown}) + " → " + TrigramDivision(b.value, false),
+    return {Fill(Tr(Spoken(), "长一 {1}"), {a.shown}) + " → " + TrigramDivision(a.value, true),
+            Fill(Tr(Spoken(), "长二 {1}"), {b.shown}) + " → " + TrigramDivision(b.value, false),
             std::to_string(a.value) + " + " + Addend(b.value) + " = " +
                 std::to_string(a.value + b.value) + " → " + LineDivision(a.value + b.value)};
 }
 
 std::vector<std::string> NumbersCastSteps(std::string_view upperText, std::string_view lowerText,
-                                          std::string_view movingText) {
+                                          std::string_view movingText, Language language) {
+    const Speaking speaking(language);
     const Operand u = OperandOf(upperText);
     const Operand l = OperandOf(lowerText);
     const Operand m = OperandOf(movingText);
-    return {Fill(Tr("上数 {1}"), {u.shown}) + " → " + TrigramDivision(u.value, true),
-            Fill(Tr("下数 {1}"), {l.shown}) + " → " + TrigramDivision(l.value, false),
-            Fill(Tr("动数 {1}"), {m.shown}) + " → " + LineDivision(m.value)};
+    return {Fill(Tr(Spoken(), "上数 {1}"), {u.shown}) + " → " + TrigramDivision(u.value, true),
+            Fill(Tr(Spoken(), "下数 {1}"), {l.shown}) + " → " + TrigramDivision(l.value, false),
+            Fill(Tr(Spoken(), "动数 {1}"), {m.shown}) + " → " + LineDivision(m.value)};
 }
 
 std::vector<std::string> CharactersNotes(const CharactersCast& cast,
-                                         const std::vector<CountRevision>& revisions) {
+                                         const std::vector<CountRevision>& revisions, Language language) {
+    const Speaking speaking(language);
     std::vector<std::string> notes;
     if (!cast.ignored.empty()) {
-        notes.push_back(Fill(Tr("略去 {1}"), {cast.ignored}));
+        notes.push_back(Fill(Tr(Spoken(), "略去 {1}"), {cast.ignored}));
     }
     if (!revisions.empty()) {
-        std::string text = std::string(Tr("校正字数")) + " ";
+        std::string text = std::string(Tr(Spoken(), "校正字数")) + " ";
         for (std::size_t i = 0; i < revisions.size(); ++i) {
             const CountRevision& r = revisions[i];
-            text += (i == 0 ? "" : Tr("；")) + (r.index < 0 ? std::string(Tr("拆字")) : r.character) + " " +
+            text += (i == 0 ? "" : Tr(Spoken(), "；")) + (r.index < 0 ? std::string(Tr(Spoken(), "拆字")) : r.character) + " " +
                     r.from + "→" + r.to;
         }
         notes.push_back(std::move(text));
@@ -219,7 +230,8 @@ std::vector<std::string> CharactersNotes(const CharactersCast& cast,
     return notes;
 }
 
-std::vector<std::string> CharactersCastSteps(const CharactersCast& cast) {
+std::vector<std::string> CharactersCastSteps(const CharactersCast& cast, Language language) {
+    const Speaking speaking(language);
     if (cast.error != CharactersError::None || !cast.rule || cast.characters.empty()) {
         return {};
     }
@@ -232,16 +244,16 @@ std::vector<std::string> CharactersCastSteps(const CharactersCast& cast) {
     switch (rule) {
         case CharactersRule::Split: {
             const SplitCounts split = cast.split.value_or(SplitCounts{});
-            counted = Fill(Tr("拆字 {1} 左 {2} 右 {3}"),
+            counted = Fill(Tr(Spoken(), "拆字 {1} 左 {2} 右 {3}"),
                            {Shown(chars.front()), std::to_string(split.left),
                             std::to_string(split.right)});
-            upper = Fill(Tr("左 {1}"), {std::to_string(cast.upperSum)});
-            lower = Fill(Tr("右 {1}"), {std::to_string(cast.lowerSum)});
+            upper = Fill(Tr(Spoken(), "左 {1}"), {std::to_string(cast.upperSum)});
+            lower = Fill(Tr(Spoken(), "右 {1}"), {std::to_string(cast.lowerSum)});
             break;
         }
         case CharactersRule::Strokes:
         case CharactersRule::Tones:
-            counted = rule == CharactersRule::Tones ? Tr("声调") : Tr("笔画");
+            counted = rule == CharactersRule::Tones ? Tr(Spoken(), "声调") : Tr(Spoken(), "笔画");
             for (const CountedCharacter& c : chars) {
                 counted += " " + CountOf(c, rule);
             }
@@ -249,23 +261,23 @@ std::vector<std::string> CharactersCastSteps(const CharactersCast& cast) {
             lower = PartSum(chars, half, chars.size(), rule, cast.lowerSum);
             break;
         case CharactersRule::CharacterCount:
-            counted = Fill(Tr("字数 前 {1} 字 后 {2} 字"),
+            counted = Fill(Tr(Spoken(), "字数 前 {1} 字 后 {2} 字"),
                            {std::to_string(half), std::to_string(chars.size() - half)});
-            upper = Fill(Tr("前 {1} 字"), {std::to_string(cast.upperSum)});
-            lower = Fill(Tr("后 {1} 字"), {std::to_string(cast.lowerSum)});
+            upper = Fill(Tr(Spoken(), "前 {1} 字"), {std::to_string(cast.upperSum)});
+            lower = Fill(Tr(Spoken(), "后 {1} 字"), {std::to_string(cast.lowerSum)});
             break;
     }
     // The moving sum is the two parts' sums, and the hour's branch when it was added.
     const int hour = cast.movingSum - cast.upperSum - cast.lowerSum;
     std::string moving =
-        Fill(Tr("动 {1}"), {std::to_string(cast.upperSum)}) + " + " + std::to_string(cast.lowerSum);
+        Fill(Tr(Spoken(), "动 {1}"), {std::to_string(cast.upperSum)}) + " + " + std::to_string(cast.lowerSum);
     if (IsBranch(hour)) {
-        moving += " + " + Fill(Tr("时支 {1}"), {Branch(hour)});
+        moving += " + " + Fill(Tr(Spoken(), "时支 {1}"), {Branch(hour)});
     }
     moving += " = " + std::to_string(cast.movingSum) + " → " + LineDivision(cast.movingSum);
     return {counted,
-            Fill(Tr("上 {1}"), {upper}) + " → " + TrigramDivision(cast.upperSum, true),
-            Fill(Tr("下 {1}"), {lower}) + " → " + TrigramDivision(cast.lowerSum, false), moving};
+            Fill(Tr(Spoken(), "上 {1}"), {upper}) + " → " + TrigramDivision(cast.upperSum, true),
+            Fill(Tr(Spoken(), "下 {1}"), {lower}) + " → " + TrigramDivision(cast.lowerSum, false), moving};
 }
 
 }  // namespace meihua

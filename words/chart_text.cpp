@@ -9,8 +9,12 @@
 #include "engine/hexagram_name.h"
 #include "engine/king_wen.h"
 #include "i18n/catalogue.h"
+#include "words/speaking.h"
 
 namespace meihua {
+
+using words_internal::Speaking;
+using words_internal::Spoken;
 
 namespace {
 
@@ -60,8 +64,9 @@ int CellsOf(std::string_view text, TextFace face) {
     return cells;
 }
 
-std::string ChartBars(const CastResult& chart, TextFace face,
+std::string ChartBars(const CastResult& chart, Language language, TextFace face,
                       const std::function<std::string(const std::string&)>& shownName) {
+    const Speaking speaking(language);
     // The columns widen to the longest name shown (an English one), two cells apart.
     std::vector<std::string> shown;
     int width = ColumnWidth(face);
@@ -76,7 +81,7 @@ std::string ChartBars(const CastResult& chart, TextFace face,
     for (std::size_t i = 0; i < kChartHexagrams.size(); ++i) {
         const ChartHexagram& panel = kChartHexagrams[i];
         const Hexagram& h = chart.*panel.hexagram;
-        PadTo(titles, Tr(std::string(panel.title)), width, face);
+        PadTo(titles, Tr(Spoken(), std::string(panel.title)), width, face);
         PadTo(names, shown[i], width, face);
         PadTo(symbols, HexagramSymbol(h) + " " + std::to_string(KingWenNumber(h)), width, face);
     }

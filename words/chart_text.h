@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "i18n/language.h"
 #include "engine/cast_result.h"
 
 namespace meihua {
@@ -26,7 +27,7 @@ int CellsOf(std::string_view text, TextFace face);
 /// moving line of the main hexagram, in columns that line up in `face` (where the bars are
 /// wide, a yin line's gap is two cells). `shownName`, when given, turns each hexagram's name
 /// into the one shown (a front end's translation). Each line ends with a newline.
-std::string ChartBars(const CastResult& chart, TextFace face = TextFace::Terminal,
+std::string ChartBars(const CastResult& chart, Language language, TextFace face = TextFace::Terminal,
                       const std::function<std::string(const std::string&)>& shownName = {});
 
 }  // namespace meihua

@@ -9,9 +9,13 @@
 #include "calendar/moment_text.h"
 #include "calendar/solar_terms.h"
 #include "i18n/catalogue.h"
+#include "words/speaking.h"
 #include "words/shown_names.h"
 
 namespace meihua {
+
+using words_internal::Speaking;
+using words_internal::Spoken;
 
 namespace {
 
@@ -19,7 +23,7 @@ namespace {
 std::string LongitudeText(double longitude) {
     char degrees[16];
     std::snprintf(degrees, sizeof degrees, "%.1f", std::abs(longitude));
-    return Fill(longitude < 0 ? Tr("西经 {1}°") : Tr("东经 {1}°"), {degrees});
+    return Fill(longitude < 0 ? Tr(Spoken(), "西经 {1}°") : Tr(Spoken(), "东经 {1}°"), {degrees});
 }
 
 std::string MonthTermText(const MomentFacts& facts) {
@@ -33,14 +37,15 @@ std::string MonthTermText(const MomentFacts& facts) {
     if (term->timeKnown) {
         at += " " + TwoDigits(term->moment.time.hour) + ":" + TwoDigits(term->moment.time.minute);
     }
-    return days == 0 ? Fill(Tr("{1} ({2}) 当天"), {ShownSolarTerm(term->name), at})
-                     : Fill(Tr("{1} ({2}) 后第 {3} 天"),
-                            {ShownSolarTerm(term->name), at, std::to_string(days)});
+    return days == 0 ? Fill(Tr(Spoken(), "{1} ({2}) 当天"), {ShownSolarTerm(term->name, Spoken()), at})
+                     : Fill(Tr(Spoken(), "{1} ({2}) 后第 {3} 天"),
+                            {ShownSolarTerm(term->name, Spoken()), at, std::to_string(days)});
 }
 
 }  // namespace
 
-ReportMoment MomentReport(const MomentFacts& facts, MonthBasis basis) {
+ReportMoment MomentReport(const MomentFacts& facts, MonthBasis basis, Language language) {
+    const Speaking speaking(language);
     ReportMoment m;
     m.gregorian = DateText(facts.entered.date) + " " + ShortTimeText(facts.entered.time);
     if (facts.solarTime) {
@@ -52,30 +57,31 @@ ReportMoment MomentReport(const MomentFacts& facts, MonthBasis basis) {
         if (facts.conventions.longitude) {
             time += ", " + LongitudeText(*facts.conventions.longitude);
         }
-        m.solarTime = Fill(Tr("真太阳时 {1}"), {time});
+        m.solarTime = Fill(Tr(Spoken(), "真太阳时 {1}"), {time});
     }
-    m.lunar = Fill(Tr("{1}年 {2} {3} {4}"),
-                   {ShownStemsBranches(YearStemBranch(facts.lunar.year)),
-                    ShownLunarMonth(facts.lunar.month, facts.lunar.leapMonth),
-                    ShownLunarDay(facts.lunar.day), ShownDoubleHour(facts.hourNumber)});
+    m.lunar = Fill(Tr(Spoken(), "{1}年 {2} {3} {4}"),
+                   {ShownStemsBranches(YearStemBranch(facts.lunar.year), Spoken()),
+                    ShownLunarMonth(facts.lunar.month, facts.lunar.leapMonth, Spoken()),
+                    ShownLunarDay(facts.lunar.day, Spoken()), ShownDoubleHour(facts.hourNumber, Spoken())});
     m.pillars = ShownStemsBranches(facts.pillars.year + " " + facts.pillars.month + " " +
-                                   facts.pillars.day + " " + facts.pillars.hour);
-    m.voidBranches = ShownStemsBranches(facts.dayEmpty);
+                                   facts.pillars.day + " " + facts.pillars.hour, Spoken());
+    m.voidBranches = ShownStemsBranches(facts.dayEmpty, Spoken());
     m.monthTerm = basis == MonthBasis::Lunar
-                      ? Fill(Tr("农历{1}"),
-                             {ShownLunarMonth(facts.lunar.month, facts.lunar.leapMonth)})
+                      ? Fill(Tr(Spoken(), "农历{1}"),
+                             {ShownLunarMonth(facts.lunar.month, facts.lunar.leapMonth, Spoken())})
                       : MonthTermText(facts);
     return m;
 }
 
 std::vector<std::string> CastConventions(const CalendarConventions& conventions,
-                                         const ReadingOptions& options) {
-    const std::vector<std::string> reading = ReadingConventions(options);
+                                         const ReadingOptions& options, Language language) {
+    const Speaking speaking(language);
+    const std::vector<std::string> reading = ReadingConventions(options, Spoken());
     std::vector<std::string> all = {
-        Tr("年以立春为界"), reading[0],
-        conventions.lateZi == LateZi::NextDay ? Tr("晚子时换日") : Tr("晚子时不换日"),
-        conventions.longitude ? Fill(Tr("真太阳时：{1}"), {LongitudeText(*conventions.longitude)})
-                              : std::string(Tr("真太阳时：不用"))};
+        Tr(Spoken(), "年以立春为界"), reading[0],
+        conventions.lateZi == LateZi::NextDay ? Tr(Spoken(), "晚子时换日") : Tr(Spoken(), "晚子时不换日"),
+        conventions.longitude ? Fill(Tr(Spoken(), "真太阳时：{1}"), {LongitudeText(*conventions.longitude)})
+                              : std::string(Tr(Spoken(), "真太阳时：不用"))};
     all.insert(all.end(), reading.begin() + 1, reading.end());
     return all;
 }

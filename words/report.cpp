@@ -11,6 +11,7 @@
 #include "engine/hexagram_name.h"
 #include "engine/king_wen.h"
 #include "i18n/catalogue.h"
+#include "words/speaking.h"
 #include "words/shown_names.h"
 #include "words/chart_text.h"
 #include "reading/course.h"
@@ -19,11 +20,14 @@
 
 namespace meihua {
 
+using words_internal::Speaking;
+using words_internal::Spoken;
+
 namespace {
 
 // The labels' column: ten columns in Chinese (up to four characters), fifteen in English,
 // where the longest ("Month command", "Mutual Yong") keep two spaces before their text.
-std::size_t LabelColumns() { return CurrentLanguage() == Language::English ? 15 : 10; }
+std::size_t LabelColumns() { return Spoken() == Language::English ? 15 : 10; }
 
 // The face the report being built is laid out for. BuildReport sets it for the time it builds
 // (ReadingText, which the command line calls on its own, keeps the terminal's), so that every
@@ -125,24 +129,24 @@ private:
 // A width in columns for the language shown: the Chinese one, or the English one where the
 // words run longer.
 std::size_t Width(std::size_t chinese, std::size_t english) {
-    return (CurrentLanguage() == Language::English) ? english : chinese;
+    return (Spoken() == Language::English) ? english : chinese;
 }
 
 // "兑金", "Lake (Metal)"
 std::string TrigramText(const TrigramReading& t) {
-    return ShownTrigramElement(t.trigram, t.element);
+    return ShownTrigramElement(t.trigram, t.element, Spoken());
 }
 
 // "本卦 泽火革 ䷰49"
 std::string HexagramTitle(std::string_view title, const Hexagram& h) {
-    return Tr(std::string(title)) + " " + ShownHexagramName(HexagramName(h)) + " " +
+    return Tr(Spoken(), std::string(title)) + " " + ShownHexagramName(HexagramName(h), Spoken()) + " " +
            HexagramSymbol(h) + std::to_string(KingWenNumber(h));
 }
 
 // The column the facts after the hexagrams' titles start in: 19 in Chinese, where the names
 // are three or four characters; in English two past the longest title of the chart.
 std::size_t HeadColumns(const CastResult& chart) {
-    if (!(CurrentLanguage() == Language::English)) {
+    if (!(Spoken() == Language::English)) {
         return 19;
     }
     std::size_t widest = 0;
@@ -161,13 +165,13 @@ std::string HexagramHead(std::string_view title, const Hexagram& h, std::size_t 
 
 // "体互 乾金 比和", "用互 巽木 体克": the trigram, then what it does to 体.
 std::string Judged(Role role, const TrigramReading& t) {
-    return ShownRole(role) + " " + TrigramText(t) + " " + ShownRelationVerb(t.relation);
+    return ShownRole(role, Spoken()) + " " + TrigramText(t) + " " + ShownRelationVerb(t.relation, Spoken());
 }
 
 // "体互 乾金 比和 吉"
 std::string CourseStep(Role role, const TrigramReading& t) {
-    return Fill(TrIn("course step", "{1} {2}"),
-                {Judged(role, t), ShownFavour(FavoursTi(t.relation))});
+    return Fill(TrIn(Spoken(), "course step", "{1} {2}"),
+                {Judged(role, t), ShownFavour(FavoursTi(t.relation), Spoken())});
 }
 
 const TrigramReading& ByRole(const Reading& r, Role role) {
@@ -190,7 +194,7 @@ const TrigramReading& ByRole(const Reading& r, Role role) {
 std::string Members(const Reading& r, const std::vector<Role>& roles) {
     std::string text = std::to_string(roles.size());
     for (std::size_t i = 0; i < roles.size(); ++i) {
-        text += std::string(i == 0 ? Tr("：") : Tr("、")) + ShownRole(roles[i]) + " " +
+        text += std::string(i == 0 ? Tr(Spoken(), "：") : Tr(Spoken(), "、")) + ShownRole(roles[i], Spoken()) + " " +
                 TrigramText(ByRole(r, roles[i]));
     }
     return text;
@@ -201,9 +205,9 @@ std::string YongRelationPhrase(YongRelation relation) {
     switch (relation) {
         case YongRelation::ShengYong:
         case YongRelation::BiHe:
-            return std::string(Tr("：")) + Tr("用得中间之助，其势更盛");
+            return std::string(Tr(Spoken(), "：")) + Tr(Spoken(), "用得中间之助，其势更盛");
         case YongRelation::KeYong:
-            return std::string(Tr("：")) + Tr("用受中间之克，其势减弱");
+            return std::string(Tr(Spoken(), "：")) + Tr(Spoken(), "用受中间之克，其势减弱");
         case YongRelation::YongSheng:
         case YongRelation::YongKe:
             break;
@@ -218,24 +222,24 @@ std::string MutualFacts(const TrigramReading& ti, const TrigramReading& yong) {
 }
 
 std::string JudgedPhrase(Role role, const TrigramReading& t) {
-    return ShownRelationLabel(role, t.relation) + Tr("：") + ShownRelationPhrase(t.relation);
+    return ShownRelationLabel(role, t.relation, Spoken()) + Tr(Spoken(), "：") + ShownRelationPhrase(t.relation, Spoken());
 }
 
 // "体党 2  用党 2"
 std::string Parties(int tiParty, int yongParty) {
-    return Fill(Tr("体党 {1}  用党 {2}"), {std::to_string(tiParty), std::to_string(yongParty)});
+    return Fill(Tr(Spoken(), "体党 {1}  用党 {2}"), {std::to_string(tiParty), std::to_string(yongParty)});
 }
 
 std::string MomentLine(const ReportMoment& m) {
     if (m.gregorian.empty()) {
-        return Fill(Tr("农历 {1}"), {m.lunar});  // a date written without a Gregorian day
+        return Fill(Tr(Spoken(), "农历 {1}"), {m.lunar});  // a date written without a Gregorian day
     }
-    std::string text = Fill(Tr("公历 {1}"), {m.gregorian});
+    std::string text = Fill(Tr(Spoken(), "公历 {1}"), {m.gregorian});
     if (!m.solarTime.empty()) {
         text += " [" + m.solarTime + "]";
     }
     if (!m.lunar.empty()) {
-        text += "   " + Fill(Tr("农历 {1}"), {m.lunar});
+        text += "   " + Fill(Tr(Spoken(), "农历 {1}"), {m.lunar});
     }
     return text;
 }
@@ -247,36 +251,38 @@ std::string ShownWhy(const std::vector<TimingReason>& reasons) {
         std::string part;
         switch (reason.source) {
             case TimingReason::Source::DayStem:
-                part = Fill(Tr("日干 {1}"), {Fill(Tr("{1}{2}"), {ShownStem(reason.ordinal),
-                                                                  ShownElementName(reason.element)})});
+                part = Fill(Tr(Spoken(), "日干 {1}"), {Fill(Tr(Spoken(), "{1}{2}"), {ShownStem(reason.ordinal, Spoken()),
+                                                                  ShownElementName(reason.element, Spoken())})});
                 break;
             case TimingReason::Source::DayBranch:
-                part = Fill(Tr("日支 {1}"),
-                            {ShownBranch(reason.ordinal) + " " +
-                             ShownTrigramElement(reason.trigram, reason.element)});
+                part = Fill(Tr(Spoken(), "日支 {1}"),
+                            {ShownBranch(reason.ordinal, Spoken()) + " " +
+                             ShownTrigramElement(reason.trigram, reason.element, Spoken())});
                 break;
             case TimingReason::Source::MonthBranch:
-                part = Fill(Tr("月建 {1}"),
-                            {ShownBranch(reason.ordinal) + " " +
-                             ShownTrigramElement(reason.trigram, reason.element)});
+                part = Fill(Tr(Spoken(), "月建 {1}"),
+                            {ShownBranch(reason.ordinal, Spoken()) + " " +
+                             ShownTrigramElement(reason.trigram, reason.element, Spoken())});
                 break;
         }
-        text += (text.empty() ? "" : Tr("；")) + part + " " + ShownRelationVerb(reason.relation);
+        text += (text.empty() ? "" : Tr(Spoken(), "；")) + part + " " + ShownRelationVerb(reason.relation, Spoken());
     }
     return text;
 }
 
 }  // namespace
 
-std::string ReportLine(std::string_view label, const std::string& text) {
+std::string ReportLine(std::string_view label, const std::string& text, Language language) {
+    const Speaking speaking(language);
     Lines out;
     out.Add(label, text);
     return out.Take();
 }
 
-std::vector<std::string> ReadingConventions(const ReadingOptions& options) {
-    return {options.monthBasis == MonthBasis::SolarTerm ? Tr("月令以节气") : Tr("月令以农历月"),
-            options.qianKunMutual ? Tr("乾坤无互：用") : Tr("乾坤无互：不用")};
+std::vector<std::string> ReadingConventions(const ReadingOptions& options, Language language) {
+    const Speaking speaking(language);
+    return {options.monthBasis == MonthBasis::SolarTerm ? Tr(Spoken(), "月令以节气") : Tr(Spoken(), "月令以农历月"),
+            options.qianKunMutual ? Tr(Spoken(), "乾坤无互：用") : Tr(Spoken(), "乾坤无互：不用")};
 }
 
 std::string ReadingSummary(const Reading& reading) {
@@ -285,82 +291,84 @@ std::string ReadingSummary(const Reading& reading) {
            std::string(RelationPhrase(reading.yong.relation));
 }
 
-std::string ReadingText(const Reading& r) {
+std::string ReadingText(const Reading& r, Language language) {
+    const Speaking speaking(language);
     const Course course = ReadCourse(r);
     Lines out;
-    out.AddAll(Tr("体用"),
+    out.AddAll(Tr(Spoken(), "体用"),
                {JudgedPhrase(Role::Yong, r.yong), JudgedPhrase(Role::MutualTi, r.mutualTi),
                 JudgedPhrase(Role::MutualYong, r.mutualYong), JudgedPhrase(Role::ChangedYong, r.changedYong)});
     std::vector<std::string> steps{
-        Fill(Tr("{1}（近 用 {2}，终 变用 {3}；中间另列）"),
-             {ShownCourseSummary(course.summary), ShownFavour(course.near),
-              ShownFavour(course.end)}),
-        Fill(Tr("近 {1}"), {CourseStep(Role::Yong, r.yong)})};
-    if ((CurrentLanguage() == Language::English)) {
+        Fill(Tr(Spoken(), "{1}（近 用 {2}，终 变用 {3}；中间另列）"),
+             {ShownCourseSummary(course.summary, Spoken()), ShownFavour(course.near, Spoken()),
+              ShownFavour(course.end, Spoken())}),
+        Fill(Tr(Spoken(), "近 {1}"), {CourseStep(Role::Yong, r.yong)})};
+    if ((Spoken() == Language::English)) {
         // The middle's two steps run too long for one line in English: one line each.
-        steps.push_back(Fill(Tr("中 {1}"), {CourseStep(Role::MutualTi, r.mutualTi)}));
-        steps.push_back(Fill(Tr("中 {1}"), {CourseStep(Role::MutualYong, r.mutualYong)}));
+        steps.push_back(Fill(Tr(Spoken(), "中 {1}"), {CourseStep(Role::MutualTi, r.mutualTi)}));
+        steps.push_back(Fill(Tr(Spoken(), "中 {1}"), {CourseStep(Role::MutualYong, r.mutualYong)}));
     } else {
-        steps.push_back(Fill(Tr("中 {1}"), {PadTo(CourseStep(Role::MutualTi, r.mutualTi), 20, 2) +
+        steps.push_back(Fill(Tr(Spoken(), "中 {1}"), {PadTo(CourseStep(Role::MutualTi, r.mutualTi), 20, 2) +
                                             CourseStep(Role::MutualYong, r.mutualYong)}));
     }
-    steps.push_back(Fill(Tr("终 {1}"), {CourseStep(Role::ChangedYong, r.changedYong)}));
-    out.AddAll(Tr("进程"), steps);
-    out.Add(Tr("用互对用"), Fill(Tr("用互 {1} {2}（用 {3}）"),
+    steps.push_back(Fill(Tr(Spoken(), "终 {1}"), {CourseStep(Role::ChangedYong, r.changedYong)}));
+    out.AddAll(Tr(Spoken(), "进程"), steps);
+    out.Add(Tr(Spoken(), "用互对用"), Fill(Tr(Spoken(), "用互 {1} {2}（用 {3}）"),
                                  {TrigramText(r.mutualYong),
-                                  ShownYongRelation(course.mutualYongToYong), TrigramText(r.yong)}) +
+                                  ShownYongRelation(course.mutualYongToYong, Spoken()), TrigramText(r.yong)}) +
                                 YongRelationPhrase(course.mutualYongToYong));
-    out.Add(Tr("旺衰"),
-            PadTo(ShownRole(Role::Ti) + " " + TrigramText(r.ti) + " " + ShownState(r.ti.state),
+    out.Add(Tr(Spoken(), "旺衰"),
+            PadTo(ShownRole(Role::Ti, Spoken()) + " " + TrigramText(r.ti) + " " + ShownState(r.ti.state, Spoken()),
                   Width(14, 24), 2) +
-                PadTo(ShownRole(Role::Yong) + " " + TrigramText(r.yong) + " " +
-                          ShownState(r.yong.state),
+                PadTo(ShownRole(Role::Yong, Spoken()) + " " + TrigramText(r.yong) + " " +
+                          ShownState(r.yong.state, Spoken()),
                       Width(16, 26), 2) +
                 Parties(r.tiParty, r.yongParty));
-    out.Add(TrIn("label", "体党"), Members(r, course.tiPartyMembers));
-    out.Add(TrIn("label", "用党"), Members(r, course.yongPartyMembers));
-    out.AddAll(Tr("类象"), {ShownRole(Role::Ti) + " " + ShownImagesLine(r.ti.trigram),
-                            ShownRole(Role::Yong) + " " + ShownImagesLine(r.yong.trigram)});
+    out.Add(TrIn(Spoken(), "label", "体党"), Members(r, course.tiPartyMembers));
+    out.Add(TrIn(Spoken(), "label", "用党"), Members(r, course.yongPartyMembers));
+    out.AddAll(Tr(Spoken(), "类象"), {ShownRole(Role::Ti, Spoken()) + " " + ShownImagesLine(r.ti.trigram, Spoken()),
+                            ShownRole(Role::Yong, Spoken()) + " " + ShownImagesLine(r.yong.trigram, Spoken())});
     if (r.qianKunAlternative) {
         const MutualReading& alt = *r.qianKunAlternative;
-        out.Add(Tr("乾坤无互"),
-                Fill(Tr("若互其变卦 {1}："), {ShownHexagramName(HexagramName(alt.hexagram))}) +
+        out.Add(Tr(Spoken(), "乾坤无互"),
+                Fill(Tr(Spoken(), "若互其变卦 {1}："), {ShownHexagramName(HexagramName(alt.hexagram), Spoken())}) +
                     MutualFacts(alt.ti, alt.yong) + "   " + Parties(alt.tiParty, alt.yongParty) +
-                    (alt.ti == r.mutualTi && alt.yong == r.mutualYong ? Tr("（结果相同）") : ""));
+                    (alt.ti == r.mutualTi && alt.yong == r.mutualYong ? Tr(Spoken(), "（结果相同）") : ""));
     }
     return out.Take();
 }
 
-std::string TimingText(const Timing& t) {
+std::string TimingText(const Timing& t, Language language) {
+    const Speaking speaking(language);
     Lines out;
-    const char* scaling = "";
+    std::string scaling;
     switch (t.state) {
         case AskerState::Walking:
-            scaling = Tr("减半（行则速）");
+            scaling = Tr(Spoken(), "减半（行则速）");
             break;
         case AskerState::Standing:
-            scaling = Tr("如数");
+            scaling = Tr(Spoken(), "如数");
             break;
         case AskerState::Sitting:
-            scaling = Tr("加倍（坐则迟）");
+            scaling = Tr(Spoken(), "加倍（坐则迟）");
             break;
         case AskerState::Lying:
-            scaling = Tr("三倍（卧则更迟）");
+            scaling = Tr(Spoken(), "三倍（卧则更迟）");
             break;
     }
     const std::string head =
-        Fill(Tr("起卦之数 {1}，问者{2}，{3} → {4} {5}；以下皆为候选，非定论"),
+        Fill(Tr(Spoken(), "起卦之数 {1}，问者{2}，{3} → {4} {5}；以下皆为候选，非定论"),
              {std::to_string(t.count),
-              TrIn("asker", std::string(AskerStateName(t.state)).c_str()), scaling,
+              TrIn(Spoken(), "asker", std::string(AskerStateName(t.state)).c_str()), scaling,
               std::to_string(t.scaled),
-              TrIn("timing unit", std::string(TimingUnitName(t.unit)).c_str())});
+              TrIn(Spoken(), "timing unit", std::string(TimingUnitName(t.unit)).c_str())});
     std::vector<std::string> lines{head};
     for (const auto& [name, days] :
          {std::pair<const char*, const std::vector<TimingDay>*>{N_("吉日"), &t.favourableDays},
           {N_("凶日"), &t.unfavourableDays}}) {
         for (const TimingDay& d : *days) {
-            lines.push_back(std::string(Tr(name)) + " " + DateOf(d.date) + " " +
-                            ShownStemsBranches(d.pillar) + "  " + ShownWhy(d.reasons));
+            lines.push_back(std::string(Tr(Spoken(), name)) + " " + DateOf(d.date) + " " +
+                            ShownStemsBranches(d.pillar, Spoken()) + "  " + ShownWhy(d.reasons));
         }
     }
     for (const auto& [name, month] :
@@ -369,29 +377,31 @@ std::string TimingText(const Timing& t) {
           {N_("凶月"), &t.unfavourableMonth}}) {
         if (*month) {
             const TimingMonth& m = **month;
-            lines.push_back(std::string(Tr(name)) + " " + DateOf(m.date) + " " +
-                            Fill(Tr("{1}起 {2}月"),
-                                 {ShownSolarTerm(m.term), ShownStemsBranches(m.pillar)}) +
+            lines.push_back(std::string(Tr(Spoken(), name)) + " " + DateOf(m.date) + " " +
+                            Fill(Tr(Spoken(), "{1}起 {2}月"),
+                                 {ShownSolarTerm(m.term, Spoken()), ShownStemsBranches(m.pillar, Spoken())}) +
                             "  " + ShownWhy(m.reasons));
         }
     }
-    out.AddAll(Tr("应期"), lines);
+    out.AddAll(Tr(Spoken(), "应期"), lines);
     return out.Take();
 }
 
-std::string TextsText(const ChartTexts& t) {
+std::string TextsText(const ChartTexts& t, Language language) {
+    const Speaking speaking(language);
     const auto shown = [](const std::string& text) {
-        return text.empty() ? std::string(Tr("（未导入）")) : text;
+        return text.empty() ? std::string(Tr(Spoken(), "（未导入）")) : text;
     };
     Lines out;
-    out.AddAll(Tr("经文"),
-               {Fill(Tr("本卦 {1}："), {ShownHexagramName(t.mainName)}) + shown(t.main),
-                Fill(Tr("动爻 {1}："), {ShownLineName(t.lineName)}) + shown(t.line),
-                Fill(Tr("变卦 {1}："), {ShownHexagramName(t.changedName)}) + shown(t.changed)});
+    out.AddAll(Tr(Spoken(), "经文"),
+               {Fill(Tr(Spoken(), "本卦 {1}："), {ShownHexagramName(t.mainName, Spoken())}) + shown(t.main),
+                Fill(Tr(Spoken(), "动爻 {1}："), {ShownLineName(t.lineName, Spoken())}) + shown(t.line),
+                Fill(Tr(Spoken(), "变卦 {1}："), {ShownHexagramName(t.changedName, Spoken())}) + shown(t.changed)});
     return out.Take();
 }
 
-std::string BuildReport(const ReportFacts& facts) {
+std::string BuildReport(const ReportFacts& facts, Language language) {
+    const Speaking speaking(language);
     const FaceScope face(facts.face);
     const CastResult& chart = facts.chart;
     const Reading& r = facts.reading;
@@ -399,21 +409,21 @@ std::string BuildReport(const ReportFacts& facts) {
     Lines out;
 
     if (!m.gregorian.empty() || !m.lunar.empty()) {
-        out.Add(Tr("起卦时间"), MomentLine(m));
+        out.Add(Tr(Spoken(), "起卦时间"), MomentLine(m));
     }
 
     std::string monthCommand;
     if (!BranchText(r.monthBranch).empty()) {
-        monthCommand = ShownBranch(r.monthBranch) + " (" +
-                       ShownElementName(BranchElement(r.monthBranch)) + ")";
+        monthCommand = ShownBranch(r.monthBranch, Spoken()) + " (" +
+                       ShownElementName(BranchElement(r.monthBranch), Spoken()) + ")";
         if (!m.monthTerm.empty()) {
             monthCommand += "  " + m.monthTerm;
         }
     }
-    std::vector<std::pair<std::string_view, std::string>> parts;
-    for (auto& [label, text] : {std::pair<std::string_view, std::string>{Tr("四柱"), m.pillars},
-                                {Tr("旬空"), m.voidBranches},
-                                {Tr("月令"), monthCommand}}) {
+    std::vector<std::pair<std::string, std::string>> parts;
+    for (auto& [label, text] : {std::pair<std::string, std::string>{Tr(Spoken(), "四柱"), m.pillars},
+                                {Tr(Spoken(), "旬空"), m.voidBranches},
+                                {Tr(Spoken(), "月令"), monthCommand}}) {
         if (!text.empty()) {
             parts.emplace_back(label, text);
         }
@@ -425,45 +435,45 @@ std::string BuildReport(const ReportFacts& facts) {
         }
         out.Add(parts[0].first, text);
     }
-    out.AddAll(Tr("起卦"), facts.castSteps);
-    out.AddRaw(ChartBars(chart, facts.face, [](const std::string& name) { return ShownHexagramName(name); }), false);
+    out.AddAll(Tr(Spoken(), "起卦"), facts.castSteps);
+    out.AddRaw(ChartBars(chart, Spoken(), facts.face, [](const std::string& name) { return ShownHexagramName(name, Spoken()); }), false);
 
     const bool tiAbove = r.ti.position == Position::Upper;
     const TrigramReading& upper = tiAbove ? r.ti : r.yong;
     const TrigramReading& lower = tiAbove ? r.yong : r.ti;
-    const std::string ti = ShownRole(Role::Ti);
-    const std::string yong = ShownRole(Role::Yong);
+    const std::string ti = ShownRole(Role::Ti, Spoken());
+    const std::string yong = ShownRole(Role::Yong, Spoken());
     const std::size_t head = HeadColumns(chart);
     out.AddRaw(HexagramHead(N_("本卦"), chart.main, head) +
-               Fill(Tr("上 {1} ({2})  下 {3} ({4})   动爻 {5}"),
+               Fill(Tr(Spoken(), "上 {1} ({2})  下 {3} ({4})   动爻 {5}"),
                     {TrigramText(upper), tiAbove ? ti : yong, TrigramText(lower),
                      tiAbove ? yong : ti,
-                     ShownLineName(MovingLineName(chart.main, chart.movingLine))}));
+                     ShownLineName(MovingLineName(chart.main, chart.movingLine), Spoken())}));
     if (r.mutualOfChanged) {
         out.AddRaw(HexagramHead(N_("互卦"), chart.mutual, head) +
-                   Fill(Tr("乾坤无互，取变卦之互 {1}："), {ShownHexagramName(HexagramName(r.mutual))}) +
+                   Fill(Tr(Spoken(), "乾坤无互，取变卦之互 {1}："), {ShownHexagramName(HexagramName(r.mutual), Spoken())}) +
                    MutualFacts(r.mutualTi, r.mutualYong));
     } else {
         out.AddRaw(HexagramHead(N_("互卦"), chart.mutual, head) + MutualFacts(r.mutualTi, r.mutualYong));
     }
     out.AddRaw(HexagramHead(N_("变卦"), chart.changed, head) + Judged(Role::ChangedYong, r.changedYong));
     out.AddRaw(HexagramHead(N_("错卦"), chart.opposite, head) +
-               Fill(Tr("综卦 {1}"), {ShownHexagramName(HexagramName(chart.reversed))}));
+               Fill(Tr(Spoken(), "综卦 {1}"), {ShownHexagramName(HexagramName(chart.reversed), Spoken())}));
 
-    out.AddRaw(ReadingText(r), false);
+    out.AddRaw(ReadingText(r, Spoken()), false);
     if (facts.texts) {
-        out.AddRaw(TextsText(*facts.texts), false);
+        out.AddRaw(TextsText(*facts.texts, Spoken()), false);
     }
     if (facts.timing) {
-        out.AddRaw(TimingText(*facts.timing), false);
+        out.AddRaw(TimingText(*facts.timing, Spoken()), false);
     }
-    out.AddAll(Tr("提示"), facts.warnings);
+    out.AddAll(Tr(Spoken(), "提示"), facts.warnings);
     if (!facts.conventions.empty()) {
         std::string text = facts.conventions[0];
         for (std::size_t i = 1; i < facts.conventions.size(); ++i) {
             text += " · " + facts.conventions[i];
         }
-        out.Add(Tr("约定"), text);
+        out.Add(Tr(Spoken(), "约定"), text);
     }
     return out.Take();
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "i18n/language.h"
 #include "engine/cast_result.h"
 #include "words/chart_text.h"
 #include "reading/reading.h"
@@ -45,18 +46,18 @@ inline constexpr std::size_t kReportColumns = 96;
 /// One labelled line of the report, as its other lines stand: `label` padded to the labels'
 /// column (ten columns in Chinese, a character counting two; twelve in English), `text`
 /// wrapped under it. Ends with a newline.
-std::string ReportLine(std::string_view label, const std::string& text);
+std::string ReportLine(std::string_view label, const std::string& text, Language language);
 
 /// The conventions the reading options put in force: "月令以节气" or "月令以农历月", and
 /// "乾坤无互：不用" or "乾坤无互：用", in the language shown.
-std::vector<std::string> ReadingConventions(const ReadingOptions& options);
+std::vector<std::string> ReadingConventions(const ReadingOptions& options, Language language);
 
 /// The reading alone, in the language shown, as the report shows it under the chart: 体用 (each relation named for
 /// its role with the book's phrase, one line each), 进程 (the course 近·中·终 and its
 /// summary), 用互对用, 旺衰 of 体 and 用 with 体党 and 用党 and their members, 类象 of 体 and
 /// 用, and for a pure 乾 or 坤 chart read without 乾坤无互 what that rule would give. Each
 /// line ends with a newline.
-std::string ReadingText(const Reading& reading);
+std::string ReadingText(const Reading& reading, Language language);
 
 /// The reading in one line, as a kept case holds it: how 用 stands to 体, with the book's
 /// phrase ("用克体：用克体，诸事凶"), in Simplified Chinese whatever the language shown.
@@ -65,11 +66,11 @@ std::string ReadingSummary(const Reading& reading);
 /// 应期 as the report shows it: the count, the state and the scaled count in its unit, the
 /// candidate days and months with their pillars and reasons; marked as candidates. Each line
 /// ends with a newline.
-std::string TimingText(const Timing& timing);
+std::string TimingText(const Timing& timing, Language language);
 
 /// 经文: the judgement of 本卦, the moving line's text and the judgement of 变卦, each named;
 /// a text the library lacks is named missing. Each line ends with a newline.
-std::string TextsText(const ChartTexts& texts);
+std::string TextsText(const ChartTexts& texts, Language language);
 
 /// The plain-text report, in the language shown, in the order practitioners read: 起卦时间
 /// (the lunar date alone when there is no Gregorian one), 四柱 / 旬空 / 月令, 起卦 (the
@@ -78,6 +79,6 @@ std::string TextsText(const ChartTexts& texts);
 /// starts with its label padded as ReportLine pads it; lines with nothing to show are left
 /// out. For a pure 乾 or 坤 chart it also says what 乾坤无互 gives, or that it was applied.
 /// Ends with a newline.
-std::string BuildReport(const ReportFacts& facts);
+std::string BuildReport(const ReportFacts& facts, Language language);
 
 }  // namespace meihua

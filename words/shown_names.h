@@ -32,81 +32,81 @@ std::string EnglishHexagramName(int kingWenNumber);
 /// catalogue, where the 64 names are marked where the King Wen table lists them: 澤火革,
 /// "Revolution" (Unicode's name, EnglishHexagramName); a text that names no hexagram is
 /// passed through the catalogue as any other.
-std::string ShownHexagramName(const std::string& name, Language language = CurrentLanguage());
+std::string ShownHexagramName(const std::string& name, Language language);
 
 /// Trigram 1..8 (乾 .. 坤) as shown: "兑", "兌", "Lake"; empty outside 1..8.
-std::string ShownTrigramName(int trigram, Language language = CurrentLanguage());
+std::string ShownTrigramName(int trigram, Language language);
 
 /// An element as shown: "金", "Metal".
-std::string ShownElementName(Element element, Language language = CurrentLanguage());
+std::string ShownElementName(Element element, Language language);
 
 /// A trigram with its element, as the reading names it: "兑金", "兌金", "Lake (Metal)"; in
 /// English a trigram named by its own element stands alone ("Fire", not "Fire (Fire)").
-std::string ShownTrigramElement(int trigram, Element element, Language language = CurrentLanguage());
+std::string ShownTrigramElement(int trigram, Element element, Language language);
 
 /// Heavenly stem 1..10 as shown: 甲 .. 癸 in Chinese, "Jia" .. "Gui" in English.
-std::string ShownStem(int stem, Language language = CurrentLanguage());
+std::string ShownStem(int stem, Language language);
 
 /// Earthly branch 1..12 as shown: 子 .. 亥 in Chinese, "Zi" .. "Hai" in English.
-std::string ShownBranch(int branch, Language language = CurrentLanguage());
+std::string ShownBranch(int branch, Language language);
 
 /// A text of stems and branches as shown: a pillar "甲辰" reads "Jiachen" in English, the
 /// 旬空 "午未" reads "Wu Wei"; any other character is kept as written.
-std::string ShownStemsBranches(std::string_view text, Language language = CurrentLanguage());
+std::string ShownStemsBranches(std::string_view text, Language language);
 
 /// A solar term's name ("小寒") as shown: "小寒", "Minor Cold".
-std::string ShownSolarTerm(std::string_view name, Language language = CurrentLanguage());
+std::string ShownSolarTerm(std::string_view name, Language language);
 
 /// Lunar month 1..12 as shown: "腊月", "臘月", "12th month"; a leap month "闰四月",
 /// "leap 4th month".
-std::string ShownLunarMonth(int month, bool leapMonth, Language language = CurrentLanguage());
+std::string ShownLunarMonth(int month, bool leapMonth, Language language);
 
 /// Lunar day 1..30 as shown: "十七", "day 17".
-std::string ShownLunarDay(int day, Language language = CurrentLanguage());
+std::string ShownLunarDay(int day, Language language);
 
 /// A lunar month and day as shown: "腊月十七", "臘月十七", "12th month, day 17".
-std::string ShownLunarDate(const LunarDate& date, Language language = CurrentLanguage());
+std::string ShownLunarDate(const LunarDate& date, Language language);
 
 /// A lunar date as a case writes it (LunarCastText) as shown: "辰年 腊月十七 申时", "Chen
 /// year, 12th month, day 17, Shen hour".
-std::string ShownLunarCastText(const LunarCastInput& input, Language language = CurrentLanguage());
+std::string ShownLunarCastText(const LunarCastInput& input, Language language);
 
 /// The double hour of branch 1..12: "申时", "申時", "Shen hour".
-std::string ShownDoubleHour(int branch, Language language = CurrentLanguage());
+std::string ShownDoubleHour(int branch, Language language);
 
 /// A line's classical name ("初九", "六二" … "上六") as shown: the name itself in Chinese,
 /// "Nine at the beginning", "Six in the second place" … "Six at the top" in English. A text
 /// that is no line name is passed through the catalogue.
-std::string ShownLineName(std::string_view name, Language language = CurrentLanguage());
+std::string ShownLineName(std::string_view name, Language language);
 
 /// 体, 用, 体互, 用互, 变用 as shown: "Ti", "Yong", "Mutual Ti", "Mutual Yong", "Changed Yong".
-std::string ShownRole(Role role, Language language = CurrentLanguage());
+std::string ShownRole(Role role, Language language);
 
 /// 旺衰 as shown: "旺", "prosperous" …
-std::string ShownState(State state, Language language = CurrentLanguage());
+std::string ShownState(State state, Language language);
 
 /// 吉 or 凶 as shown: "favourable", "unfavourable".
-std::string ShownFavour(bool favourable, Language language = CurrentLanguage());
+std::string ShownFavour(bool favourable, Language language);
 
 /// A trigram's relation to 体 as its own verb (RelationVerb): "克体", "overcomes Ti" …
-std::string ShownRelationVerb(Relation relation, Language language = CurrentLanguage());
+std::string ShownRelationVerb(Relation relation, Language language);
 
 /// The relation named for the role that holds it (RelationLabel): "体互比和", "Mutual Ti in
 /// harmony with Ti", "变卦克体", "Changed overcomes Ti".
-std::string ShownRelationLabel(Role role, Relation relation, Language language = CurrentLanguage());
+std::string ShownRelationLabel(Role role, Relation relation, Language language);
 
 /// The book's judgement of a relation: "用克体，诸事凶" in Chinese, the judgement alone in
 /// English ("all matters unfavourable"), where the relation is named beside it.
-std::string ShownRelationPhrase(Relation relation, Language language = CurrentLanguage());
+std::string ShownRelationPhrase(Relation relation, Language language);
 
 /// 用互's relation to 用 (YongRelationName) as shown: "生用", "generates Yong" …
-std::string ShownYongRelation(YongRelation relation, Language language = CurrentLanguage());
+std::string ShownYongRelation(YongRelation relation, Language language);
 
 /// The course's summary (始终吉, 先吉后凶, 先凶后吉, 始终凶) as shown.
-std::string ShownCourseSummary(std::string_view summary, Language language = CurrentLanguage());
+std::string ShownCourseSummary(std::string_view summary, Language language);
 
 /// ImagesLine in the language shown: "兑 少女；羊；毁折之物、口、池泽", "Lake: youngest
 /// daughter; sheep; broken things, the mouth, ponds and marshes".
-std::string ShownImagesLine(int trigram, Language language = CurrentLanguage());
+std::string ShownImagesLine(int trigram, Language language);
 
 }  // namespace meihua

@@ -35,7 +35,7 @@ QString MomentLine(const CastOutcome& outcome) {
                          .arg(QString::fromStdString(LunarCastText(*outcome.request.lunar)))
                    : QString();
     }
-    const ReportMoment m = MomentReport(*facts, outcome.request.reading.monthBasis);
+    const ReportMoment m = MomentReport(*facts, outcome.request.reading.monthBasis, AppliedLanguage());
     QString text = QCoreApplication::translate("ChartImage", "起卦时间：公历 %1")
                        .arg(QString::fromStdString(m.gregorian));
     if (!m.solarTime.empty()) {
@@ -52,7 +52,7 @@ QString NumbersLine(const CastOutcome& outcome) {
     const CastResult& chart = outcome.chart;
     const auto named = [](const Hexagram& h) {
         return QString::fromStdString(HexagramSymbol(h) + std::to_string(KingWenNumber(h)) + " " +
-                                      ShownHexagramName(HexagramName(h)));
+                                      ShownHexagramName(HexagramName(h), AppliedLanguage()));
     };
     return QCoreApplication::translate("ChartImage",
                                        "上卦 %1 %2　下卦 %3 %4　动爻 %5（%6）　%7 → %8")
@@ -61,7 +61,7 @@ QString NumbersLine(const CastOutcome& outcome) {
         .arg(chart.lower)
         .arg(CoreText(TrigramName(chart.lower)))
         .arg(chart.movingLine)
-        .arg(QString::fromStdString(ShownLineName(MovingLineName(chart.main, chart.movingLine))))
+        .arg(QString::fromStdString(ShownLineName(MovingLineName(chart.main, chart.movingLine), AppliedLanguage())))
         .arg(named(chart.main), named(chart.changed));
 }
 
@@ -78,7 +78,7 @@ QString ReadingLine(const CastOutcome& outcome) {
     };
     return QCoreApplication::translate("ChartImage", "体 %1　用 %2　进程 %3")
         .arg(trigram(r.ti), trigram(r.yong),
-             QString::fromStdString(ShownCourseSummary(ReadCourse(r).summary)));
+             QString::fromStdString(ShownCourseSummary(ReadCourse(r).summary, AppliedLanguage())));
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ qreal DrawChart(QPainter& painter, const CastResult& chart) {
         const qreal left = kChartLeft + static_cast<qreal>(i) * kPanelStep;
         DrawOutlinedText(painter, QRectF(left, namesTop, kPanelSize, 24),
                          QString::fromStdString(
-                             ShownHexagramName(HexagramName(chart.*kChartHexagrams[i].hexagram))),
+                             ShownHexagramName(HexagramName(chart.*kChartHexagrams[i].hexagram), AppliedLanguage())),
                          ChartFont(16, true), kInk);
         const std::string_view title = kChartHexagrams[i].title;
         DrawOutlinedText(painter, QRectF(left, namesTop + 24, kPanelSize, 20), CoreText(title),

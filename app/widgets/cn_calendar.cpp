@@ -137,7 +137,7 @@ void CnCalendar::ShowLunar() {
         m_lunar->setToolTip(QString());
         return;
     }
-    const QString full = QString::fromStdString(ShownLunarDate(*lunar));
+    const QString full = QString::fromStdString(ShownLunarDate(*lunar, AppliedLanguage()));
     if (CurrentLanguage() == Language::English) {
         // The label beside the date box holds four Han characters; the English words do not
         // fit it, so it shows month/day and the words go to the tooltip.

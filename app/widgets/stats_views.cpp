@@ -143,7 +143,7 @@ void HourMonthView::paintEvent(QPaintEvent*) {
     for (int h = 0; h < 12; ++h) {
         p.setPen(pal.color(QPalette::WindowText));
         p.drawText(QRect(0, 18 + h * 15, 26, 15), Qt::AlignCenter,
-                   QString::fromStdString(ShownBranch(h + 1)));
+                   QString::fromStdString(ShownBranch(h + 1, AppliedLanguage())));
         for (int m = 0; m < 12; ++m) {
             const std::int64_t n = m_grid[static_cast<std::size_t>(h)][static_cast<std::size_t>(m)];
             const QRect cell(30 + m * 26, 18 + h * 15, 24, 13);

@@ -154,7 +154,7 @@ JournalWindow::JournalWindow(CaseJournal& journal, std::function<void(const Jour
     m_hexagram->addItem(QString());
     for (const HexagramNameEntry& entry : HexagramNameTable) {
         const std::string name(entry.name);
-        m_hexagram->addItem(QString::fromStdString(ShownHexagramName(name)),
+        m_hexagram->addItem(QString::fromStdString(ShownHexagramName(name, AppliedLanguage())),
                             QString::fromStdString(name));
     }
     m_hexagram->lineEdit()->setPlaceholderText(tr("全部卦"));
@@ -559,8 +559,8 @@ void JournalWindow::ShowChosenCase() {
         tr("起卦于 %1　%2起卦　卦时 %3　%4 → %5\n占测缘由：%6")
             .arg(LocalTimeText(c->castAt), MethodName(c->method),
                  QString::fromStdString(c->momentUsed),
-                 QString::fromStdString(ShownHexagramName(c->mainName)),
-                 QString::fromStdString(ShownHexagramName(c->changedName)),
+                 QString::fromStdString(ShownHexagramName(c->mainName, AppliedLanguage())),
+                 QString::fromStdString(ShownHexagramName(c->changedName, AppliedLanguage())),
                  c->reason.empty() ? tr("（无）") : QString::fromStdString(c->reason)));
     // Edits not stored yet are shown, not the stored notes they would replace.
     const auto unsaved = m_unsaved.find(c->id);

@@ -192,7 +192,7 @@ std::array<QString, kChartHexagrams.size()> ChartPanelNames(const CastResult& ch
         names[i] = MainWindow::tr("%1 %2").arg(
             CoreText(kChartHexagrams[i].title),
             QString::fromStdString(
-                ShownHexagramName(HexagramName(chart.*kChartHexagrams[i].hexagram))));
+                ShownHexagramName(HexagramName(chart.*kChartHexagrams[i].hexagram), AppliedLanguage())));
     }
     if (chart.movingLine < 1 || chart.movingLine > 6) {
         return names;  // no moving line, so no 体 and 用
@@ -203,7 +203,7 @@ std::array<QString, kChartHexagrams.size()> ChartPanelNames(const CastResult& ch
     const QString sep = MainWindow::tr("，");
     names[0] += sep +
                 MainWindow::tr("%1动").arg(QString::fromStdString(
-                    ShownLineName(MovingLineName(chart.main, chart.movingLine)))) +
+                    ShownLineName(MovingLineName(chart.main, chart.movingLine), AppliedLanguage()))) +
                 sep + RoleText(QT_TRANSLATE_NOOP("MainWindow", "体"), chart.main, ti) + sep +
                 RoleText(QT_TRANSLATE_NOOP("MainWindow", "用"), chart.main, yong);
     names[1] += sep + RoleText(QT_TRANSLATE_NOOP("MainWindow", "体互"), chart.mutual, ti) + sep +
@@ -743,7 +743,7 @@ void MainWindow::ShowOldCaseSign(const CastOutcome& outcome) {
                   DateText(outcome.request.moment->date) + " " + outcome.request.moment->hour +
                   ":" + outcome.request.moment->minute + ":" + outcome.request.moment->second)
             : tr("农历 %1").arg(QString::fromStdString(
-                  ShownLunarCastText(outcome.request.lunar.value_or(LunarCastInput{}))));
+                  ShownLunarCastText(outcome.request.lunar.value_or(LunarCastInput{}), AppliedLanguage())));
     QString sentence = tr("显示的是起卦记录中的旧案：%1 %2起卦")
                            .arg(when, CoreText(CastMethodOf(outcome.request.method).name));
     if (!outcome.request.reason.empty()) {
@@ -868,7 +868,7 @@ void MainWindow::WriteHexagramNames(const CastResult& result) {
     for (std::size_t i = 0; i < kChartPlaces.size(); ++i) {
         m_form.Get<QLabel>(kChartPlaces[i].label)
             .setText(QString::fromStdString(
-                ShownHexagramName(HexagramName(result.*kChartHexagrams[i].hexagram))));
+                ShownHexagramName(HexagramName(result.*kChartHexagrams[i].hexagram), AppliedLanguage())));
     }
 }
 

@@ -162,7 +162,7 @@ QWidget* OtherCastDialog::BuildLunarPage() {
     m_yearBranch->setObjectName(QStringLiteral("年支"));
     for (int branch = 1; branch <= 12; ++branch) {
         m_yearBranch->addItem(
-            tr("%1年", "a year by its branch").arg(QString::fromStdString(ShownBranch(branch))),
+            tr("%1年", "a year by its branch").arg(QString::fromStdString(ShownBranch(branch, AppliedLanguage()))),
             branch);
     }
     m_withYear->setChecked(true);
@@ -195,7 +195,7 @@ QWidget* OtherCastDialog::BuildLunarPage() {
     m_hour->setObjectName(QStringLiteral("时辰"));
     for (int branch = 1; branch <= 12; ++branch) {
         m_hour->addItem(
-            tr("%1时", "an hour by its branch").arg(QString::fromStdString(ShownBranch(branch))),
+            tr("%1时", "an hour by its branch").arg(QString::fromStdString(ShownBranch(branch, AppliedLanguage()))),
             branch);
     }
     form->addRow(tr("时："), m_hour);

@@ -30,7 +30,7 @@ QString ReportText(const std::optional<CastOutcome>& outcome, TextFace face) {
     Phrase error;
     const std::optional<TextsLibrary> texts = LoadKeptTexts(KeptTextsFile(), error);
     QString text =
-        QString::fromStdString(CastReportText(*outcome, texts ? &*texts : nullptr, face));
+        QString::fromStdString(CastReportText(*outcome, AppliedLanguage(), texts ? &*texts : nullptr, face));
     if (!error.empty()) {
         text += ReportWindow::tr("经文      ") + CoreText(error) + u'\n';
     }
@@ -40,7 +40,7 @@ QString ReportText(const std::optional<CastOutcome>& outcome, TextFace face) {
 QString WarningsText(const CastOutcome& outcome) {
     QStringList lines;
     for (const CastWarning& warning : outcome.warnings) {
-        lines << QString::fromStdString(WarningText(warning));
+        lines << QString::fromStdString(WarningText(warning, AppliedLanguage()));
     }
     return lines.join(u'\n');
 }
