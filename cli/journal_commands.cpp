@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "cast/cast_methods.h"
+#include "casting/houtian.h"
 #include "words/cast_report.h"
 #include "cli/cast_options.h"
 #include "cli/export_file.h"
@@ -123,6 +124,24 @@ std::string OneLine(std::string text) {
     return text;
 }
 
+// The blank a continued row stands under a label with: as many columns as the label takes,
+// a Chinese character counting two.
+std::string Indent(std::string_view label) {
+    std::size_t columns = 0;
+    for (const char c : label) {
+        const auto byte = static_cast<unsigned char>(c);
+        columns += byte < 0x80 ? 1 : byte >= 0xE0 ? 2 : (byte & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return std::string(columns, ' ');
+}
+
+// An omen's category and trigram in the language shown: "声音 震", "sounds Thunder". The
+// journal keeps the Simplified keys.
+std::string OmenImage(const JournalOmen& o) {
+    const std::optional<int> trigram = TrigramOfName(o.trigram);
+    return Tr(o.category) + " " + (trigram ? ShownTrigramName(*trigram) : o.trigram);
+}
+
 std::string ListLine(const JournalCase& c) {
     std::string line = c.id + "  " + LocalTimeText(c.castAt) + "  " + ShownHexagramName(c.mainName);
     if (!c.changedName.empty()) {
@@ -153,13 +172,16 @@ std::string CaseText(const JournalCase& c) {
         out << Shown(line) << "\n";
     }
     row(N_("外应"), c.signs);
+    // The omens' images go under the signs' label, or stand beside it when there are none.
+    std::string omenLabel = c.signs.empty() ? std::string(Tr("外应")) : Indent(Tr("外应"));
     for (const JournalOmen& o : c.omens) {
         const std::string relation = OmenRelation(c, o);
-        row("　", o.category + " " + o.trigram +
+        row(omenLabel.c_str(), OmenImage(o) +
                      (relation.empty() ? "" : Fill(Tr("（{1}）"), Tr(relation))) +
                      (o.note.empty() ? "" : "  " + o.note));
+        omenLabel = Indent(Tr("外应"));
     }
-    row(N_("事类"), c.category);
+    row(N_("事类"), c.category.empty() ? c.category : Tr(c.category));
     if (!c.judgement.text.empty()) {
         row(N_("断语"), c.judgement.text + Fill(c.frozenAt ? Tr("（{1} 写，已定）") : Tr("（{1} 写）"),
                                            LocalTimeText(c.judgement.at)));
@@ -167,7 +189,7 @@ std::string CaseText(const JournalCase& c) {
     for (const JournalJudgement& v : c.judgementHistory) {
         row(N_("后改"), v.text + Fill(Tr("（{1}）"), LocalTimeText(v.at)));
     }
-    row(N_("结论"), c.verdict);
+    row(N_("结论"), c.verdict.empty() ? c.verdict : Tr(c.verdict));
     if (!c.windowFrom.empty() || !c.windowTo.empty()) {
         row(N_("应期"), Fill(Tr("{1} 至 {2}"), c.windowFrom, c.windowTo) +
                         (!c.inWindow ? "" : *c.inWindow ? Tr("（应于期内）") : Tr("（不在期内）")));
@@ -401,7 +423,9 @@ std::string GroupName(StatsBy by, const std::string& key) {
         }
     }
     if (by == StatsBy::Hexagram) return ShownHexagramName(key);
-    if (by == StatsBy::Relation || by == StatsBy::State) return Tr(key);
+    if (by == StatsBy::Relation || by == StatsBy::State || by == StatsBy::Category) {
+        return Tr(key);
+    }
     return key;
 }
 
@@ -607,7 +631,7 @@ int EmitCast(const CommandLine& line, Json chart, const std::string& text,
                              {"trigram", o.trigram},
                              {"note", o.note},
                              {"relation", relation.empty() ? Json() : Json(relation)}});
-            savedLine += Shown(Tr("外应      ") + o.category + " " + o.trigram +
+            savedLine += Shown(Tr("外应      ") + OmenImage(o) +
                                (relation.empty() ? "" : Fill(Tr("（{1}）"), Tr(relation))) +
                                (o.note.empty() ? "" : "  " + OneLine(o.note))) +
                          "\n";

@@ -7,10 +7,13 @@
 
 #include "cli/json_output.h"
 #include "cli/shown_text.h"
+#include "engine/hexagram_name.h"
 #include "engine/king_wen.h"
 #include "i18n/catalogue.h"
 #include "i18n/fill.h"
+#include "texts/hexagram_texts.h"
 #include "texts/texts_store.h"
+#include "words/shown_names.h"
 
 namespace meihua::cli {
 
@@ -19,6 +22,34 @@ namespace {
 int Fail(const std::string& problem) {
     std::cerr << "meihua-cast: " << ShownLines(problem) << "\n";
     return 1;
+}
+
+// The kept text of hexagram `number` for a person, in the language shown: its symbol, number
+// and name, the judgement, then each line by its label, "（缺）" where the text has none.
+std::string TextReport(const TextsLibrary& library, int number) {
+    const std::size_t i = static_cast<std::size_t>(number - 1);
+    const std::string fullName(kKingWen[i].name);
+    std::string out = HexagramSymbol(number) + " " + std::to_string(number) + " " +
+                      ShownHexagramName(fullName) + "\n";
+    const std::optional<HexagramText>& t = library.hexagrams[i];
+    if (!t) {
+        return out + Tr("（未导入）") + "\n";
+    }
+    // The lines from the bottom, '1' for yang.
+    std::string_view pattern;
+    for (const HexagramNameEntry& e : HexagramNameTable) {
+        if (e.name == fullName) pattern = e.lines;
+    }
+    const auto text = [](const std::string& said) {
+        return said.empty() ? std::string(Tr("（缺）")) : said;
+    };
+    out += Tr("卦辞") + std::string("  ") + text(t->judgement) + "\n";
+    for (std::size_t p = 1; p <= 7 && p <= pattern.size() + (number <= 2 ? 1 : 0); ++p) {
+        const bool yang = p == 7 ? number == 1 : pattern[p - 1] == '1';
+        out += ShownLineName(LineLabel(static_cast<int>(p), yang)) + "  " + text(t->lines[p - 1]) +
+               "\n";
+    }
+    return out;
 }
 
 int Import(const CommandLine& line) {
@@ -103,7 +134,7 @@ int Show(const CommandLine& line) {
         std::cout << JsonLine(out);
         return 0;
     }
-    std::cout << ShownLines(*HexagramTextReport(*kept, name));
+    std::cout << ShownLines(TextReport(*kept, *number));
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -383,11 +384,23 @@ std::string TextsText(const ChartTexts& t) {
     const auto shown = [](const std::string& text) {
         return text.empty() ? std::string(Tr("（未导入）")) : text;
     };
+    // The texts name a hexagram by its short name (革, 訟), in English by its one name.
+    const auto hexagram = [](const std::string& name) {
+        const std::optional<int> number = KingWenNumberOfName(name);
+        if (!number) return ShownHexagramName(name);
+        const KingWenEntry& entry = kKingWen[static_cast<std::size_t>(*number - 1)];
+        switch (CurrentLanguage()) {
+            case Language::English: return EnglishHexagramName(*number);
+            case Language::Traditional: return std::string(entry.traditional);
+            case Language::Simplified: break;
+        }
+        return std::string(entry.shortName);
+    };
     Lines out;
     out.AddAll(Tr("经文"),
-               {Fill(Tr("本卦 {1}："), {ShownHexagramName(t.mainName)}) + shown(t.main),
+               {Fill(Tr("本卦 {1}："), {hexagram(t.mainName)}) + shown(t.main),
                 Fill(Tr("动爻 {1}："), {ShownLineName(t.lineName)}) + shown(t.line),
-                Fill(Tr("变卦 {1}："), {ShownHexagramName(t.changedName)}) + shown(t.changed)});
+                Fill(Tr("变卦 {1}："), {hexagram(t.changedName)}) + shown(t.changed)});
     return out.Take();
 }
 
