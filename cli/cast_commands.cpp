@@ -81,12 +81,29 @@ std::string StepsText(const CastOutcome& outcome) {
 }
 
 // "乾 兑 离 震 巽 坎 艮 坤"
+// The trigrams' names as a user types them: in Traditional characters where the program
+// speaks them (兌 離), else the Simplified ones.
 std::string TrigramNames() {
     std::string names;
     for (int n = 1; n <= kTrigramCount; ++n) {
-        names += (n == 1 ? "" : " ") + std::string(TrigramName(n));
+        names += (n == 1 ? "" : " ") + (CurrentLanguage() == Language::Traditional
+                                            ? ShownTrigramName(n)
+                                            : std::string(TrigramName(n)));
     }
     return names;
+}
+
+// A 后天 image or direction as the case keeps it: a word of the tables typed in Traditional
+// characters (馬, 老婦, 東南) as its Simplified key; anything else as typed.
+std::string TypedTableWord(const std::string& typed, const char* context,
+                           const std::vector<std::string_view>& words) {
+    const std::size_t first = typed.find_first_not_of(" \t");
+    const std::size_t last = typed.find_last_not_of(" \t");
+    const std::string trimmed = first == std::string::npos ? std::string() : typed.substr(first, last - first + 1);
+    for (const std::string_view word : words) {
+        if (trimmed == TranslatedIn(Language::Traditional, context, word)) return std::string(word);
+    }
+    return TypedKey(typed);
 }
 
 // `text` with full-width digits and signs read as their ASCII forms, as numbers are read
@@ -340,7 +357,10 @@ int HoutianCommand(const CommandLine& line) {
     if (!image) {
         std::string words;
         for (const ImageWord& word : kImageWords) {
-            words += (words.empty() ? "" : " ") + std::string(word.word);
+            words += (words.empty() ? "" : " ") +
+                     (CurrentLanguage() == Language::Traditional
+                          ? std::string(TranslatedIn(Language::Traditional, "image", word.word))
+                          : std::string(word.word));
         }
         throw UsageError{Fill(Tr("没有哪一卦代表物象“{1}”：请给卦名（{2}）或以下之一：{3}"),
                               line.operands[0], TrigramNames(), words)};
@@ -353,8 +373,11 @@ int HoutianCommand(const CommandLine& line) {
     }
     CastRequest request = RequestOf(line, GivenMoment(line), now);
     request.method = CastMethod::Houtian;
-    request.image = line.operands[0];
-    request.direction = line.operands[1];
+    std::vector<std::string_view> images, directions;
+    for (const ImageWord& word : kImageWords) images.push_back(word.word);
+    for (const CompassDirection& d : kCompass) directions.push_back(d.name);
+    request.image = TypedTableWord(line.operands[0], "image", images);
+    request.direction = TypedTableWord(line.operands[1], "direction", directions);
     const CastOutcome outcome = RunCast(request, now);
     const Json own = {{"image", TrigramName(*image)}, {"direction", TrigramName(*direction)}};
     return PrintCast(line, outcome, true, own, StepsText(outcome));

@@ -339,7 +339,7 @@ const std::vector<HelpPage>& HelpPages() {
 参数：
   ID           记录的编号，即 journal list 所列
 )"),
-         .example = "journal note ID --verdict 应 --outcome-at 2026-12-24"},
+         .example = N_("journal note ID --verdict 应 --outcome-at 2026-12-24")},
         {.name = "journal stats",
          .synopsis = "[--by method|relation|state|category|warning|hexagram]",
          .text = N_(R"(把已验的记录（结论为 应、部分应 或 不应）按某一分组计数：n、各结论之数，以及应率

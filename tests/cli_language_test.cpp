@@ -398,12 +398,9 @@ std::string WithoutTypedWords(std::string text) {
 // OpenCC's s2twp would write them.
 TEST(MeihuaCastLanguage, HelpAndUsageErrorsAreWhollyInTheLanguage) {
     const std::string journal = JournalSetting();
-    // Where the book's usage or the parser's keys differ from s2twp's conversion, a line may
-    // hold: 占 (to divine; s2twp writes 佔), 進程 (the course; s2twp reads a computer's process),
-    // and the Simplified keys the parser takes, where they are listed as keys (--verdict 应 ...,
-    // the trigrams and images houtian takes).
-    const std::vector<std::string> traditionalExceptions = {
-        "占", "進程", "应|部分应|不应|未验|作废", "--verdict 应 ", "乾 兑 离 震 巽 坎 艮 坤"};
+    // Where the book's usage differs from s2twp's conversion, a line may hold: 占 (to divine;
+    // s2twp writes 佔), 進程 (the course; s2twp reads a computer's process).
+    const std::vector<std::string> traditionalExceptions = {"占", "進程"};
     std::string traditional;
     for (const std::vector<std::string>& args : HelpAndUsageRuns()) {
         std::string shown;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "cli_run.h"
 #include "language_check.h"
 
@@ -212,6 +214,81 @@ TEST(MeihuaCastSurface, EveryCommandSpeaksTheLanguageShown) {
         EXPECT_EQ(Without(lines[i], kTraditionalExceptions),
                   Without(convertedLines[i], kTraditionalExceptions))
             << lines[i] << "\n  s2twp: " << convertedLines[i];
+    }
+}
+
+// The JSON lines of `text` without what differs between two runs of the same command: ids
+// and the times a case was written.
+std::string Comparable(const std::string& text) {
+    std::string out;
+    for (const std::string& line : Lines(text)) {
+        nlohmann::ordered_json json = nlohmann::ordered_json::parse(line, nullptr, false);
+        if (json.is_discarded()) {
+            out += line + "\n";
+            continue;
+        }
+        for (const char* key : {"id", "saved", "castAt", "createdAt", "updatedAt", "frozenAt",
+                                "judgement"}) {
+            json.erase(key);
+        }
+        out += json.dump() + "\n";
+    }
+    return out;
+}
+
+// A word the user types is taken in Traditional characters as in Simplified, and the program
+// keeps and reads it as the Simplified key: the same JSON either way.
+TEST(MeihuaCastSurface, TypedWordsAreTakenInEitherScript) {
+    const Home home("scripts");
+    home.Write("texts.txt", "讼\n有孚窒惕\n革\n己日乃孚\n");
+    ASSERT_EQ(home.Run({"texts", "import", (home.dir / "texts.txt").string()}, "", "LANG=C.UTF-8")
+                  .status,
+              0);
+    struct Row {
+        const char* what;
+        std::vector<std::string> simplified, traditional;  // "{id}": a case saved for the row
+    };
+    const std::string at = "2025-01-16";
+    const Row rows[] = {
+        {"a matter and omens",
+         {"numbers", "1", "2", "3", "--at", at, "16:00", "--save", "--category", "求财", "--omen",
+          "声音:兑:鼓声", "--omen", "天时:离:"},
+         {"numbers", "1", "2", "3", "--at", at, "16:00", "--save", "--category", "求財", "--omen",
+          "聲音:兌:鼓声", "--omen", "天時:離:"}},
+        {"a matter noted", {"journal", "note", "{id}", "--category", "谒见"},
+         {"journal", "note", "{id}", "--category", "謁見"}},
+        {"each verdict", {"journal", "note", "{id}", "--verdict", "部分应"},
+         {"journal", "note", "{id}", "--verdict", "部分應"}},
+        {"a verdict left open", {"journal", "note", "{id}", "--verdict", "未验"},
+         {"journal", "note", "{id}", "--verdict", "未驗"}},
+        {"a verdict voided", {"journal", "note", "{id}", "--verdict", "作废"},
+         {"journal", "note", "{id}", "--verdict", "作廢"}},
+        {"an image and a direction", {"houtian", "马", "东南", "--at", at, "16:00"},
+         {"houtian", "馬", "東南", "--at", at, "16:00"}},
+        {"an image of two characters", {"houtian", "老妇", "东北", "--at", at, "16:00"},
+         {"houtian", "老婦", "東北", "--at", at, "16:00"}},
+        {"a hexagram's name", {"texts", "show", "讼"}, {"texts", "show", "訟"}},
+        {"a full name", {"texts", "show", "泽火革"}, {"texts", "show", "澤火革"}},
+        {"a leap month", {"lunar", "2023", "闰2", "1", "子"}, {"lunar", "2023", "閏2", "1", "子"}},
+        {"a lunar date as written", {"lunar", "辰年腊月十七日申时"}, {"lunar", "辰年臘月十七日申時"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string said[2];
+        for (int script = 0; script < 2; ++script) {
+            std::vector<std::string> args = script == 0 ? row.simplified : row.traditional;
+            for (std::string& arg : args) {
+                if (arg == "{id}") arg = Saved(home, {"numbers", "4", "5", "6", "--at", at, "16:00"});
+            }
+            args.insert(args.begin(), "--json");
+            const Outcome r = home.Run(args, "", "LANG=C.UTF-8");
+            EXPECT_EQ(r.status, 0) << r.err;
+            said[script] = Comparable(r.out);
+        }
+        EXPECT_EQ(said[1], said[0]);
+        for (const char* traditional : {"聲", "兌", "離", "謁", "應", "驗", "廢", "馬", "東", "婦"}) {
+            EXPECT_EQ(said[0].find(traditional), std::string::npos) << traditional << "\n" << said[0];
+        }
     }
 }
 
