@@ -68,10 +68,10 @@ TEST_F(ReportLanguage, EachLanguageReadsTheWholeReportInItsOwnWords) {
           "(Earth) \n               Minor Cold (01-05 10:32), day 11 after",
           "Cast           upper number 2 → 2 ÷ 8 leaves 2 Lake (upper)",
           // The facts after the titles stand in one column, two past the longest title.
-          "Main Revolution ䷰49         upper Lake (Metal) Ti, lower Fire Yong; moving: "
+          "Main Revolution ䷰49           upper Lake (Metal) Ti, lower Fire Yong; moving: "
           "Nine at the beginning",
-          "Mutual Coming to Meet ䷫44   Mutual Ti Heaven (Metal) same phase",
-          "Opposite Youthful Folly ䷃4  Reversed The Cauldron", "Ti/Yong        Yong overcomes Ti",
+          "Mutual Coming to Meet ䷫44     Mutual Ti Heaven (Metal) same phase",
+          "Complement Youthful Folly ䷃4  Reversed The Cauldron", "Ti/Yong        Yong overcomes Ti",
           "Warning        15:02:00 is 2 min from where the Wei hour meets the Shen hour",
           "Conventions    the year turns at Start of Spring"}) {
         EXPECT_NE(english.find(text), std::string::npos) << text << "\n" << english;
