@@ -10,6 +10,7 @@
 #include "cast/cast_flow.h"
 #include "words/cast_report.h"
 #include "i18n/catalogue.h"
+#include "words/shown_names.h"
 
 namespace meihua {
 namespace {
@@ -77,6 +78,26 @@ TEST_F(ReportLanguage, EachLanguageReadsTheWholeReportInItsOwnWords) {
         EXPECT_NE(english.find(text), std::string::npos) << text << "\n" << english;
     }
     EXPECT_FALSE(HasHan(english)) << english;
+}
+
+// The moment a case keeps, as the journal's windows show it: a lunar date known only by its
+// year's branch in the language's words, a date and time or anything else as kept.
+TEST(ShownMomentUsed, ALunarMomentIsShownInTheLanguage) {
+    const struct {
+        Language language;
+        const char* kept;
+        const char* shown;
+    } rows[] = {
+        {Language::Simplified, "农历 辰年 腊月十七 申时", "农历 辰年 腊月十七 申时"},
+        {Language::Traditional, "农历 辰年 腊月十七 申时", "農曆 辰年 臘月十七 申時"},
+        {Language::English, "农历 辰年 腊月十七 申时", "lunar Chen year, 12th month, day 17, Shen hour"},
+        {Language::English, "2025-01-16 15:02:00", "2025-01-16 15:02:00"},
+        {Language::English, "农历 不是日期", "农历 不是日期"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.kept);
+        EXPECT_EQ(ShownMomentUsed(row.kept, row.language), row.shown);
+    }
 }
 
 }  // namespace
