@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "app/window_language.h"
 #include "journal/cast_case.h"
 #include "words/case_record.h"
 
@@ -83,27 +84,38 @@ void CaseJournal::Post(std::function<void(Journal&)> job, std::function<void(boo
     QMetaObject::invokeMethod(
         m_context,
         [self, worker = m_worker, job = std::move(job), done = std::move(done)]() mutable {
-            QString failure;
+            // What went wrong is worded on the window's thread, in the language it speaks.
+            bool failed = false;
+            Phrase failure;        // empty for a failure the journal did not name
             bool passing = false;  // busy past the timeout, a full disk: it may pass
             try {
                 job(worker->Open());
             } catch (const JournalError& e) {
-                failure = QString::fromStdString(e.what());
+                failed = true;
+                failure = e.phrase();
                 passing = e.kind() == JournalError::Kind::Failed;
             } catch (const std::exception&) {
-                failure = CaseJournal::tr("起卦记录文件 %1 无法读写。")
-                              .arg(QString::fromStdString(worker->file.string()));
+                failed = true;
             }
-            if (!failure.isEmpty() && worker->journal) {
+            if (failed && worker->journal) {
                 worker->journal.reset();  // opened afresh for the next job
             }
             QMetaObject::invokeMethod(
                 self,
-                [self, failure, passing, done = std::move(done)] {
+                [self, failed, failure = std::move(failure), file = worker->file, passing,
+                 done = std::move(done)] {
                     --self->m_running;
-                    failure.isEmpty() ? self->Worked() : self->Failed(failure, passing);
+                    if (!failed) {
+                        self->Worked();
+                    } else {
+                        self->Failed(!failure.empty()
+                                         ? CoreText(failure)
+                                         : CaseJournal::tr("起卦记录文件 %1 无法读写。")
+                                               .arg(QString::fromStdString(file.string())),
+                                     passing);
+                    }
                     if (done) {
-                        done(failure.isEmpty());
+                        done(!failed);
                     }
                 },
                 Qt::QueuedConnection);

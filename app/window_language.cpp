@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "i18n/catalogue.h"
+#include "words/phrase_text.h"
 
 namespace meihua {
 
@@ -76,7 +77,13 @@ void ApplyLanguage(Language language) {
 
 Language AppliedLanguage() { return CurrentLanguage(); }
 
-QString CoreText(std::string_view text) { return QString::fromUtf8(Tr(std::string(text).c_str())); }
+QString CoreText(std::string_view text) {
+    return QString::fromUtf8(Translated(AppliedLanguage(), text));
+}
+
+QString CoreText(const Phrase& phrase) {
+    return QString::fromStdString(Worded(AppliedLanguage(), phrase));
+}
 
 QString LanguageSettingText(std::optional<Language> chosen) {
     if (!chosen) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "i18n/language.h"
+#include "i18n/phrase.h"
 
 namespace meihua {
 
@@ -31,6 +32,9 @@ Language AppliedLanguage();
 /// A text of the core (a name from its tables, a phrase it chose) in the language spoken,
 /// through the core's catalogue.
 QString CoreText(std::string_view text);
+
+/// A sentence of the core (a refusal, a journal's failure) in the language spoken.
+QString CoreText(const Phrase& phrase);
 
 /// What 设置 → 语言 keeps for `chosen`: "system", "zh_CN", "zh_TW" or "en".
 QString LanguageSettingText(std::optional<Language> chosen);

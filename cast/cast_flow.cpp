@@ -48,26 +48,19 @@ int AddedNumberOf(std::string_view text) {
                : n.residue24;
 }
 
-// "2024年没有闰五月（该年闰六月）", "2024年腊月只有 29 天".
-std::string LunarRefusal(const LunarCastInput& lunar, const LunarDateLookup& lookup) {
-    const std::string year = lunar.year ? std::to_string(*lunar.year) + "年" : std::string();
-    switch (lookup.fault) {
-        case LunarDateLookup::Fault::NoSuchMonth:
-            return year + "没有" + LunarMonthText(lunar.month, lunar.leapMonth) +
-                   (lookup.leapMonth != 0
-                        ? "（该年闰" + LunarMonthText(lookup.leapMonth, false) + "）"
-                        : std::string("（该年无闰月）"));
-        case LunarDateLookup::Fault::NoSuchDay:
-            return year + LunarMonthText(lunar.month, lunar.leapMonth) + "只有 " +
-                   std::to_string(lookup.monthLength) + " 天，没有" + LunarDayText(lunar.day);
-        case LunarDateLookup::Fault::OutOfRange:
-        case LunarDateLookup::Fault::None:
-            break;
+}  // namespace
+
+CastRefusal HoutianRefusal(const std::string& image, const std::string& direction) {
+    if (!ImageTrigram(image)) {
+        return {.kind = CastRefusal::Kind::UnknownImage, .typed = image};
     }
-    return "农历" + year + LunarMonthText(lunar.month, lunar.leapMonth) + LunarDayText(lunar.day) +
-           "不在历表范围之内（" + std::to_string(kFirstCalendarDate.year) + "—" +
-           std::to_string(kLastCalendarDate.year) + "年）";
+    if (!DirectionTrigram(direction)) {
+        return {.kind = CastRefusal::Kind::UnknownDirection, .typed = direction};
+    }
+    return {};
 }
+
+namespace {
 
 // Settles what the request's method needs before it is counted: a lunar cast's moment, the
 // trigrams of a houtian cast, the number added to a time cast. False, with the refusal set,
@@ -84,12 +77,8 @@ bool Prepare(CastOutcome& o) {
         o.added += o.addedStrokes->total;
     }
     if (r.method == CastMethod::Houtian) {
-        if (!ImageTrigram(r.image)) {
-            o.refusal = "“" + r.image + "”不是卦名，也不是所列之象";
-        } else if (!DirectionTrigram(r.direction)) {
-            o.refusal = "“" + r.direction + "”不是八方之一，也不是卦名";
-        }
-        return o.refusal.empty();
+        o.refusal = HoutianRefusal(r.image, r.direction);
+        return !o.refusal;
     }
     if (r.method != CastMethod::Lunar) {
         return true;
@@ -100,7 +89,7 @@ bool Prepare(CastOutcome& o) {
         (r.lunar->clock ? IsValidTime(*r.lunar->clock)
                         : r.lunar->hourBranch >= 1 && r.lunar->hourBranch <= 12);
     if (!complete) {
-        o.refusal = "农历日期不全：须有年（或年支）、月、日、时";
+        o.refusal.kind = CastRefusal::Kind::LunarIncomplete;
         return false;
     }
     if (!r.lunar->year) {
@@ -111,7 +100,7 @@ bool Prepare(CastOutcome& o) {
     }
     const LunarMoment found = LunarCastMoment(*r.lunar, r.conventions.monthTable);
     if (!found.moment) {
-        o.refusal = LunarRefusal(*r.lunar, found.lookup);
+        o.refusal = {.kind = CastRefusal::Kind::LunarDate, .lunar = *r.lunar, .lookup = found.lookup};
         return false;
     }
     r.moment = MomentInputOf(*found.moment);

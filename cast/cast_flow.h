@@ -80,6 +80,26 @@ struct CastRequest {
     std::string reason;               ///< 占测缘由
 };
 
+/// Why a houtian or lunar cast could not be made, with what the words need to say so.
+struct CastRefusal {
+    enum class Kind {
+        None,
+        UnknownImage,      ///< `typed`: an image word that names no trigram
+        UnknownDirection,  ///< `typed`: no direction and no trigram's name
+        LunarIncomplete,   ///< a lunar date without its year (or year's branch), month, day or hour
+        LunarDate,         ///< `lunar` is no day of the calendar: `lookup` says why
+    };
+    Kind kind = Kind::None;
+    std::string typed{};
+    LunarCastInput lunar{};
+    LunarDateLookup lookup{};
+
+    explicit operator bool() const { return kind != Kind::None; }
+};
+
+/// Why the image and direction of a houtian cast name no trigram; none when both do.
+CastRefusal HoutianRefusal(const std::string& image, const std::string& direction);
+
 /// What a cast came to.
 struct CastOutcome {
     /// The request as it was run: its moment set (to the clock's for "now"), and with a
@@ -101,10 +121,8 @@ struct CastOutcome {
     /// False for a characters cast the rule refused (characters->error says why) and for a
     /// cast in `refusal`: the members below are then empty.
     bool charted = false;
-    /// Why a houtian or lunar cast could not be made, one Chinese sentence: an image or a
-    /// direction that names no trigram, a lunar date that does not exist or lies outside the
-    /// calendar. Empty for every cast that was made.
-    std::string refusal;
+    /// Why a houtian or lunar cast could not be made; none for every cast that was made.
+    CastRefusal refusal;
     CastResult chart;
     /// The mutual hexagram that was judged: the chart's own, or under 乾坤无互 for 乾为天 and
     /// 坤为地 the changed hexagram's.

@@ -23,6 +23,7 @@
 #include "journal/cast_case.h"
 #include "cli/chart_output.h"
 #include "words/cast_report.h"
+#include "words/refusal_text.h"
 #include "words/report.h"
 #include "texts/texts_store.h"
 
@@ -41,10 +42,10 @@ std::string MomentLine(const Moment& m) {
 // The kept texts that bear on `chart`; nothing without kept texts. A kept file that cannot
 // be read is named on stderr, and the chart is printed without them.
 std::optional<ChartTexts> KeptTextsFor(const CastResult& chart) {
-    std::string error;
+    Phrase error;
     const std::optional<TextsLibrary> kept = LoadKeptTexts(KeptTextsFile(), error);
     if (!error.empty()) {
-        std::cerr << "meihua-cast: " << ShownLines(error) << "\n";
+        std::cerr << "meihua-cast: " << ShownLines(Said(error)) << "\n";
     }
     return kept ? TextsForChart(*kept, chart) : std::nullopt;
 }
@@ -78,19 +79,6 @@ std::string StepsText(const CastOutcome& outcome) {
         text += step + "\n";
     }
     return text;
-}
-
-// "乾 兑 离 震 巽 坎 艮 坤"
-// The trigrams' names as a user types them: in Traditional characters where the program
-// speaks them (兌 離), else the Simplified ones.
-std::string TrigramNames() {
-    std::string names;
-    for (int n = 1; n <= kTrigramCount; ++n) {
-        names += (n == 1 ? "" : " ") + (CurrentLanguage() == Language::Traditional
-                                            ? ShownTrigramName(n)
-                                            : std::string(TrigramName(n)));
-    }
-    return names;
 }
 
 // A 后天 image or direction as the case keeps it: a word of the tables typed in Traditional
@@ -183,26 +171,6 @@ Json LunarJson(const CastOutcome& outcome) {
         out["hourNumber"] = outcome.computation.hourNumber;
     }
     return out;
-}
-
-// Why a lunar date cannot be cast, in the command line's words.
-std::string LunarDateProblem(const LunarCastInput& lunar, const LunarDateLookup& lookup) {
-    const std::string month = Fill(lunar.leapMonth ? Tr("闰{1}月") : Tr("{1}月"), lunar.month);
-    switch (lookup.fault) {
-        case LunarDateLookup::Fault::NoSuchMonth:
-            return lookup.leapMonth != 0
-                       ? Fill(Tr("农历 {1} 年没有{2}（该年闰{3}月）"), *lunar.year, month,
-                              lookup.leapMonth)
-                       : Fill(Tr("农历 {1} 年没有{2}（该年无闰月）"), *lunar.year, month);
-        case LunarDateLookup::Fault::NoSuchDay:
-            return Fill(Tr("农历 {1} 年{2}只有 {3} 天，没有第 {4} 日"), *lunar.year, month,
-                        lookup.monthLength, lunar.day);
-        case LunarDateLookup::Fault::OutOfRange:
-        case LunarDateLookup::Fault::None:
-            break;
-    }
-    return Fill(Tr("农历 {1} 年{2}第 {3} 日超出历法范围，范围为 {4}"), *lunar.year, month,
-                lunar.day, CalendarRangeText());
 }
 
 // The lunar date of the command's arguments: YEAR MONTH DAY HOUR, or one TEXT. Throws
@@ -353,24 +321,11 @@ int HoutianCommand(const CommandLine& line) {
     const CastTime now = ClockNow();
     JudgeOptions(line);
     RequireOperands(line, 2);
+    if (const CastRefusal refusal = HoutianRefusal(line.operands[0], line.operands[1])) {
+        throw UsageError{RefusalText(refusal, CurrentLanguage())};
+    }
     const std::optional<int> image = ImageTrigram(line.operands[0]);
-    if (!image) {
-        std::string words;
-        for (const ImageWord& word : kImageWords) {
-            words += (words.empty() ? "" : " ") +
-                     (CurrentLanguage() == Language::Traditional
-                          ? std::string(TranslatedIn(Language::Traditional, "image", word.word))
-                          : std::string(word.word));
-        }
-        throw UsageError{Fill(Tr("没有哪一卦代表物象“{1}”：请给卦名（{2}）或以下之一：{3}"),
-                              line.operands[0], TrigramNames(), words)};
-    }
     const std::optional<int> direction = DirectionTrigram(line.operands[1]);
-    if (!direction) {
-        throw UsageError{
-            Fill(Tr("“{1}”不是方位：请给 南 北 东 西 东南 西南 东北 西北、S N E W SE SW NE NW，或卦名"),
-                 line.operands[1])};
-    }
     CastRequest request = RequestOf(line, GivenMoment(line), now);
     request.method = CastMethod::Houtian;
     std::vector<std::string_view> images, directions;
@@ -472,7 +427,10 @@ int LunarCommand(const CommandLine& line) {
     if (request.lunar->year) {
         const LunarMoment found = LunarCastMoment(*request.lunar, request.conventions.monthTable);
         if (!found.moment) {
-            throw MomentError{LunarDateProblem(*request.lunar, found.lookup)};
+            throw MomentError{RefusalText({.kind = CastRefusal::Kind::LunarDate,
+                                           .lunar = *request.lunar,
+                                           .lookup = found.lookup},
+                                          CurrentLanguage())};
         }
         MomentAt(found.moment->date, found.moment->time, request.conventions);  // in range
     }

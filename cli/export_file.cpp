@@ -19,6 +19,7 @@
 #include "i18n/fill.h"
 #include "journal/system_reason.h"
 #include "journal/temporary_name.h"
+#include "cli/shown_text.h"
 
 namespace meihua::cli {
 namespace {
@@ -28,7 +29,7 @@ namespace fs = std::filesystem;
 std::string Quoted(const fs::path& p) { return "“" + p.string() + "”"; }
 
 [[noreturn]] void Fail(const fs::path& target, int error) {
-    throw ExportFileError(Fill(Tr("无法导出到 {1}：{2}。"), Quoted(target), SystemReason(error)));
+    throw ExportFileError(Said(Phrased("无法导出到 {1}：{2}。", Quoted(target), SystemReason(error))));
 }
 
 // An output buffer over a file descriptor that keeps the first write error.

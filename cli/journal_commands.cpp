@@ -543,18 +543,18 @@ Journal JournalToCheck(const CommandLine& line) {
 int Check(const CommandLine& line) {
     RequireOperands(line, 0);
     Journal journal = JournalToCheck(line);
-    const std::optional<std::string> damage = journal.Damage();
+    const std::optional<Phrase> damage = journal.Damage();
     const std::string name = Shown(journal.file().string());
     if (line.json) {
         Json answer = {{"file", journal.file().string()}, {"sound", !damage}};
         if (damage) {
-            answer["damage"] = *damage;
+            answer["damage"] = SourceText(*damage);
         } else {
             answer["cases"] = journal.Count();
         }
         std::cout << JsonLine(answer);
     } else if (damage) {
-        std::cout << Fill(Tr("起卦记录 “{1}” 已损坏：{2}"), name, Shown(OneLine(*damage))) << "\n";
+        std::cout << Fill(Tr("起卦记录 “{1}” 已损坏：{2}"), name, Shown(OneLine(Said(*damage)))) << "\n";
     } else {
         std::cout << Fill(Tr("起卦记录 “{1}” 完好，共 {2} 条记录"), name, journal.Count()) << "\n";
     }
@@ -680,6 +680,8 @@ int EmitCast(const CommandLine& line, Json chart, const std::string& text,
             const JournalCase c = journal.Add(kept);
             chart["saved"] = c.id;
             savedLine += Fill(Tr("已记录 {1}"), c.id) + "\n";
+        } catch (const JournalError& e) {
+            problem = Said(e.phrase());
         } catch (const std::exception& e) {
             problem = e.what();
         }
@@ -724,7 +726,7 @@ int JournalCommand(const CommandLine& line) {
         std::cerr << "meihua-cast: " << OneLine(e.what) << "\n";
     } catch (const JournalError& e) {
         std::cout.flush();
-        std::cerr << "meihua-cast: " << OneLine(e.what()) << "\n";
+        std::cerr << "meihua-cast: " << OneLine(Said(e.phrase())) << "\n";
     }
     return 1;
 }

@@ -7,6 +7,7 @@
 #include "cast/cast_flow.h"
 #include "i18n/catalogue.h"
 #include "i18n/fill.h"
+#include "words/refusal_text.h"
 
 namespace meihua::cli {
 
@@ -22,9 +23,7 @@ MomentError Fault(const char* pattern, const char* written, const std::string& w
 
 }  // namespace
 
-std::string CalendarRangeText() {
-    return Fill(Tr("{1} 至 {2}"), DateText(kFirstCalendarDate), DateText(kLastCalendarDate));
-}
+std::string CalendarRangeText() { return meihua::CalendarRangeText(CurrentLanguage()); }
 
 GregorianDate ParseDate(std::string_view text) {
     const std::optional<GregorianDate> date = ReadDateText(text);

@@ -2,6 +2,8 @@
 
 #include "casting/outside_text.h"
 #include "casting/utf8.h"
+#include "i18n/catalogue.h"
+#include "words/phrase_text.h"
 
 namespace meihua::cli {
 namespace {
@@ -15,6 +17,8 @@ void AppendHex(std::string& out, unsigned value, int digits) {
 }
 
 }  // namespace
+
+std::string Said(const Phrase& phrase) { return Worded(CurrentLanguage(), phrase); }
 
 std::string Shown(std::string_view text) {
     std::string out;

@@ -7,7 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "i18n/phrase.h"
+
 namespace meihua::cli {
+
+/// `phrase`, a sentence of the core, in the language the command line speaks.
+std::string Said(const Phrase& phrase);
 
 /// `text` with line ends, tabs and every character that the rule for text from outside
 /// (UnsafeKindOf) refuses written as an escape: C0 and DEL as \n, \r, \t or \xHH (NUL and

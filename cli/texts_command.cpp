@@ -7,13 +7,11 @@
 
 #include "cli/json_output.h"
 #include "cli/shown_text.h"
-#include "engine/hexagram_name.h"
 #include "engine/king_wen.h"
 #include "i18n/catalogue.h"
 #include "i18n/fill.h"
-#include "texts/hexagram_texts.h"
 #include "texts/texts_store.h"
-#include "words/shown_names.h"
+#include "words/texts_report.h"
 
 namespace meihua::cli {
 
@@ -22,34 +20,6 @@ namespace {
 int Fail(const std::string& problem) {
     std::cerr << "meihua-cast: " << ShownLines(problem) << "\n";
     return 1;
-}
-
-// The kept text of hexagram `number` for a person, in the language shown: its symbol, number
-// and name, the judgement, then each line by its label, "（缺）" where the text has none.
-std::string TextReport(const TextsLibrary& library, int number) {
-    const std::size_t i = static_cast<std::size_t>(number - 1);
-    const std::string fullName(kKingWen[i].name);
-    std::string out = HexagramSymbol(number) + " " + std::to_string(number) + " " +
-                      ShownHexagramName(fullName) + "\n";
-    const std::optional<HexagramText>& t = library.hexagrams[i];
-    if (!t) {
-        return out + Tr("（未导入）") + "\n";
-    }
-    // The lines from the bottom, '1' for yang.
-    std::string_view pattern;
-    for (const HexagramNameEntry& e : HexagramNameTable) {
-        if (e.name == fullName) pattern = e.lines;
-    }
-    const auto text = [](const std::string& said) {
-        return said.empty() ? std::string(Tr("（缺）")) : said;
-    };
-    out += Tr("卦辞") + std::string("  ") + text(t->judgement) + "\n";
-    for (std::size_t p = 1; p <= 7 && p <= pattern.size() + (number <= 2 ? 1 : 0); ++p) {
-        const bool yang = p == 7 ? number == 1 : pattern[p - 1] == '1';
-        out += ShownLineName(LineLabel(static_cast<int>(p), yang)) + "  " + text(t->lines[p - 1]) +
-               "\n";
-    }
-    return out;
 }
 
 int Import(const CommandLine& line) {
@@ -65,29 +35,32 @@ int Import(const CommandLine& line) {
         }
         import = ParseTexts(bytes);
     } else {
-        std::string error;
+        Phrase error;
         import = ImportTextsFile(file, error);
         if (!error.empty()) {
-            return Fail(error);
+            return Fail(Said(error));
         }
     }
-    const std::vector<std::string> report = ImportReport(import);
+    const std::vector<Phrase> report = ImportReport(import);
     if (import.fault != TextsImport::Fault::None) {
-        return Fail(report.front());
+        return Fail(Said(report.front()));
     }
     const std::filesystem::path kept = KeptTextsFile();
-    std::string error;
+    Phrase error;
     if (!KeepTexts(import.library, kept, error)) {
-        return Fail(error);
+        return Fail(Said(error));
     }
     if (line.json) {
         Json out;
         out["hexagrams"] = import.library.HexagramCount();
         out["lines"] = import.library.LineCount();
-        out["missing"] = import.missing;
+        Json& missing = out["missing"] = Json::array();
+        for (const Phrase& m : import.missing) {
+            missing.push_back(SourceText(m));
+        }
         Json& unplaced = out["unplaced"] = Json::array();
         for (const TextsProblem& p : import.unplaced) {
-            unplaced.push_back({{"line", p.line}, {"what", p.what}});
+            unplaced.push_back({{"line", p.line}, {"what", SourceText(p.what)}});
         }
         out["unplacedCount"] = std::max(import.unplacedCount, import.unplaced.size());
         out["commentary"] = import.commentary;
@@ -95,8 +68,8 @@ int Import(const CommandLine& line) {
         std::cout << JsonLine(out);
         return 0;
     }
-    for (const std::string& text : ImportReport(import, 50)) {
-        std::cout << text << "\n";
+    for (const Phrase& text : ImportReport(import, 50)) {
+        std::cout << Said(text) << "\n";
     }
     std::cout << Fill(Tr("已保存到 {1}"), kept.string()) << "\n";
     return 0;
@@ -109,10 +82,10 @@ int Show(const CommandLine& line) {
     if (!number) {
         throw UsageError{Fill(Tr("texts show：“{1}”不是卦名（革、泽火革、訟 …）"), name)};
     }
-    std::string error;
+    Phrase error;
     const std::optional<TextsLibrary> kept = LoadKeptTexts(KeptTextsFile(), error);
     if (!error.empty()) {
-        return Fail(error);
+        return Fail(Said(error));
     }
     if (!kept) {
         return Fail(Tr("尚未导入经文：先用 meihua-cast texts import FILE"));
@@ -134,16 +107,16 @@ int Show(const CommandLine& line) {
         std::cout << JsonLine(out);
         return 0;
     }
-    std::cout << ShownLines(TextReport(*kept, *number));
+    std::cout << ShownLines(*HexagramTextReport(*kept, name, CurrentLanguage()));
     return 0;
 }
 
 int Remove(const CommandLine& line) {
     RequireOperands(line, 1);
-    std::string error;
+    Phrase error;
     const bool removed = RemoveKeptTexts(KeptTextsFile(), error);
     if (!error.empty()) {
-        return Fail(error);
+        return Fail(Said(error));
     }
     if (line.json) {
         std::cout << JsonLine(Json{{"removed", removed}});

@@ -8,15 +8,17 @@
 #include <array>
 #include <concepts>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace meihua {
 
 /// `pattern` with {1} .. {9} replaced by the texts in `args` (the first for {1}); a
 /// translation may put them in another order. A number without a text is left as written.
-inline std::string Fill(std::string_view pattern, std::initializer_list<std::string_view> args) {
+inline std::string Fill(std::string_view pattern, std::span<const std::string_view> args) {
     std::string filled;
     filled.reserve(pattern.size() + 16);
     for (std::size_t i = 0; i < pattern.size(); ++i) {
@@ -24,7 +26,7 @@ inline std::string Fill(std::string_view pattern, std::initializer_list<std::str
             pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
             const auto n = static_cast<std::size_t>(pattern[i + 1] - '1');
             if (n < args.size()) {
-                filled += *(args.begin() + n);
+                filled += args[n];
                 i += 2;
                 continue;
             }
@@ -32,6 +34,16 @@ inline std::string Fill(std::string_view pattern, std::initializer_list<std::str
         filled += pattern[i];
     }
     return filled;
+}
+
+inline std::string Fill(std::string_view pattern, std::initializer_list<std::string_view> args) {
+    return Fill(pattern, std::span<const std::string_view>(args.begin(), args.size()));
+}
+
+/// `pattern` filled by the texts of `args` in order.
+inline std::string FillAll(std::string_view pattern, const std::vector<std::string>& args) {
+    const std::vector<std::string_view> views(args.begin(), args.end());
+    return Fill(pattern, std::span<const std::string_view>(views));
 }
 
 namespace fill_detail {

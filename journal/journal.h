@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "i18n/catalogue.h"
+#include "i18n/phrase.h"
 #include "journal/journal_stats.h"
 
 namespace meihua {
@@ -168,8 +169,8 @@ struct ImportSummary {
     std::vector<RefusedImport> refused{};
 };
 
-/// Every failure of the journal. what() is one Chinese sentence naming the file, ready to be
-/// shown to the user as it is.
+/// Every failure of the journal: its kind, the file, and the sentence that says it as a phrase
+/// (the words layer says it in the language shown; what() holds its Simplified source text).
 class JournalError : public std::runtime_error {
 public:
     enum class Kind {
@@ -181,18 +182,25 @@ public:
         InvalidCase,   ///< a case to add or change holds a value the journal refuses
         Failed,        ///< SQLite failed otherwise (disk full, busy past the timeout, damage)
     };
-    JournalError(Kind kind, std::filesystem::path file, const std::string& message, int line = 0)
-        : std::runtime_error(message), m_kind(kind), m_file(std::move(file)), m_line(line) {}
+    JournalError(Kind kind, std::filesystem::path file, Phrase phrase, int line = 0)
+        : std::runtime_error(SourceText(phrase)),
+          m_kind(kind),
+          m_file(std::move(file)),
+          m_phrase(std::move(phrase)),
+          m_line(line) {}
 
     Kind kind() const { return m_kind; }
     /// The journal file, or for BadImport the import file.
     const std::filesystem::path& file() const { return m_file; }
     /// For BadImport, the 1-based line number at fault; otherwise 0.
     int line() const { return m_line; }
+    /// What went wrong, naming the file and the cause.
+    const Phrase& phrase() const { return m_phrase; }
 
 private:
     Kind m_kind;
     std::filesystem::path m_file;
+    Phrase m_phrase;
     int m_line;
 };
 
@@ -311,7 +319,7 @@ public:
     /// What is wrong with the journal, read through: SQLite's integrity check, the search
     /// table and the full-text index against the cases (the index only where SQLite may
     /// write the file); nothing when all is sound. Changes nothing.
-    std::optional<std::string> Damage();
+    std::optional<Phrase> Damage();
 
 private:
     struct Impl;

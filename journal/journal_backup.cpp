@@ -26,9 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace journal_internal;
 
-JournalError CannotWrite(const fs::path& target, const std::string& why) {
+JournalError CannotWrite(const fs::path& target, const Phrase& why) {
     return JournalError(JournalError::Kind::CannotCreate, target,
-                        Fill(Tr("无法备份到 {1}：{2}。"), Quoted(target), why));
+                        Phrased("无法备份到 {1}：{2}。", Quoted(target), why));
 }
 
 // A new empty file beside `target`, made exclusively and never through a link.
@@ -63,10 +63,10 @@ void Journal::Backup(const fs::path& target) {
         if (S_ISDIR(existing.st_mode)) throw CannotWrite(target, SystemReason(EISDIR));
         // A device or a pipe is never replaced by a file, and a journal cannot be written
         // into one.
-        if (!S_ISREG(existing.st_mode)) throw CannotWrite(target, Tr("这不是普通文件"));
+        if (!S_ISREG(existing.st_mode)) throw CannotWrite(target, Phrased("这不是普通文件"));
         if (::stat(m_impl->file.c_str(), &journal) == 0 && journal.st_dev == existing.st_dev &&
             journal.st_ino == existing.st_ino) {
-            throw CannotWrite(target, Tr("这是起卦记录本身"));
+            throw CannotWrite(target, Phrased("这是起卦记录本身"));
         }
     }
     const fs::path temporary = MakeTemporary(target);
@@ -102,7 +102,7 @@ void Journal::Backup(const fs::path& target) {
         }
     } catch (const sqlite::Error& e) {
         ::unlink(temporary.c_str());
-        throw CannotWrite(target, e.code() == SQLITE_FULL ? Tr("磁盘已满") : e.what());
+        throw CannotWrite(target, e.code() == SQLITE_FULL ? Phrased("磁盘已满") : Phrase::Verbatim(e.what()));
     } catch (...) {
         ::unlink(temporary.c_str());
         throw;
@@ -111,7 +111,7 @@ void Journal::Backup(const fs::path& target) {
     Sync(dir, O_RDONLY | O_DIRECTORY);
 }
 
-std::optional<std::string> Journal::Damage() {
+std::optional<Phrase> Journal::Damage() {
     sqlite::Database& db = m_impl->db;
     try {
         const std::string integrity = db.QueryText("PRAGMA integrity_check(1)");
@@ -119,11 +119,11 @@ std::optional<std::string> Journal::Damage() {
             std::string said;
             for (const char c : integrity)
                 said += c == '\n' ? std::string("；") : std::string(1, c);
-            return "数据页损坏（" + said + "）";
+            return Phrased("数据页损坏（{1}）", said);
         }
         const std::int64_t cases = db.QueryInt("SELECT count(*) FROM cases");
         if (db.QueryInt("SELECT count(*) FROM case_search") != cases) {
-            return "搜索表与记录不符";
+            return Phrased("搜索表与记录不符");
         }
         // The index is checked through an INSERT that writes nothing, which a connection kept
         // to queries is let make; a file SQLite may not write at all goes without it.
@@ -136,14 +136,14 @@ std::optional<std::string> Journal::Damage() {
             fault = e.code();
         }
         if (queryOnly) db.Exec("PRAGMA query_only = 1");
-        if (fault == SQLITE_CORRUPT) return std::string("全文索引与记录不符");
+        if (fault == SQLITE_CORRUPT) return Phrased("全文索引与记录不符");
         if (fault != SQLITE_OK && fault != SQLITE_READONLY) {
             throw sqlite::Error(fault, "全文索引无法检查");
         }
         return std::nullopt;
     } catch (const sqlite::Error& e) {
         if (e.code() == SQLITE_CORRUPT || e.code() == SQLITE_NOTADB) {
-            return std::string("文件损坏（") + e.what() + "）";
+            return Phrased("文件损坏（{1}）", e.what());
         }
         throw Failure(m_impl->file, e);
     }

@@ -85,10 +85,9 @@ void Journal::ExportCsv(std::ostream& out, const JournalQuery& query) {
 constexpr std::size_t kMaxImportLineBytes = std::size_t{16} << 20;
 
 ImportSummary Journal::ImportJsonLines(std::istream& in, const fs::path& sourceName) {
-    const auto bad = [&](int line, const std::string& fault) {
+    const auto bad = [&](int line, const Phrase& fault) {
         return JournalError(JournalError::Kind::BadImport, sourceName,
-                            Fill(Tr("导入文件 {1} 第 {2} 行有误：{3}；未导入任何记录。"),
-                                 Quoted(sourceName), line, fault),
+                            Phrased("导入文件 {1} 第 {2} 行有误：{3}；未导入任何记录。", Quoted(sourceName), line, fault),
                             line);
     };
 
@@ -112,8 +111,7 @@ ImportSummary Journal::ImportJsonLines(std::istream& in, const fs::path& sourceN
                 in.clear();
                 any = true;
                 if (text.size() > kMaxImportLineBytes) {
-                    throw bad(line + 1, Fill(Tr("一行超过 {1} MiB，不是导出的记录"),
-                                             kMaxImportLineBytes / (1 << 20)));
+                    throw bad(line + 1, Phrased("一行超过 {1} MiB，不是导出的记录", kMaxImportLineBytes / (1 << 20)));
                 }
                 continue;
             }
@@ -129,7 +127,7 @@ ImportSummary Journal::ImportJsonLines(std::istream& in, const fs::path& sourceN
         }
         if (text.size() > kMaxImportLineBytes) {
             throw bad(line + 1,
-                      Fill(Tr("一行超过 {1} MiB，不是导出的记录"), kMaxImportLineBytes / (1 << 20)));
+                      Phrased("一行超过 {1} MiB，不是导出的记录", kMaxImportLineBytes / (1 << 20)));
         }
         ++line;
         if (line == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) {
@@ -143,13 +141,13 @@ ImportSummary Journal::ImportJsonLines(std::istream& in, const fs::path& sourceN
         }
         const ordered_json j = ordered_json::parse(text, nullptr, false);
         if (j.is_discarded()) {
-            throw bad(line, Tr("不是有效的 JSON"));
+            throw bad(line, Phrased("不是有效的 JSON"));
         }
         JournalCase c;
         try {
             c = CaseFromJson(j, now);
-        } catch (const std::invalid_argument& e) {
-            throw bad(line, e.what());
+        } catch (const CaseJsonFault& e) {
+            throw bad(line, e.phrase());
         }
         if (const auto fault = Normalise(c, now)) {
             throw bad(line, *fault);
@@ -158,7 +156,7 @@ ImportSummary Journal::ImportJsonLines(std::istream& in, const fs::path& sourceN
     }
     if (in.bad() || (in.fail() && !in.eof())) {
         throw JournalError(JournalError::Kind::BadImport, sourceName,
-                           Fill(Tr("无法读取导入文件 {1}；未导入任何记录。"), Quoted(sourceName)));
+                           Phrased("无法读取导入文件 {1}；未导入任何记录。", Quoted(sourceName)));
     }
 
     return Guarded(m_impl->file, [&] {

@@ -148,26 +148,26 @@ static_assert(kApplicationId == 1296583217, "the literal in MigrateTo1 must matc
 
 // ---- errors ------------------------------------------------------------------------------
 
-std::string SqliteReason(const sqlite::Error& e) {
+Phrase SqliteReason(const sqlite::Error& e) {
     switch (e.code()) {
         case SQLITE_FULL:
-            return Tr("磁盘已满");
+            return Phrased("磁盘已满");
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-            return Tr("文件正被其他程序占用，等待超时");
+            return Phrased("文件正被其他程序占用，等待超时");
         case SQLITE_CORRUPT:
-            return Tr("文件已损坏");
+            return Phrased("文件已损坏");
         case SQLITE_NOTADB:
-            return Tr("不是 SQLite 数据库");
+            return Phrased("不是 SQLite 数据库");
         case SQLITE_READONLY:
         case SQLITE_PERM:
-            return Tr("文件或所在文件夹只读");
+            return Phrased("文件或所在文件夹只读");
         case SQLITE_CANTOPEN:
-            return Tr("无法打开文件");
+            return Phrased("无法打开文件");
         case SQLITE_IOERR:
-            return Tr("读写文件出错");
+            return Phrased("读写文件出错");
         default:
-            return e.what();
+            return Phrase::Verbatim(e.what());
     }
 }
 
@@ -178,15 +178,15 @@ std::string Quoted(const fs::path& p) { return "“" + p.string() + "”"; }
 JournalError Failure(const fs::path& file, const sqlite::Error& e) {
     if (e.code() == SQLITE_READONLY || e.code() == SQLITE_PERM) {
         return JournalError(JournalError::Kind::ReadOnly, file,
-                            Fill(Tr("起卦记录 {1} 无法写入：文件或所在文件夹只读。"), Quoted(file)));
+                            Phrased("起卦记录 {1} 无法写入：文件或所在文件夹只读。", Quoted(file)));
     }
     if (e.code() == SQLITE_NOTADB) {
         return JournalError(
             JournalError::Kind::NotAJournal, file,
-            Fill(Tr("文件 {1} 不是起卦记录（不是 SQLite 数据库），未作任何改动。"), Quoted(file)));
+            Phrased("文件 {1} 不是起卦记录（不是 SQLite 数据库），未作任何改动。", Quoted(file)));
     }
     return JournalError(JournalError::Kind::Failed, file,
-                        Fill(Tr("起卦记录 {1} 操作失败：{2}。"), Quoted(file), SqliteReason(e)));
+                        Phrased("起卦记录 {1} 操作失败：{2}。", Quoted(file), SqliteReason(e)));
 }
 
 namespace {
@@ -200,27 +200,25 @@ void MakeFolders(const fs::path& dir, const fs::path& file) {
         built /= part;
         if (::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST) {
             throw JournalError(JournalError::Kind::CannotCreate, file,
-                               Fill(Tr("无法创建起卦记录 {1}：不能建立文件夹 {2}（{3}）。"),
-                                    Quoted(file), Quoted(built), SystemReason(errno)));
+                               Phrased("无法创建起卦记录 {1}：不能建立文件夹 {2}（{3}）。", Quoted(file), Quoted(built), SystemReason(errno)));
         }
     }
     if (!fs::is_directory(dir)) {
         throw JournalError(
             JournalError::Kind::CannotCreate, file,
-            Fill(Tr("无法创建起卦记录 {1}：{2} 不是文件夹。"), Quoted(file), Quoted(dir)));
+            Phrased("无法创建起卦记录 {1}：{2} 不是文件夹。", Quoted(file), Quoted(dir)));
     }
 }
 
-JournalError NotOurs(const fs::path& file, const std::string& why) {
+JournalError NotOurs(const fs::path& file, const Phrase& why) {
     return JournalError(JournalError::Kind::NotAJournal, file,
-                        Fill(Tr("文件 {1} 不是起卦记录（{2}），未作任何改动。"), Quoted(file), why));
+                        Phrased("文件 {1} 不是起卦记录（{2}），未作任何改动。", Quoted(file), why));
 }
 
 JournalError Newer(const fs::path& file, std::int64_t version) {
     return JournalError(JournalError::Kind::NewerSchema, file,
-                        Fill(Tr("起卦记录 {1} 由较新版本的程序写入（格式版本 {2}，本程序只认识到 "
-                                "{3}），未作任何改动。"),
-                             Quoted(file), version, kJournalSchemaVersion));
+                        Phrased("起卦记录 {1} 由较新版本的程序写入（格式版本 {2}，本程序只认识到 "
+                                "{3}），未作任何改动。", Quoted(file), version, kJournalSchemaVersion));
 }
 
 std::int64_t BigEndian32(const unsigned char* p, bool isSigned) {
@@ -250,7 +248,7 @@ void CheckHead(const fs::path& file, std::chrono::milliseconds busyTimeout) {
         if (fd < 0) {
             throw JournalError(
                 JournalError::Kind::ReadOnly, file,
-                Fill(Tr("无法读取起卦记录 {1}：{2}。"), Quoted(file), SystemReason(errno)));
+                Phrased("无法读取起卦记录 {1}：{2}。", Quoted(file), SystemReason(errno)));
         }
         got = 0;
         std::memset(head, 0, sizeof head);
@@ -274,15 +272,15 @@ void CheckHead(const fs::path& file, std::chrono::milliseconds busyTimeout) {
         ::usleep(zeros ? 10'000 : 50'000);
     }
     if (got < sizeof head || std::memcmp(head, kMagic, sizeof kMagic) != 0) {
-        throw NotOurs(file, Tr("不是 SQLite 数据库"));
+        throw NotOurs(file, Phrased("不是 SQLite 数据库"));
     }
     const std::int64_t version = BigEndian32(head + 60, true);
     const std::int64_t appId = BigEndian32(head + 68, false);
     if (appId != 0 && appId != kApplicationId) {
-        throw NotOurs(file, Tr("是其他程序的数据库"));
+        throw NotOurs(file, Phrased("是其他程序的数据库"));
     }
     if (version < 0) {
-        throw NotOurs(file, Fill(Tr("格式版本 {1} 无效"), version));
+        throw NotOurs(file, Phrased("格式版本 {1} 无效", version));
     }
     if (appId == kApplicationId && version > kJournalSchemaVersion) {
         throw Newer(file, version);
@@ -296,7 +294,7 @@ void CheckHead(const fs::path& file, std::chrono::milliseconds busyTimeout) {
     struct stat wal {};
     const bool walPending = ::stat((file.string() + "-wal").c_str(), &wal) == 0 && wal.st_size > 0;
     if (appId == 0 && countValid && pages > 1 && !walPending) {
-        throw NotOurs(file, Tr("是其他程序的数据库"));
+        throw NotOurs(file, Phrased("是其他程序的数据库"));
     }
 }
 
@@ -307,8 +305,7 @@ void RefuseDanglingLink(const fs::path& file) {
     if (::lstat(file.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
         ::stat(file.c_str(), &target) != 0 && errno == ENOENT) {
         throw JournalError(JournalError::Kind::NotAJournal, file,
-                           Fill(Tr("起卦记录 {1} 是符号链接，它所指的文件不存在，未作任何改动。"),
-                                Quoted(file)));
+                           Phrased("起卦记录 {1} 是符号链接，它所指的文件不存在，未作任何改动。", Quoted(file)));
     }
 }
 
@@ -324,7 +321,7 @@ void PrepareFile(const fs::path& file, std::chrono::milliseconds busyTimeout) {
     if (::access(dir.c_str(), W_OK) != 0) {
         throw JournalError(
             JournalError::Kind::ReadOnly, file,
-            Fill(Tr("无法写入起卦记录 {1}：所在文件夹 {2} 不可写。"), Quoted(file), Quoted(dir)));
+            Phrased("无法写入起卦记录 {1}：所在文件夹 {2} 不可写。", Quoted(file), Quoted(dir)));
     }
 
     const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -335,12 +332,12 @@ void PrepareFile(const fs::path& file, std::chrono::milliseconds busyTimeout) {
     }
     if (errno != EEXIST) {
         throw JournalError(JournalError::Kind::CannotCreate, file,
-                           Fill(Tr("无法创建起卦记录 {1}：{2}。"), Quoted(file), SystemReason(errno)));
+                           Phrased("无法创建起卦记录 {1}：{2}。", Quoted(file), SystemReason(errno)));
     }
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         throw JournalError(JournalError::Kind::NotAJournal, file,
-                           Fill(Tr("起卦记录 {1} 不是普通文件，未作任何改动。"), Quoted(file)));
+                           Phrased("起卦记录 {1} 不是普通文件，未作任何改动。", Quoted(file)));
     }
     CheckHead(file, busyTimeout);
 }
@@ -352,14 +349,14 @@ std::int64_t CheckedVersion(sqlite::Database& db, const fs::path& file) {
     const std::int64_t version = db.QueryInt("PRAGMA user_version");
     const bool empty = db.QueryInt("SELECT count(*) FROM sqlite_schema") == 0;
     if (appId != kApplicationId && !(appId == 0 && version == 0 && empty)) {
-        throw NotOurs(file, Tr("是其他程序的数据库"));
+        throw NotOurs(file, Phrased("是其他程序的数据库"));
     }
     if (version < 0) {
-        throw NotOurs(file, Fill(Tr("格式版本 {1} 无效"), version));
+        throw NotOurs(file, Phrased("格式版本 {1} 无效", version));
     }
     if (version == 0 && !empty) {
         // Marked as ours but holding tables no version of this program made.
-        throw NotOurs(file, Tr("内容无法识别"));
+        throw NotOurs(file, Phrased("内容无法识别"));
     }
     if (version > kJournalSchemaVersion) {
         throw Newer(file, version);
@@ -446,11 +443,11 @@ sqlite::Database OpenReadOnly(const fs::path& file, std::vector<fs::path>& tight
     if (::stat(file.c_str(), &st) != 0) {
         if (errno == ENOENT) return EmptyJournal(file);
         throw JournalError(JournalError::Kind::ReadOnly, file,
-                           Fill(Tr("无法读取起卦记录 {1}：{2}。"), Quoted(file), SystemReason(errno)));
+                           Phrased("无法读取起卦记录 {1}：{2}。", Quoted(file), SystemReason(errno)));
     }
     if (!S_ISREG(st.st_mode)) {
         throw JournalError(JournalError::Kind::NotAJournal, file,
-                           Fill(Tr("起卦记录 {1} 不是普通文件，未作任何改动。"), Quoted(file)));
+                           Phrased("起卦记录 {1} 不是普通文件，未作任何改动。", Quoted(file)));
     }
     CheckHead(file, busyTimeout);
     if (st.st_size == 0) return EmptyJournal(file);
@@ -493,8 +490,7 @@ sqlite::Database OpenReadOnly(const fs::path& file, std::vector<fs::path>& tight
     if (version < kJournalSchemaVersion) {
         throw JournalError(
             JournalError::Kind::ReadOnly, file,
-            Fill(Tr("起卦记录 {1} 由旧版本的程序写入，需先以可写方式打开一次以升级格式。"),
-                 Quoted(file)));
+            Phrased("起卦记录 {1} 由旧版本的程序写入，需先以可写方式打开一次以升级格式。", Quoted(file)));
     }
     CheckpointOnClose(db, true);
     Tighten(file, tightened);
@@ -511,7 +507,7 @@ sqlite::Database OpenDatabase(const fs::path& file, JournalAccess access,
                               std::vector<fs::path>& tightened,
                               std::chrono::milliseconds busyTimeout) {
     if (file.empty()) {
-        throw JournalError(JournalError::Kind::CannotCreate, file, Tr("起卦记录的文件名不能为空。"));
+        throw JournalError(JournalError::Kind::CannotCreate, file, Phrased("起卦记录的文件名不能为空。"));
     }
     if (access == JournalAccess::ReadOnly) {
         try {
@@ -526,7 +522,7 @@ sqlite::Database OpenDatabase(const fs::path& file, JournalAccess access,
     sqlite::Database db = Guarded(file, [&] { return sqlite::Database(file); });
     if (db.ReadOnly()) {
         throw JournalError(JournalError::Kind::ReadOnly, file,
-                           Fill(Tr("起卦记录 {1} 是只读文件，无法写入。"), Quoted(file)));
+                           Phrased("起卦记录 {1} 是只读文件，无法写入。", Quoted(file)));
     }
     Configure(db, file, busyTimeout);
     // What the file is is read in one transaction, so that it is judged as one moment left
@@ -560,10 +556,7 @@ fs::path JournalPath(const std::optional<fs::path>& overridePath) {
     if (overridePath) {
         return *overridePath;
     }
-    if (const char* env = std::getenv("MEIHUA_JOURNAL"); env != nullptr && *env != '\0') {
-        return env;
-    }
-    return journal_internal::DefaultJournalFile();
+    return UserJournalFile();
 }
 
 namespace journal_internal {

@@ -27,7 +27,7 @@ std::string Quoted(const std::filesystem::path& p);
 JournalError Failure(const std::filesystem::path& file, const sqlite::Error& e);
 
 /// The journal's error for a case it refuses, `what` saying why in a few words.
-JournalError Invalid(const std::filesystem::path& file, const std::string& what);
+JournalError Invalid(const std::filesystem::path& file, const Phrase& what);
 
 /// Runs `action`, turning SQLite's failures into the journal's.
 template <typename Action>
@@ -93,11 +93,11 @@ std::string Trimmed(std::string_view text);
 
 /// Checks and completes a case before it is stored; a fault is described in a few words.
 /// The chart's facts (relation, state) are filled in when missing.
-std::optional<std::string> Normalise(JournalCase& c, JournalTime now);
+std::optional<Phrase> Normalise(JournalCase& c, JournalTime now);
 
 /// What is wrong with a verdict, matter, window day or sign, in a few words; nothing when
 /// each is one the journal keeps.
-std::optional<std::string> RecordFault(const std::string& verdict, const std::string& category,
+std::optional<Phrase> RecordFault(const std::string& verdict, const std::string& category,
                                        const std::string& windowFrom, const std::string& windowTo,
                                        const std::vector<JournalOmen>& omens);
 

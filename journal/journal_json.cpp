@@ -57,18 +57,18 @@ ordered_json EmbeddedJson(const std::string& text, bool array) {
     return value.is_discarded() ? ordered_json(text) : value;
 }
 
-[[noreturn]] void Fault(const std::string& what) { throw std::invalid_argument(what); }
+[[noreturn]] void Fault(const Phrase& what) { throw CaseJsonFault(what); }
 
 std::string TextField(const ordered_json& j, const char* key, bool required = false) {
     const auto it = j.find(key);
     if (it == j.end() || it->is_null()) {
         if (required) {
-            Fault(Fill(Tr("缺少字段 {1}"), key));
+            Fault(Phrased("缺少字段 {1}", key));
         }
         return {};
     }
     if (!it->is_string()) {
-        Fault(Fill(Tr("字段 {1} 应为文本"), key));
+        Fault(Phrased("字段 {1} 应为文本", key));
     }
     return it->get<std::string>();
 }
@@ -80,7 +80,7 @@ int NumberField(const ordered_json& j, const char* key, int highest) {
     }
     if (!it->is_number_integer() || it->get<std::int64_t>() < 0 ||
         it->get<std::int64_t>() > highest) {
-        Fault(Fill(Tr("字段 {1} 应为 0 到 {2} 的整数"), key, highest));
+        Fault(Phrased("字段 {1} 应为 0 到 {2} 的整数", key, highest));
     }
     return it->get<int>();
 }
@@ -93,7 +93,7 @@ JournalTime TimeField(const ordered_json& j, const char* key, JournalTime fallba
     const std::optional<JournalTime> t =
         it->is_string() ? ParseJournalTime(it->get_ref<const std::string&>()) : std::nullopt;
     if (!t) {
-        Fault(Fill(Tr("字段 {1} 应为 ISO 8601 时间文本"), key));
+        Fault(Phrased("字段 {1} 应为 ISO 8601 时间文本", key));
     }
     return *t;
 }
@@ -105,7 +105,7 @@ std::string JsonField(const ordered_json& j, const char* key, bool array) {
         return array ? "[]" : "{}";
     }
     if (array ? !it->is_array() : !it->is_object()) {
-        Fault(Fill(array ? Tr("字段 {1} 应为 JSON 数组") : Tr("字段 {1} 应为 JSON 对象"), key));
+        Fault(array ? Phrased("字段 {1} 应为 JSON 数组", key) : Phrased("字段 {1} 应为 JSON 对象", key));
     }
     return it->dump();
 }
@@ -121,7 +121,7 @@ ordered_json JudgementJson(const JournalJudgement& j) {
 }
 
 JournalJudgement JudgementFrom(const ordered_json& j, const char* key, JournalTime now) {
-    if (!j.is_object()) Fault(Fill(Tr("字段 {1} 应为含 text 与 at 的对象"), key));
+    if (!j.is_object()) Fault(Phrased("字段 {1} 应为含 text 与 at 的对象", key));
     JournalJudgement v;
     v.text = TextField(j, "text");
     v.at = v.text.empty() && (j.find("at") == j.end() || j["at"].is_null())
@@ -136,7 +136,7 @@ void ReadRecord(const ordered_json& j, JournalCase& c, JournalTime now) {
         c.judgement = JudgementFrom(*it, "judgement", now);
     }
     if (const auto it = j.find("judgementHistory"); it != j.end() && !it->is_null()) {
-        if (!it->is_array()) Fault(Fill(Tr("字段 {1} 应为数组"), "judgementHistory"));
+        if (!it->is_array()) Fault(Phrased("字段 {1} 应为数组", "judgementHistory"));
         for (const ordered_json& v : *it) {
             c.judgementHistory.push_back(JudgementFrom(v, "judgementHistory", now));
         }
@@ -147,18 +147,18 @@ void ReadRecord(const ordered_json& j, JournalCase& c, JournalTime now) {
     c.category = TextField(j, "category");
     c.verdict = TextField(j, "verdict");
     if (const auto it = j.find("window"); it != j.end() && !it->is_null()) {
-        if (!it->is_object()) Fault(Tr("字段 window 应为含 from 与 to 的对象"));
+        if (!it->is_object()) Fault(Phrased("字段 window 应为含 from 与 to 的对象"));
         c.windowFrom = TextField(*it, "from");
         c.windowTo = TextField(*it, "to");
     }
     if (const auto it = j.find("inWindow"); it != j.end() && !it->is_null()) {
-        if (!it->is_boolean()) Fault(Tr("字段 inWindow 应为 true、false 或 null"));
+        if (!it->is_boolean()) Fault(Phrased("字段 inWindow 应为 true、false 或 null"));
         c.inWindow = it->get<bool>();
     }
     if (const auto it = j.find("omens"); it != j.end() && !it->is_null()) {
-        if (!it->is_array()) Fault(Fill(Tr("字段 {1} 应为数组"), "omens"));
+        if (!it->is_array()) Fault(Phrased("字段 {1} 应为数组", "omens"));
         for (const ordered_json& o : *it) {
-            if (!o.is_object()) Fault(Tr("字段 omens 的每一项应为对象"));
+            if (!o.is_object()) Fault(Phrased("字段 omens 的每一项应为对象"));
             c.omens.push_back(
                 {TextField(o, "category"), TextField(o, "trigram"), TextField(o, "note")});
         }
@@ -318,16 +318,16 @@ nlohmann::ordered_json CaseToJson(const JournalCase& c) {
 
 JournalCase CaseFromJson(const nlohmann::ordered_json& j, JournalTime now) {
     if (!j.is_object()) {
-        Fault(Tr("不是 JSON 对象"));
+        Fault(Phrased("不是 JSON 对象"));
     }
     // The case's own object is one level above its inputs, warnings and conventions.
     if (NestsDeeperThan(j, kMaxJsonNesting + 1)) {
-        Fault(Fill(Tr("JSON 嵌套超过 {1} 层"), kMaxJsonNesting));
+        Fault(Phrased("JSON 嵌套超过 {1} 层", kMaxJsonNesting));
     }
     JournalCase c;
     c.id = TextField(j, "id", true);
     if (!IsUuid(c.id)) {
-        Fault(Tr("字段 id 不是 UUID"));
+        Fault(Phrased("字段 id 不是 UUID"));
     }
     c.reason = TextField(j, "reason", true);
     c.castAt = TimeField(j, "castAt", now);

@@ -5,8 +5,10 @@
 
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "journal/journal.h"
 
@@ -21,14 +23,25 @@ std::string FormatJournalTime(JournalTime t);
 /// in UTC (as FormatJournalTime could not write it).
 std::optional<JournalTime> ParseJournalTime(std::string_view text);
 
+/// What is wrong with an exported object: the first fault found, as a phrase.
+class CaseJsonFault : public std::invalid_argument {
+public:
+    explicit CaseJsonFault(Phrase phrase)
+        : std::invalid_argument(SourceText(phrase)), m_phrase(std::move(phrase)) {}
+    const Phrase& phrase() const { return m_phrase; }
+
+private:
+    Phrase m_phrase;
+};
+
 /// The case as one JSON object with stable keys in a fixed order. inputs, warnings and
 /// conventions appear as JSON values, not as strings.
 nlohmann::ordered_json CaseToJson(const JournalCase& c);
 
 /// The case an exported object describes. "id" (a UUID) and "reason" are required; any other
 /// key may be missing and takes its default (times: `now`); unknown keys are ignored. Throws
-/// std::invalid_argument with a short Chinese description of the first fault, also for an
-/// object nesting more than kMaxJsonNesting levels below itself.
+/// CaseJsonFault naming the first fault, also for an object nesting more than
+/// kMaxJsonNesting levels below itself.
 JournalCase CaseFromJson(const nlohmann::ordered_json& j, JournalTime now);
 
 /// How many levels of arrays and objects a case's inputs, warnings or conventions may nest:

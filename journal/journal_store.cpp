@@ -23,9 +23,9 @@ namespace journal_internal {
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
 
-JournalError Invalid(const fs::path& file, const std::string& what) {
+JournalError Invalid(const fs::path& file, const Phrase& what) {
     return JournalError(JournalError::Kind::InvalidCase, file,
-                        Fill(Tr("无法写入起卦记录 {1}：{2}。"), Quoted(file), what));
+                        Phrased("无法写入起卦记录 {1}：{2}。", Quoted(file), what));
 }
 
 namespace {
@@ -99,29 +99,29 @@ std::string OmensText(const std::vector<JournalOmen>& omens) {
     return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
 }
 
-std::optional<std::string> RecordFault(const std::string& verdict, const std::string& category,
+std::optional<Phrase> RecordFault(const std::string& verdict, const std::string& category,
                                        const std::string& windowFrom, const std::string& windowTo,
                                        const std::vector<JournalOmen>& omens) {
     if (!OneOf(verdict, kJournalVerdicts)) {
-        return Fill(Tr("应验结论“{1}”不是 应、部分应、不应、未验、作废 之一"), verdict);
+        return Phrased("应验结论“{1}”不是 应、部分应、不应、未验、作废 之一", verdict);
     }
     if (!category.empty() && !OneOf(category, kJournalCategories)) {
-        return Fill(Tr("事类“{1}”不在事类表中"), category);
+        return Phrased("事类“{1}”不在事类表中", category);
     }
     for (const std::string* day : {&windowFrom, &windowTo}) {
-        if (!day->empty() && !IsDay(*day)) return Fill(Tr("应期“{1}”不是 YYYY-MM-DD 日期"), *day);
+        if (!day->empty() && !IsDay(*day)) return Phrased("应期“{1}”不是 YYYY-MM-DD 日期", *day);
     }
     if (!windowFrom.empty() && !windowTo.empty() && windowTo < windowFrom) {
-        return Tr("应期的止日早于起日");
+        return Phrased("应期的止日早于起日");
     }
     for (const JournalOmen& o : omens) {
         if (!OneOf(o.category, kOmenCategories)) {
-            return Fill(Tr("外应类别“{1}”不在十应之中"), o.category);
+            return Phrased("外应类别“{1}”不在十应之中", o.category);
         }
         if (TrigramNumberOf(o.trigram) == 0) {
-            return Fill(Tr("外应之卦“{1}”不是八卦之一"), o.trigram);
+            return Phrased("外应之卦“{1}”不是八卦之一", o.trigram);
         }
-        if (!IsUtf8(o.note)) return Tr("文字不是有效的 UTF-8");
+        if (!IsUtf8(o.note)) return Phrased("文字不是有效的 UTF-8");
     }
     return std::nullopt;
 }
@@ -283,29 +283,29 @@ std::optional<std::string> CanonicalJson(const std::string& text, bool array) {
 
 }  // namespace
 
-std::optional<std::string> Normalise(JournalCase& c, JournalTime now) {
+std::optional<Phrase> Normalise(JournalCase& c, JournalTime now) {
     c.id = c.id.empty() ? NewCaseId() : Lower(c.id);
-    if (!IsUuid(c.id)) return Tr("编号不是 UUID");
+    if (!IsUuid(c.id)) return Phrased("编号不是 UUID");
     if (c.upper < 0 || c.upper > 8 || c.lower < 0 || c.lower > 8 || c.movingLine < 0 ||
         c.movingLine > 6) {
-        return Tr("卦数超出范围");
+        return Phrased("卦数超出范围");
     }
     for (const std::string* text : {&c.momentUsed, &c.method, &c.reason, &c.mainName, &c.mutualName,
                                     &c.changedName, &c.oppositeName, &c.reversedName, &c.summary,
                                     &c.signs, &c.outcome, &c.outcomeAt, &c.notes}) {
-        if (!IsUtf8(*text)) return Tr("文字不是有效的 UTF-8");
+        if (!IsUtf8(*text)) return Phrased("文字不是有效的 UTF-8");
     }
     const auto inputs = CanonicalJson(c.inputs, false);
     const auto warnings = CanonicalJson(c.warnings, true);
     const auto conventions = CanonicalJson(c.conventions, false);
-    if (!inputs || !warnings || !conventions) return Tr("输入、提示或约定不是有效的 JSON");
+    if (!inputs || !warnings || !conventions) return Phrased("输入、提示或约定不是有效的 JSON");
     if (c.verdict.empty()) c.verdict = "未验";
     if (const auto fault = RecordFault(c.verdict, c.category, c.windowFrom, c.windowTo, c.omens)) {
         return fault;
     }
-    if (!IsUtf8(c.judgement.text)) return Tr("文字不是有效的 UTF-8");
+    if (!IsUtf8(c.judgement.text)) return Phrased("文字不是有效的 UTF-8");
     for (const JournalJudgement& v : c.judgementHistory) {
-        if (!IsUtf8(v.text)) return Tr("文字不是有效的 UTF-8");
+        if (!IsUtf8(v.text)) return Phrased("文字不是有效的 UTF-8");
     }
     // A case kept with its outcome already judged keeps its judgement as it came.
     if (!c.frozenAt && c.verdict != "未验") c.frozenAt = c.updatedAt == JournalTime{} ? now : c.updatedAt;
@@ -344,7 +344,7 @@ std::string NewCaseId() {
         const ssize_t n = ::getrandom(bytes.data() + got, bytes.size() - got, 0);
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw std::runtime_error(Tr("系统随机数源不可用，无法生成记录编号。"));
+            throw JournalError(JournalError::Kind::Failed, {}, Phrased("系统随机数源不可用，无法生成记录编号。"));
         }
         got += static_cast<std::size_t>(n);
     }
@@ -370,7 +370,7 @@ JournalCase Journal::Add(JournalCase c) {
         BindCase(s, c);
         s.Run();
         if (sqlite3_changes(m_impl->db.handle()) == 0) {
-            throw Invalid(m_impl->file, Fill(Tr("编号 {1} 已有记录"), c.id));
+            throw Invalid(m_impl->file, Phrased("编号 {1} 已有记录", c.id));
         }
         t.Commit();
     });
@@ -391,7 +391,7 @@ bool Journal::UpdateNotes(std::string_view id, const JournalNotes& notes) {
     for (const auto* text :
          {&notes.signs, &notes.outcome, &notes.outcomeAt, &notes.notes, &notes.judgement}) {
         if (*text && !IsUtf8(**text)) {
-            throw Invalid(m_impl->file, Tr("文字不是有效的 UTF-8"));
+            throw Invalid(m_impl->file, Phrased("文字不是有效的 UTF-8"));
         }
     }
     return Guarded(m_impl->file, [&] {

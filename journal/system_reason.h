@@ -2,12 +2,12 @@
 
 // The reason a system call failed, as the journal's and the exports' messages give it.
 
-#include <string>
+#include "i18n/phrase.h"
 
 namespace meihua {
 
 /// A few Chinese words for `error` (an errno value): 磁盘已满, 没有写入权限, 文件夹不存在 …;
 /// the C library's own text for an error without words of ours.
-std::string SystemReason(int error);
+Phrase SystemReason(int error);
 
 }  // namespace meihua

@@ -22,4 +22,11 @@ std::filesystem::path UserDataFolder() {
     return data / "meihua";
 }
 
+std::filesystem::path UserJournalFile() {
+    if (const char* named = std::getenv("MEIHUA_JOURNAL"); named != nullptr && *named != '\0') {
+        return named;
+    }
+    return UserDataFolder() / "journal.sqlite3";
+}
+
 }  // namespace meihua

@@ -10,4 +10,8 @@ namespace meihua {
 /// database. It is not created here.
 std::filesystem::path UserDataFolder();
 
+/// The journal the user named in $MEIHUA_JOURNAL (set and not empty), else
+/// UserDataFolder()/journal.sqlite3.
+std::filesystem::path UserJournalFile();
+
 }  // namespace meihua

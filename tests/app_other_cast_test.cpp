@@ -145,7 +145,7 @@ TEST(AppOtherCastTest, LunarDatesFromTheDialog) {
     In<QCheckBox>(*dialog, QStringLiteral("闰月")).setChecked(true);
     EXPECT_TRUE(In<QLabel>(*dialog, QStringLiteral("农历提示"))
                     .text()
-                    .contains(QStringLiteral("2024年没有闰腊月")));
+                    .contains(QStringLiteral("农历 2024 年没有闰腊月")));
     EXPECT_FALSE(cast.isEnabled());
 
     // The dateless case, opened from the journal, says which date it was.

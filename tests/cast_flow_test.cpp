@@ -2,6 +2,7 @@
 // again (through a real journal file) giving the same outcome field for field.
 
 #include "cast/cast_flow.h"
+#include "words/refusal_text.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -216,7 +217,7 @@ TEST(CastFlow, AKeptCaseCastAgainIsTheSameCase) {
             r.reading = c.reading;
             r.timing = c.timing;
             const CastOutcome cast = RunCast(r, At({}));
-            ASSERT_TRUE(cast.charted) << cast.refusal;
+            ASSERT_TRUE(cast.charted) << RefusalText(cast.refusal, Language::Simplified);
             const JournalCase kept = journal.Add(CaseOfOutcome(cast));
             ExpectSameOutcome(ReopenCase(*journal.Get(kept.id)), cast);
         }
@@ -265,7 +266,7 @@ TEST(CastFlow, HoutianBookCases) {
         r.image = row.image;
         r.direction = row.direction;
         const CastOutcome o = RunCast(r, At({}));
-        ASSERT_TRUE(o.charted) << o.refusal;
+        ASSERT_TRUE(o.charted) << RefusalText(o.refusal, Language::Simplified);
         EXPECT_EQ(o.computation.numbers, row.numbers);
         EXPECT_EQ(HexagramName(o.chart.main), row.main);
         EXPECT_EQ(HexagramName(o.chart.changed), row.changed);
@@ -314,7 +315,7 @@ TEST(CastFlow, LunarDatesAndAddedNumbers) {
         r.add = row.add;
         r.addStrokes = row.addStrokes;
         const CastOutcome o = RunCast(r, At({{2026, 12, 12}, {10, 0, 0}}));
-        ASSERT_TRUE(o.charted) << o.refusal;
+        ASSERT_TRUE(o.charted) << RefusalText(o.refusal, Language::Simplified);
         EXPECT_EQ(o.computation.numbers, row.numbers);
         EXPECT_EQ(HexagramName(o.chart.main), row.main);
         EXPECT_EQ(HexagramName(o.chart.changed), row.changed);
@@ -379,7 +380,7 @@ TEST(CastFlow, ALunarDateWithItsYearCastsAsTheTimeMethod) {
                                        .clock = clock};
         const CastOutcome t = RunCast(byTime, At({}));
         const CastOutcome l = RunCast(byLunar, At({}));
-        ASSERT_TRUE(l.charted) << l.refusal;
+        ASSERT_TRUE(l.charted) << RefusalText(l.refusal, Language::Simplified);
         EXPECT_EQ(l.request.moment, t.request.moment);
         EXPECT_EQ(l.computation.numbers, t.computation.numbers);
         EXPECT_EQ(l.computation.facts->pillars.day, t.computation.facts->pillars.day);
@@ -399,18 +400,18 @@ TEST(CastFlow, WhatCannotBeCastIsRefusedWithTheReason) {
         const char* refusal;
     };
     const Row rows[] = {
-        {"an unknown image word", CastMethod::Houtian, "老虎", "东南", "", "“老虎”不是卦名"},
-        {"no direction", CastMethod::Houtian, "老人", "上", "", "“上”不是八方之一"},
+        {"an unknown image word", CastMethod::Houtian, "老虎", "东南", "", "物象“老虎”"},
+        {"no direction", CastMethod::Houtian, "老人", "上", "", "“上”不是方位"},
         {"a leap month the year lacks", CastMethod::Lunar, "", "", "2024年闰五月初一申时",
-         "2024年没有闰五月（该年无闰月）"},
+         "农历 2024 年没有闰五月（该年无闰月）"},
         {"a leap month of another month", CastMethod::Lunar, "", "", "2025年闰五月初一申时",
-         "2025年没有闰五月（该年闰六月）"},
+         "农历 2025 年没有闰五月（该年闰六月）"},
         {"the thirtieth of a short month", CastMethod::Lunar, "", "", "2024年腊月三十申时",
-         "2024年腊月只有 29 天，没有三十"},
+         "农历 2024 年腊月只有 29 天，没有三十"},
         {"a year past the tables", CastMethod::Lunar, "", "", "2101年正月初一申时",
-         "不在历表范围之内"},
+         "超出历法范围"},
         // 2100's 腊月初一 is the range's last day, 2100-12-31.
-        {"after it", CastMethod::Lunar, "", "", "2100年腊月初二申时", "不在历表范围之内"},
+        {"after it", CastMethod::Lunar, "", "", "2100年腊月初二申时", "超出历法范围"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -423,7 +424,9 @@ TEST(CastFlow, WhatCannotBeCastIsRefusedWithTheReason) {
         }
         const CastOutcome o = RunCast(r, At({}));
         EXPECT_FALSE(o.charted);
-        EXPECT_NE(o.refusal.find(row.refusal), std::string::npos) << o.refusal;
+        EXPECT_TRUE(o.refusal);
+        const std::string said = RefusalText(o.refusal, Language::Simplified);
+        EXPECT_NE(said.find(row.refusal), std::string::npos) << said;
         EXPECT_EQ(CastReportText(o), "");
     }
 }

@@ -806,7 +806,10 @@ TEST_F(JournalTest, CheckFindsDamage) {
         RawSql(file, "PRAGMA journal_mode = DELETE;");
         r.damage(file);
         try {
-            const std::optional<std::string> damage = Journal(file).Damage();
+            const std::optional<std::string> damage = [&]() -> std::optional<std::string> {
+                const std::optional<Phrase> found = Journal(file).Damage();
+                return found ? std::optional(SourceText(*found)) : std::nullopt;
+            }();
             if (r.says == nullptr) {
                 EXPECT_FALSE(damage) << *damage;
             } else {

@@ -16,6 +16,7 @@
 #include "engine/unicode_hexagrams.h"
 #include "texts/hexagram_texts.h"
 #include "texts/texts_store.h"
+#include "words/texts_report.h"
 
 namespace meihua {
 namespace {
@@ -156,7 +157,7 @@ TEST(Texts, ImportsTheCommonLayout) {
         EXPECT_EQ(t.library.HexagramCount(), row.hexagrams);
         EXPECT_EQ(t.library.LineCount(), row.lines);
         if (row.fault == TextsImport::Fault::None) {
-            EXPECT_EQ(t.missing.empty() ? std::string() : t.missing.front(), row.firstMissing);
+            EXPECT_EQ(t.missing.empty() ? std::string() : SourceText(t.missing.front()), row.firstMissing);
             std::vector<int> unplaced;
             for (const TextsProblem& p : t.unplaced) {
                 unplaced.push_back(p.line);
@@ -245,7 +246,7 @@ TEST(Texts, ReadsBackWhatItKeepsAndFindsAChartsTexts) {
     const TextsImport traditional = ParseTexts(MadeUpText(true));
     ASSERT_EQ(traditional.fault, TextsImport::Fault::None);
     EXPECT_EQ(traditional.commentary, 64);  // each 象曰 line is left out
-    EXPECT_EQ(ImportReport(traditional).front(), "64 卦，386 爻");
+    EXPECT_EQ(SourceText(ImportReport(traditional).front()), "64 卦，386 爻");
     // The kept layout reads back to the same library.
     EXPECT_EQ(ParseTexts(WriteTexts(traditional.library)).library, traditional.library);
 
@@ -260,10 +261,10 @@ TEST(Texts, ReadsBackWhatItKeepsAndFindsAChartsTexts) {
     EXPECT_EQ(t->changedName, "咸");
     EXPECT_EQ(t->changed, "假卦辞31。");
     EXPECT_FALSE(TextsForChart(TextsLibrary{}, DeriveHexagrams(2, 3, 1)));
-    const std::optional<std::string> shown = HexagramTextReport(traditional.library, "訟");
+    const std::optional<std::string> shown = HexagramTextReport(traditional.library, "訟", Language::Simplified);
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->rfind("䷅ 6 天水讼\n卦辞  假卦辞6。\n初六  假爻辞6-1。\n", 0), 0u) << *shown;
-    EXPECT_FALSE(HexagramTextReport(traditional.library, "不是卦"));
+    EXPECT_FALSE(HexagramTextReport(traditional.library, "不是卦", Language::Simplified));
 }
 
 TEST(Texts, TheStoreKeepsReplacesAndForgets) {
@@ -271,23 +272,23 @@ TEST(Texts, TheStoreKeepsReplacesAndForgets) {
         std::filesystem::path(testing::TempDir()) / ("meihua_texts_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     const std::filesystem::path kept = dir / "meihua" / "texts.txt";
-    std::string error;
+    Phrase error;
     EXPECT_FALSE(LoadKeptTexts(kept, error));
-    EXPECT_EQ(error, "");
+    EXPECT_TRUE(error.empty());
     const TextsImport t = ParseTexts(MadeUpText(false));
-    ASSERT_TRUE(KeepTexts(t.library, kept, error)) << error;
+    ASSERT_TRUE(KeepTexts(t.library, kept, error)) << SourceText(error);
     const std::optional<TextsLibrary> back = LoadKeptTexts(kept, error);
-    ASSERT_TRUE(back) << error;
+    ASSERT_TRUE(back) << SourceText(error);
     EXPECT_EQ(*back, t.library);
     // An endless source is a device, refused without reading it.
     const TextsImport endless = ImportTextsFile("/dev/zero", error);
     EXPECT_EQ(endless.library.HexagramCount(), 0);
-    EXPECT_NE(error, "");
+    EXPECT_FALSE(error.empty());
     EXPECT_FALSE(ImportTextsFile(dir / "absent.txt", error).library.HexagramCount());
-    EXPECT_NE(error, "");
+    EXPECT_FALSE(error.empty());
     EXPECT_TRUE(RemoveKeptTexts(kept, error));
     EXPECT_FALSE(RemoveKeptTexts(kept, error));
-    EXPECT_EQ(error, "");
+    EXPECT_TRUE(error.empty());
     std::filesystem::remove_all(dir);
 }
 
@@ -301,26 +302,26 @@ TEST(Texts, TheStoreRefusesWhatIsNotAPlainFileAndKeepsItsOwnPrivate) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::filesystem::path kept = dir / "data" / "meihua" / "texts.txt";
-    std::string error;
+    Phrase error;
 
     const std::filesystem::path fifo = dir / "pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(ImportTextsFile(fifo, error).library.HexagramCount(), 0);
-    EXPECT_NE(error.find("pipe"), std::string::npos) << error;
+    EXPECT_NE(SourceText(error).find("pipe"), std::string::npos) << SourceText(error);
     EXPECT_EQ(ImportTextsFile("/dev/null", error).library.HexagramCount(), 0);
-    EXPECT_NE(error, "") << "a device is not a file of texts";
+    EXPECT_FALSE(error.empty()) << "a device is not a file of texts";
 
     const std::filesystem::path secret = dir / "secret.txt";
     std::ofstream(secret) << "革\n口令是 hunter2\n";
     std::filesystem::create_symlink(secret, dir / "link.txt");
     EXPECT_EQ(ImportTextsFile(dir / "link.txt", error).library.HexagramCount(), 0);
-    EXPECT_NE(error.find("link.txt"), std::string::npos) << error;
+    EXPECT_NE(SourceText(error).find("link.txt"), std::string::npos) << SourceText(error);
 
     const mode_t umask = ::umask(0);
     const TextsImport t = ParseTexts(MadeUpText(false));
     const bool keptOnce = KeepTexts(t.library, kept, error);
     ::umask(umask);
-    ASSERT_TRUE(keptOnce) << error;
+    ASSERT_TRUE(keptOnce) << SourceText(error);
     EXPECT_EQ(std::filesystem::status(kept).permissions(), std::filesystem::perms::owner_read |
                                                                std::filesystem::perms::owner_write);
     EXPECT_EQ(std::filesystem::status(kept.parent_path()).permissions(),
@@ -332,20 +333,20 @@ TEST(Texts, TheStoreRefusesWhatIsNotAPlainFileAndKeepsItsOwnPrivate) {
         h->judgement = std::string(kMaxTextsBytes / 64 + 1, 'a');
     }
     EXPECT_FALSE(KeepTexts(large, kept, error));
-    EXPECT_NE(error, "");
+    EXPECT_FALSE(error.empty());
     const std::optional<TextsLibrary> still = LoadKeptTexts(kept, error);
-    ASSERT_TRUE(still) << error;
+    ASSERT_TRUE(still) << SourceText(error);
     EXPECT_EQ(*still, t.library) << "a refused import leaves the texts kept before";
 
     // A kept file replaced by a FIFO or a link is named, at once, not waited on or followed.
     std::filesystem::remove(kept);
     ASSERT_EQ(::mkfifo(kept.c_str(), 0600), 0);
     EXPECT_FALSE(LoadKeptTexts(kept, error));
-    EXPECT_NE(error, "");
+    EXPECT_FALSE(error.empty());
     std::filesystem::remove(kept);
     std::filesystem::create_symlink(dir / "absent.txt", kept);
     EXPECT_FALSE(LoadKeptTexts(kept, error));
-    EXPECT_NE(error.find("texts.txt"), std::string::npos) << error;
+    EXPECT_NE(SourceText(error).find("texts.txt"), std::string::npos) << SourceText(error);
     std::filesystem::remove_all(dir);
 }
 
@@ -361,8 +362,8 @@ TEST(Texts, LinesThatFitNowhereAreCountedNotAllKept) {
     ASSERT_EQ(t.fault, TextsImport::Fault::None);
     EXPECT_EQ(t.unplaced.size(), kMaxUnplacedKept);
     EXPECT_GT(t.unplacedCount, 250'000U);
-    const std::vector<std::string> report = ImportReport(t);
-    EXPECT_EQ(report.back(), "另有 " + std::to_string(t.unplacedCount - 20) + " 行未能归入");
+    const std::vector<Phrase> report = ImportReport(t);
+    EXPECT_EQ(SourceText(report.back()), "另有 " + std::to_string(t.unplacedCount - 20) + " 行未能归入");
 }
 
 TEST(Symbols, TheSixtyFourFollowUnicodesNamesAndOrder) {

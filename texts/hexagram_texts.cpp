@@ -189,8 +189,6 @@ bool IsCommentary(std::string_view line) {
     return false;
 }
 
-std::string Num(int n) { return std::to_string(n); }
-
 class Reader {
 public:
     explicit Reader(TextsImport& out) : m_out(out) {}
@@ -244,8 +242,7 @@ private:
         if (++m_out.unplacedCount > kMaxUnplacedKept) {
             return;
         }
-        m_out.unplaced.push_back(
-            {number, Fill(pattern, values...), Fill(Tr(pattern), values...)});
+        m_out.unplaced.push_back({number, Phrased(pattern, values...)});
     }
 
     void Head(int number, const Heading& h) {
@@ -327,26 +324,23 @@ void FindMissing(TextsImport& out) {
             continue;
         }
         const Hexagram h = HexagramOfNumber(n);
-        std::string lacks, lacksShown;
-        const auto lack = [&](const std::string& what, const std::string& shown) {
-            lacks += (lacks.empty() ? "" : "、") + what;
-            lacksShown += (lacksShown.empty() ? "" : Tr("、")) + shown;
+        Phrase lacks;  // "卦辞、六三、上九"
+        const auto lack = [&lacks](Phrase what) {
+            lacks = lacks.empty() ? std::move(what) : Phrased("{1}、{2}", lacks, std::move(what));
         };
         if (t->judgement.empty()) {
-            lack("卦辞", Tr("卦辞"));
+            lack(Phrased("卦辞"));
         }
         for (int p = 1; p <= 6; ++p) {
             if (t->lines[static_cast<std::size_t>(p - 1)].empty()) {
-                lack(LineLabel(p, h.Get(p) == kYang), LineLabel(p, h.Get(p) == kYang));
+                lack(Phrase::Verbatim(LineLabel(p, h.Get(p) == kYang)));
             }
         }
         if (n <= 2 && t->lines[6].empty()) {
-            lack(LineLabel(7, n == 1), LineLabel(7, n == 1));
+            lack(Phrase::Verbatim(LineLabel(7, n == 1)));
         }
         if (!lacks.empty()) {
-            out.missing.push_back(Fill("{1}：缺 {2}", std::string(ShortName(n)), lacks));
-            out.missingShown.push_back(
-                Fill(Tr("{1}：缺 {2}"), std::string(ShortName(n)), lacksShown));
+            out.missing.push_back(Phrased("{1}：缺 {2}", std::string(ShortName(n)), lacks));
         }
     }
     if (!absent.empty() && absent.size() < 64) {
@@ -354,8 +348,7 @@ void FindMissing(TextsImport& out) {
         for (const std::string& name : absent) {
             names += " " + name;
         }
-        out.missing.push_back(Fill("缺 {1} 卦：{2}", absent.size(), names.substr(1)));
-        out.missingShown.push_back(Fill(Tr("缺 {1} 卦：{2}"), absent.size(), names.substr(1)));
+        out.missing.push_back(Phrased("缺 {1} 卦：{2}", absent.size(), names.substr(1)));
     }
 }
 
@@ -468,35 +461,30 @@ std::string WriteTexts(const TextsLibrary& library) {
     return out;
 }
 
-std::vector<std::string> ImportReport(const TextsImport& in, std::size_t shown) {
+std::vector<Phrase> ImportReport(const TextsImport& in, std::size_t shown) {
     switch (in.fault) {
         case TextsImport::Fault::NotText:
-            return {Tr("这不是 UTF-8 纯文本（含有不能解读的字节或控制字符），未导入")};
+            return {Phrased("这不是 UTF-8 纯文本（含有不能解读的字节或控制字符），未导入")};
         case TextsImport::Fault::TooLarge:
-            return {Fill(Tr("文件超过 {1} MiB，不像经文，未导入"), kMaxTextsBytes / 1024 / 1024)};
+            return {Phrased("文件超过 {1} MiB，不像经文，未导入", kMaxTextsBytes / 1024 / 1024)};
         case TextsImport::Fault::NothingFound:
-            return {Tr("没有找到任何卦名标题，未导入")};
+            return {Phrased("没有找到任何卦名标题，未导入")};
         case TextsImport::Fault::None:
             break;
     }
-    std::vector<std::string> lines{
-        Fill(Tr("{1} 卦，{2} 爻"), in.library.HexagramCount(), in.library.LineCount())};
-    const std::vector<std::string>& missing =
-        in.missingShown.size() == in.missing.size() ? in.missingShown : in.missing;
-    for (const std::string& m : missing) {
-        lines.push_back(m);
-    }
+    std::vector<Phrase> lines{
+        Phrased("{1} 卦，{2} 爻", in.library.HexagramCount(), in.library.LineCount())};
+    lines.insert(lines.end(), in.missing.begin(), in.missing.end());
     if (in.commentary > 0) {
-        lines.push_back(Fill(Tr("略去注文 {1} 行"), in.commentary));
+        lines.push_back(Phrased("略去注文 {1} 行", in.commentary));
     }
     for (std::size_t i = 0; i < in.unplaced.size() && i < shown; ++i) {
         const TextsProblem& p = in.unplaced[i];
-        lines.push_back(Fill(Tr("第 {1} 行：{2}"), p.line, p.shown.empty() ? p.what : p.shown));
+        lines.push_back(Phrased("第 {1} 行：{2}", p.line, p.what));
     }
     const std::size_t named = std::min(in.unplaced.size(), shown);
     if (std::max(in.unplacedCount, in.unplaced.size()) > named) {
-        lines.push_back(Fill(Tr("另有 {1} 行未能归入"),
-                             std::max(in.unplacedCount, in.unplaced.size()) - named));
+        lines.push_back(Phrased("另有 {1} 行未能归入", std::max(in.unplacedCount, in.unplaced.size()) - named));
     }
     return lines;
 }
@@ -526,30 +514,14 @@ std::optional<ChartTexts> TextsForChart(const TextsLibrary& library, const CastR
     return out;
 }
 
-std::optional<std::string> HexagramTextReport(const TextsLibrary& library, std::string_view name) {
-    const std::optional<int> number = NameNumber(Trim(name));
-    if (!number) {
-        return std::nullopt;
+std::string LineLabelOf(int kingWenNumber, int position) {
+    if (kingWenNumber < 1 || kingWenNumber > 64) {
+        return {};
     }
-    const std::size_t i = static_cast<std::size_t>(*number - 1);
-    std::string out =
-        HexagramSymbol(*number) + " " + Num(*number) + " " + std::string(kKingWen[i].name) + "\n";
-    const std::optional<HexagramText>& t = library.hexagrams[i];
-    if (!t) {
-        return out + Tr("（未导入）") + "\n";
-    }
-    const Hexagram h = HexagramOfNumber(*number);
-    out += Tr("卦辞") + std::string("  ") +
-           (t->judgement.empty() ? std::string(Tr("（缺）")) : t->judgement) + "\n";
-    for (int p = 1; p <= 7; ++p) {
-        if (p == 7 && *number > 2) {
-            break;
-        }
-        const std::string& text = t->lines[static_cast<std::size_t>(p - 1)];
-        out += LineLabel(p, p == 7 ? *number == 1 : h.Get(p) == kYang) + "  " +
-               (text.empty() ? std::string(Tr("（缺）")) : text) + "\n";
-    }
-    return out;
+    return LineLabel(position, position == 7 ? kingWenNumber == 1
+                                             : HexagramOfNumber(kingWenNumber).Get(position) == kYang);
 }
+
+std::optional<int> HexagramNumberNamed(std::string_view name) { return NameNumber(Trim(name)); }
 
 }  // namespace meihua

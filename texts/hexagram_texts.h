@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "i18n/phrase.h"
 #include "casting/outside_text.h"
 #include "engine/cast_result.h"
 
@@ -43,8 +44,7 @@ struct TextsLibrary {
 /// A line of the file that could not be placed, by its number (1 = the first line).
 struct TextsProblem {
     int line = 0;
-    std::string what;   ///< as the source writes it, the same in every language (for the JSON)
-    std::string shown;  ///< `what` in the language spoken
+    Phrase what;  ///< why it could not be placed
 };
 
 /// Where a text that is NotText first breaks the rule for text from outside.
@@ -65,8 +65,7 @@ struct TextsImport {
     TextsLibrary library;
     std::vector<TextsProblem> unplaced;  ///< in the file's order, the first kMaxUnplacedKept
     std::size_t unplacedCount = 0;       ///< every line that could not be placed
-    std::vector<std::string> missing;    ///< "蒙：缺 六三、上九", "缺 2 卦：屯 蒙"
-    std::vector<std::string> missingShown;  ///< `missing` in the language spoken
+    std::vector<Phrase> missing;         ///< "蒙：缺 六三、上九", "缺 2 卦：屯 蒙"
     int commentary = 0;                  ///< lines of commentary (彖曰, 象曰 …) left out
 };
 
@@ -91,11 +90,15 @@ std::string WriteTexts(const TextsLibrary& library);
 /// What an import found, for a person: "64 卦，386 爻", then what is missing and what could not
 /// be placed (by line number, at most `shown` of them, then how many more), one a line. For a
 /// fault, the one sentence that says what is wrong.
-std::vector<std::string> ImportReport(const TextsImport& import, std::size_t shown = 20);
+std::vector<Phrase> ImportReport(const TextsImport& import, std::size_t shown = 20);
 
 /// The label of line 1..6 of a hexagram whose line is yang or not ("初九", "六二"), and of
 /// position 7 ("用九" for 乾, "用六" for 坤, given by `yang`).
 std::string LineLabel(int position, bool yang);
+
+/// The label of line 1..6 of the hexagram of King Wen number `kingWenNumber`, and of position 7
+/// for 乾 and 坤.
+std::string LineLabelOf(int kingWenNumber, int position);
 
 /// The texts that bear on a chart: the judgement of 本卦 and of 变卦, and the moving line's
 /// text of 本卦, each with its name; an empty text where the library has none.
@@ -111,9 +114,8 @@ struct ChartTexts {
 /// The texts of `chart` in `library`; nothing when the library holds none of them.
 std::optional<ChartTexts> TextsForChart(const TextsLibrary& library, const CastResult& chart);
 
-/// The library's text of one hexagram named as the user writes it, for a person: the name
-/// with symbol and number, the judgement and the labelled lines; nothing for a name no
-/// hexagram has. A hexagram the library lacks gives its heading and "（未导入）".
-std::optional<std::string> HexagramTextReport(const TextsLibrary& library, std::string_view name);
+/// The King Wen number of a hexagram named as the user writes it: its short or full name in
+/// either script, with 卦 or its symbol; nothing for a name no hexagram has.
+std::optional<int> HexagramNumberNamed(std::string_view name);
 
 }  // namespace meihua

@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "i18n/catalogue.h"
-#include "i18n/fill.h"
+#include "i18n/phrase.h"
 #include "storage/data_folder.h"
 
 namespace fs = std::filesystem;
@@ -29,22 +29,22 @@ std::string Reason(const std::error_code& ec) { return ec.message(); }
 // FIFO), and its kind is asked of the descriptor opened, not of the name. Nothing, with
 // `error` set, when it cannot be opened or is not a regular file.
 std::optional<std::string> ReadRegular(const fs::path& path, std::size_t limit,
-                                       std::string& error) {
+                                       Phrase& error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         const int reason = errno;
         struct stat st {};
         if (reason == ELOOP && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-            error = Fill(Tr("{1} 是符号链接，未读取；请给出它所指的文件"), Quoted(path));
+            error = Phrased("{1} 是符号链接，未读取；请给出它所指的文件", Quoted(path));
         } else {
-            error = Fill(Tr("无法打开 {1}：{2}"), Quoted(path), std::strerror(reason));
+            error = Phrased("无法打开 {1}：{2}", Quoted(path), std::strerror(reason));
         }
         return std::nullopt;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = S_ISDIR(st.st_mode) ? Fill(Tr("{1} 是文件夹，不是文本文件"), Quoted(path))
-                                    : Fill(Tr("{1} 不是普通文件，未读取"), Quoted(path));
+        error = S_ISDIR(st.st_mode) ? Phrased("{1} 是文件夹，不是文本文件", Quoted(path))
+                                    : Phrased("{1} 不是普通文件，未读取", Quoted(path));
         ::close(fd);
         return std::nullopt;
     }
@@ -58,7 +58,7 @@ std::optional<std::string> ReadRegular(const fs::path& path, std::size_t limit,
             continue;
         }
         if (got < 0) {
-            error = Fill(Tr("无法打开 {1}：{2}"), Quoted(path), std::strerror(errno));
+            error = Phrased("无法打开 {1}：{2}", Quoted(path), std::strerror(errno));
             ::close(fd);
             return std::nullopt;
         }
@@ -76,12 +76,12 @@ std::optional<std::string> ReadRegular(const fs::path& path, std::size_t limit,
 
 // Creates the missing folders of `dir`, each with mode 0700, as the journal's: what a user
 // keeps stays theirs.
-bool MakeFolders(const fs::path& dir, std::string& error) {
+bool MakeFolders(const fs::path& dir, Phrase& error) {
     fs::path built;
     for (const fs::path& part : dir) {
         built /= part;
         if (::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST) {
-            error = Fill(Tr("无法建立文件夹 {1}：{2}"), Quoted(built), std::strerror(errno));
+            error = Phrased("无法建立文件夹 {1}：{2}", Quoted(built), std::strerror(errno));
             return false;
         }
     }
@@ -94,8 +94,8 @@ fs::path KeptTextsFile() {
     return UserDataFolder() / "texts.txt";
 }
 
-TextsImport ImportTextsFile(const fs::path& path, std::string& error) {
-    error.clear();
+TextsImport ImportTextsFile(const fs::path& path, Phrase& error) {
+    error = {};
     const std::optional<std::string> bytes = ReadRegular(path, kMaxTextsBytes + 1, error);
     if (!bytes) {
         return {};
@@ -103,8 +103,8 @@ TextsImport ImportTextsFile(const fs::path& path, std::string& error) {
     return ParseTexts(*bytes);
 }
 
-bool KeepTexts(const TextsLibrary& library, const fs::path& path, std::string& error) {
-    error.clear();
+bool KeepTexts(const TextsLibrary& library, const fs::path& path, Phrase& error) {
+    error = {};
     // What is kept must load again: its layout may be longer than the file imported.
     const std::string text = WriteTexts(library);
     if (text.size() > kMaxTextsBytes) {
@@ -145,21 +145,21 @@ bool KeepTexts(const TextsLibrary& library, const fs::path& path, std::string& e
     }
     if (!written) {
         ::unlink(temporary.c_str());
-        error = Fill(Tr("无法写入 {1}"), Quoted(temporary));
+        error = Phrased("无法写入 {1}", Quoted(temporary));
         return false;
     }
     fs::rename(temporary, path, ec);
     if (ec) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
-        error = Fill(Tr("无法保存 {1}：{2}"), Quoted(path), Reason(ec));
+        error = Phrased("无法保存 {1}：{2}", Quoted(path), Reason(ec));
         return false;
     }
     return true;
 }
 
-std::optional<TextsLibrary> LoadKeptTexts(const fs::path& path, std::string& error) {
-    error.clear();
+std::optional<TextsLibrary> LoadKeptTexts(const fs::path& path, Phrase& error) {
+    error = {};
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) {
         return std::nullopt;  // a link to nothing is there, and named as a link
@@ -169,18 +169,18 @@ std::optional<TextsLibrary> LoadKeptTexts(const fs::path& path, std::string& err
         return std::nullopt;
     }
     if (kept.fault != TextsImport::Fault::None) {
-        error = Fill(Tr("经文文件 {1} 已损坏：{2}"), Quoted(path), ImportReport(kept).front());
+        error = Phrased("经文文件 {1} 已损坏：{2}", Quoted(path), ImportReport(kept).front());
         return std::nullopt;
     }
     return kept.library;
 }
 
-bool RemoveKeptTexts(const fs::path& path, std::string& error) {
-    error.clear();
+bool RemoveKeptTexts(const fs::path& path, Phrase& error) {
+    error = {};
     std::error_code ec;
     const bool removed = fs::remove(path, ec);
     if (ec) {
-        error = Fill(Tr("无法删除 {1}：{2}"), Quoted(path), Reason(ec));
+        error = Phrased("无法删除 {1}：{2}", Quoted(path), Reason(ec));
         return false;
     }
     return removed;

@@ -218,7 +218,7 @@ std::string MutualFacts(const TrigramReading& ti, const TrigramReading& yong) {
     return PadTo(Judged(Role::MutualTi, ti), Width(20, 38), 2) + Judged(Role::MutualYong, yong);
 }
 
-std::string Phrase(Role role, const TrigramReading& t) {
+std::string JudgedPhrase(Role role, const TrigramReading& t) {
     return ShownRelationLabel(role, t.relation) + Tr("：") + ShownRelationPhrase(t.relation);
 }
 
@@ -290,8 +290,8 @@ std::string ReadingText(const Reading& r) {
     const Course course = ReadCourse(r);
     Lines out;
     out.AddAll(Tr("体用"),
-               {Phrase(Role::Yong, r.yong), Phrase(Role::MutualTi, r.mutualTi),
-                Phrase(Role::MutualYong, r.mutualYong), Phrase(Role::ChangedYong, r.changedYong)});
+               {JudgedPhrase(Role::Yong, r.yong), JudgedPhrase(Role::MutualTi, r.mutualTi),
+                JudgedPhrase(Role::MutualYong, r.mutualYong), JudgedPhrase(Role::ChangedYong, r.changedYong)});
     std::vector<std::string> steps{
         Fill(Tr("{1}（近 用 {2}，终 变用 {3}；中间另列）"),
              {ShownCourseSummary(course.summary), ShownFavour(course.near),

@@ -630,7 +630,7 @@ void JournalWindow::StoreNotes(const std::string& id) {
     if (!kept || edited.omens != kept->omens) changes.omens = edited.omens;
     auto found = std::make_shared<bool>(false);
     auto stored = std::make_shared<std::optional<JournalCase>>();
-    auto refused = std::make_shared<QString>();
+    auto refused = std::make_shared<Phrase>();
     m_journal.Post(
         [id, changes, found, stored, refused](Journal& journal) {
             try {
@@ -638,7 +638,7 @@ void JournalWindow::StoreNotes(const std::string& id) {
             } catch (const JournalError& e) {
                 if (e.kind() != JournalError::Kind::InvalidCase) throw;
                 *found = true;  // a value the journal refuses: said, and not tried again
-                *refused = QString::fromUtf8(e.what());
+                *refused = e.phrase();
             }
             *stored = journal.Get(id);
         },
@@ -672,7 +672,7 @@ void JournalWindow::StoreNotes(const std::string& id) {
             if (id == m_shownId) {
                 MarkUnsaved(m_unsaved.contains(id));
             }
-            m_status->setText(!refused->isEmpty() ? *refused
+            m_status->setText(!refused->empty() ? CoreText(*refused)
                               : m_unsaved.empty() ? tr("已保存")
                                                   : QString());
             if (!m_unsaved.empty()) {

@@ -42,6 +42,7 @@
 #include "engine/cast_result.h"
 #include "engine/hexagram_name.h"
 #include "engine/trigram.h"
+#include "words/refusal_text.h"
 #include "words/shown_names.h"
 #include "journal/cast_case.h"
 #include "reading/reading.h"
@@ -631,7 +632,7 @@ void MainWindow::OpenOtherCastDialog() {
             CastOutcome outcome = RunCast(request, now);
             if (!outcome.charted) {
                 QMessageBox::warning(m_otherCastDialog, tr("其他起卦"),
-                                     QString::fromStdString(outcome.refusal));
+                                     QString::fromStdString(RefusalText(outcome.refusal, AppliedLanguage())));
                 return;
             }
             ShowNewCast(std::move(outcome), settings);

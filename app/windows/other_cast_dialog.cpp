@@ -25,6 +25,7 @@
 #include "casting/houtian.h"
 #include "characters/characters_cast.h"
 #include "engine/trigram.h"
+#include "words/refusal_text.h"
 #include "words/shown_names.h"
 
 namespace meihua {
@@ -293,7 +294,8 @@ void OtherCastDialog::Update() {
         if (!found.moment) {
             CastRequest probe;
             ApplyOtherCast(choice, probe);
-            problem = QString::fromStdString(RunCast(probe, ClockNow()).refusal);
+            problem = QString::fromStdString(
+                RefusalText(RunCast(probe, ClockNow()).refusal, AppliedLanguage()));
             ready = false;
         }
     }

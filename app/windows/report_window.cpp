@@ -14,6 +14,7 @@
 
 #include "app/widgets/window_size.h"
 #include "words/warning_text.h"
+#include "app/window_language.h"
 #include "words/cast_report.h"
 #include "i18n/catalogue.h"
 #include "texts/texts_store.h"
@@ -26,12 +27,12 @@ QString ReportText(const std::optional<CastOutcome>& outcome, TextFace face) {
     if (!outcome) {
         return NoCastYetText();
     }
-    std::string error;
+    Phrase error;
     const std::optional<TextsLibrary> texts = LoadKeptTexts(KeptTextsFile(), error);
     QString text =
         QString::fromStdString(CastReportText(*outcome, texts ? &*texts : nullptr, face));
     if (!error.empty()) {
-        text += ReportWindow::tr("经文      ") + QString::fromStdString(error) + u'\n';
+        text += ReportWindow::tr("经文      ") + CoreText(error) + u'\n';
     }
     return text;
 }

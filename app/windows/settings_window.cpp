@@ -274,10 +274,10 @@ void SettingsWindow::SetTextsFileChooser(std::function<QString()> choose) {
 }
 
 void SettingsWindow::ShowTextsState() {
-    std::string error;
+    Phrase error;
     const std::optional<TextsLibrary> kept = LoadKeptTexts(KeptTextsFile(), error);
     if (!error.empty()) {
-        m_textsState->setText(QString::fromStdString(error));
+        m_textsState->setText(CoreText(error));
     } else if (!kept) {
         m_textsState->setText(tr("尚未导入经文。"));
     } else {
@@ -287,7 +287,7 @@ void SettingsWindow::ShowTextsState() {
 }
 
 void SettingsWindow::ImportTexts(const QString& path) {
-    std::string error;
+    Phrase error;
     const TextsImport import = ImportTextsFile(path.toStdString(), error);
     QStringList lines;
     bool kept = false;
@@ -295,10 +295,10 @@ void SettingsWindow::ImportTexts(const QString& path) {
         kept = KeepTexts(import.library, KeptTextsFile(), error);
     }
     if (!error.empty()) {
-        lines << QString::fromStdString(error);
+        lines << CoreText(error);
     } else {
-        for (const std::string& line : ImportReport(import, 12)) {
-            lines << QString::fromStdString(line);
+        for (const Phrase& line : ImportReport(import, 12)) {
+            lines << CoreText(line);
         }
     }
     ShowTextsState();
@@ -309,11 +309,11 @@ void SettingsWindow::ImportTexts(const QString& path) {
 }
 
 void SettingsWindow::RemoveTexts() {
-    std::string error;
+    Phrase error;
     RemoveKeptTexts(KeptTextsFile(), error);
     ShowTextsState();
     if (!error.empty()) {
-        QMessageBox::warning(this, tr("删除经文"), QString::fromStdString(error));
+        QMessageBox::warning(this, tr("删除经文"), CoreText(error));
     }
 }
 

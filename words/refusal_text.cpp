@@ -1,0 +1,89 @@
+#include "words/refusal_text.h"
+
+#include "calendar/moment_text.h"
+#include "casting/houtian.h"
+#include "engine/trigram.h"
+#include "i18n/catalogue.h"
+#include "i18n/fill.h"
+#include "words/shown_names.h"
+
+namespace meihua {
+
+namespace {
+
+std::string Said(Language language, const char* pattern, auto&&... values) {
+    return Fill(Translated(language, pattern), values...);
+}
+
+// "乾 兑 离 震 巽 坎 艮 坤", the names a houtian cast takes, as a user types them: in
+// Traditional characters where the program speaks them (兌 離), else the Simplified ones.
+std::string TrigramNames(Language language) {
+    std::string names;
+    for (int n = 1; n <= kTrigramCount; ++n) {
+        names += (n == 1 ? "" : " ") + (language == Language::Traditional
+                                            ? ShownTrigramName(n, language)
+                                            : std::string(TrigramName(n)));
+    }
+    return names;
+}
+
+// The image words a houtian cast takes, in Traditional characters where the program speaks
+// them (馬 龍), else the Simplified ones.
+std::string ImageWords(Language language) {
+    std::string words;
+    for (const ImageWord& word : kImageWords) {
+        words += (words.empty() ? "" : " ") +
+                 (language == Language::Traditional
+                      ? std::string(TranslatedIn(language, "image", word.word))
+                      : std::string(word.word));
+    }
+    return words;
+}
+
+std::string LunarDateRefusal(const LunarCastInput& lunar, const LunarDateLookup& lookup,
+                             Language language) {
+    const std::string year = lunar.year ? std::to_string(*lunar.year) : ShownBranch(lunar.yearBranch, language);
+    const std::string month = ShownLunarMonth(lunar.month, lunar.leapMonth, language);
+    switch (lookup.fault) {
+        case LunarDateLookup::Fault::NoSuchMonth:
+            return lookup.leapMonth != 0
+                       ? Said(language, N_("农历 {1} 年没有{2}（该年闰{3}）"), year, month,
+                              ShownLunarMonth(lookup.leapMonth, false, language))
+                       : Said(language, N_("农历 {1} 年没有{2}（该年无闰月）"), year, month);
+        case LunarDateLookup::Fault::NoSuchDay:
+            return Said(language, N_("农历 {1} 年{2}只有 {3} 天，没有{4}"), year, month,
+                        lookup.monthLength, ShownLunarDay(lunar.day, language));
+        case LunarDateLookup::Fault::OutOfRange:
+        case LunarDateLookup::Fault::None:
+            break;
+    }
+    return Said(language, N_("农历 {1} 年{2}{3}超出历法范围，范围为 {4}"), year, month,
+                ShownLunarDay(lunar.day, language), CalendarRangeText(language));
+}
+
+}  // namespace
+
+std::string CalendarRangeText(Language language) {
+    return Said(language, N_("{1} 至 {2}"), DateText(kFirstCalendarDate), DateText(kLastCalendarDate));
+}
+
+std::string RefusalText(const CastRefusal& refusal, Language language) {
+    switch (refusal.kind) {
+        case CastRefusal::Kind::None:
+            return {};
+        case CastRefusal::Kind::UnknownImage:
+            return Said(language, N_("没有哪一卦代表物象“{1}”：请给卦名（{2}）或以下之一：{3}"),
+                        refusal.typed, TrigramNames(language), ImageWords(language));
+        case CastRefusal::Kind::UnknownDirection:
+            return Said(language,
+                        N_("“{1}”不是方位：请给 南 北 东 西 东南 西南 东北 西北、S N E W SE SW NE NW，或卦名"),
+                        refusal.typed);
+        case CastRefusal::Kind::LunarIncomplete:
+            return std::string(Translated(language, "农历日期不全：须有年（或年支）、月、日、时"));
+        case CastRefusal::Kind::LunarDate:
+            return LunarDateRefusal(refusal.lunar, refusal.lookup, language);
+    }
+    return {};
+}
+
+}  // namespace meihua
