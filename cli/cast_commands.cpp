@@ -81,7 +81,19 @@ std::string StepsText(const CastOutcome& outcome) {
     return text;
 }
 
-// "乾 兑 离 震 巽 坎 艮 坤"
+// A 后天 image or direction as the case keeps it: a word of the tables typed in Traditional
+// characters (馬, 老婦, 東南) as its Simplified key; anything else as typed.
+std::string TypedTableWord(const std::string& typed, const char* context,
+                           const std::vector<std::string_view>& words) {
+    const std::size_t first = typed.find_first_not_of(" \t");
+    const std::size_t last = typed.find_last_not_of(" \t");
+    const std::string trimmed = first == std::string::npos ? std::string() : typed.substr(first, last - first + 1);
+    for (const std::string_view word : words) {
+        if (trimmed == TranslatedIn(Language::Traditional, context, word)) return std::string(word);
+    }
+    return TypedKey(typed);
+}
+
 // `text` with full-width digits and signs read as their ASCII forms, as numbers are read
 // wherever the program reads them.
 std::string FoldFullWidthDigits(std::string_view text) {
@@ -316,8 +328,11 @@ int HoutianCommand(const CommandLine& line) {
     const std::optional<int> direction = DirectionTrigram(line.operands[1]);
     CastRequest request = RequestOf(line, GivenMoment(line), now);
     request.method = CastMethod::Houtian;
-    request.image = line.operands[0];
-    request.direction = line.operands[1];
+    std::vector<std::string_view> images, directions;
+    for (const ImageWord& word : kImageWords) images.push_back(word.word);
+    for (const CompassDirection& d : kCompass) directions.push_back(d.name);
+    request.image = TypedTableWord(line.operands[0], "image", images);
+    request.direction = TypedTableWord(line.operands[1], "direction", directions);
     const CastOutcome outcome = RunCast(request, now);
     const Json own = {{"image", TrigramName(*image)}, {"direction", TrigramName(*direction)}};
     return PrintCast(line, outcome, true, own, StepsText(outcome));

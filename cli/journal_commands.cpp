@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "cast/cast_methods.h"
+#include "casting/houtian.h"
 #include "words/cast_report.h"
 #include "cli/cast_options.h"
 #include "cli/export_file.h"
@@ -41,6 +42,32 @@ std::string Choices(const Words& words) {
 }
 
 namespace fs = std::filesystem;
+
+// A word the user types (a verdict, a matter, an omen's category or trigram) as the program
+// lists it: in Traditional characters where it speaks them, else the Simplified key, which is
+// what an English user types too.
+std::string TypedWord(std::string_view key) {
+    return CurrentLanguage() == Language::Traditional ? Tr(std::string(key)) : std::string(key);
+}
+
+// Takes the option's words in either script and keeps the Simplified keys: 應 → 应.
+CLI::Option* EitherScript(CLI::Option* option) {
+    return option->transform([](const std::string& typed) { return TypedKey(typed); });
+}
+
+// --omen CATEGORY:TRIGRAM:NOTE with the category and trigram in either script; the note as
+// typed.
+CLI::Option* OmenInEitherScript(CLI::Option* option) {
+    return option->transform([](const std::string& typed) {
+        const std::size_t first = typed.find(':');
+        if (first == std::string::npos) return TypedKey(typed);
+        const std::size_t second = typed.find(':', first + 1);
+        const std::string trigram = typed.substr(
+            first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+        return TypedKey(typed.substr(0, first)) + ":" + TypedKey(trigram) +
+               (second == std::string::npos ? std::string() : typed.substr(second));
+    });
+}
 
 // The --omen options: CATEGORY:TRIGRAM[:NOTE], the category one of the ten, the trigram one
 // of the eight.
@@ -75,7 +102,7 @@ void CheckCategory(const CommandLine& line) {
         if (c == *line.category) return;
     }
     std::string all;
-    for (std::string_view c : kJournalCategories) all += (all.empty() ? "" : " ") + std::string(c);
+    for (std::string_view c : kJournalCategories) all += (all.empty() ? "" : " ") + TypedWord(c);
     throw UsageError{Fill(Tr("--category 须为 {1} 之一，而非“{2}”"), all, *line.category)};
 }
 
@@ -123,6 +150,24 @@ std::string OneLine(std::string text) {
     return text;
 }
 
+// The blank a continued row stands under a label with: as many columns as the label takes,
+// a Chinese character counting two.
+std::string Indent(std::string_view label) {
+    std::size_t columns = 0;
+    for (const char c : label) {
+        const auto byte = static_cast<unsigned char>(c);
+        columns += byte < 0x80 ? 1 : byte >= 0xE0 ? 2 : (byte & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return std::string(columns, ' ');
+}
+
+// An omen's category and trigram in the language shown: "声音 震", "sounds Thunder". The
+// journal keeps the Simplified keys.
+std::string OmenImage(const JournalOmen& o) {
+    const std::optional<int> trigram = TrigramOfName(o.trigram);
+    return Tr(o.category) + " " + (trigram ? ShownTrigramName(*trigram, CurrentLanguage()) : o.trigram);
+}
+
 std::string ListLine(const JournalCase& c) {
     std::string line = c.id + "  " + LocalTimeText(c.castAt) + "  " + ShownHexagramName(c.mainName, CurrentLanguage());
     if (!c.changedName.empty()) {
@@ -153,13 +198,16 @@ std::string CaseText(const JournalCase& c) {
         out << Shown(line) << "\n";
     }
     row(N_("外应"), c.signs);
+    // The omens' images go under the signs' label, or stand beside it when there are none.
+    std::string omenLabel = c.signs.empty() ? std::string(Tr("外应")) : Indent(Tr("外应"));
     for (const JournalOmen& o : c.omens) {
         const std::string relation = OmenRelation(c, o);
-        row("　", o.category + " " + o.trigram +
+        row(omenLabel.c_str(), OmenImage(o) +
                      (relation.empty() ? "" : Fill(Tr("（{1}）"), Tr(relation))) +
                      (o.note.empty() ? "" : "  " + o.note));
+        omenLabel = Indent(Tr("外应"));
     }
-    row(N_("事类"), c.category);
+    row(N_("事类"), c.category.empty() ? c.category : Tr(c.category));
     if (!c.judgement.text.empty()) {
         row(N_("断语"), c.judgement.text + Fill(c.frozenAt ? Tr("（{1} 写，已定）") : Tr("（{1} 写）"),
                                            LocalTimeText(c.judgement.at)));
@@ -167,7 +215,7 @@ std::string CaseText(const JournalCase& c) {
     for (const JournalJudgement& v : c.judgementHistory) {
         row(N_("后改"), v.text + Fill(Tr("（{1}）"), LocalTimeText(v.at)));
     }
-    row(N_("结论"), c.verdict);
+    row(N_("结论"), c.verdict.empty() ? c.verdict : Tr(c.verdict));
     if (!c.windowFrom.empty() || !c.windowTo.empty()) {
         row(N_("应期"), Fill(Tr("{1} 至 {2}"), c.windowFrom, c.windowTo) +
                         (!c.inWindow ? "" : *c.inWindow ? Tr("（应于期内）") : Tr("（不在期内）")));
@@ -401,7 +449,9 @@ std::string GroupName(StatsBy by, const std::string& key) {
         }
     }
     if (by == StatsBy::Hexagram) return ShownHexagramName(key, CurrentLanguage());
-    if (by == StatsBy::Relation || by == StatsBy::State) return Tr(key);
+    if (by == StatsBy::Relation || by == StatsBy::State || by == StatsBy::Category) {
+        return Tr(key);
+    }
     return key;
 }
 
@@ -518,9 +568,9 @@ void AddJournalOptions(CLI::App& app, CommandLine& line) {
     app.add_option("--reason", line.reason, Tr("所问之事，与记录一同保存（与 --save 同用）"));
     app.add_option("--judgement", line.judgement, Tr("断语：应验之前写下的判断（与 --save 同用，或由 journal note\n记下）"))
         ->type_name("TEXT");
-    app.add_option("--category", line.category, Tr("事类：天时 人事 家宅 屋舍 婚姻 生产 饮食 求谋 求名 求财 交易\n出行 行人 谒见 失物 疾病 官讼 坟墓（与 --save 同用；在 journal\nnote 中给空文字即清除）"))
+    EitherScript(app.add_option("--category", line.category, Tr("事类：天时 人事 家宅 屋舍 婚姻 生产 饮食 求谋 求名 求财 交易\n出行 行人 谒见 失物 疾病 官讼 坟墓（与 --save 同用；在 journal\nnote 中给空文字即清除）")))
         ->type_name(Choices(kJournalCategories));
-    app.add_option("--omen", line.omens, Tr("外应：十类之象（天时 地理 人事 时令 方卦 动物 静物 言语 声音\n五色 写字）代表一卦（乾 兑 离 震 巽 坎 艮 坤），对体而断；可重复\n（与 --save 同用，或由 journal note 加入）"))
+    OmenInEitherScript(app.add_option("--omen", line.omens, Tr("外应：十类之象（天时 地理 人事 时令 方卦 动物 静物 言语 声音\n五色 写字）代表一卦（乾 兑 离 震 巽 坎 艮 坤），对体而断；可重复\n（与 --save 同用，或由 journal note 加入）")))
         ->type_name("CATEGORY:TRIGRAM:NOTE")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->expected(1);
@@ -549,9 +599,15 @@ void AddJournalActions(CLI::App& journal, CommandLine& line) {
                      Tr("应验之时；日期 YYYY-MM-DD 也决定是否落在应期之内"))
         ->type_name("WHEN");
     note->add_option("--text", line.notes, Tr("备注"));
-    OneOf(note->add_option("--verdict", line.verdict,
-                           Tr("结论；只有 应、部分应、不应 计入 journal stats")),
-          std::vector<std::string>(std::begin(kJournalVerdicts), std::end(kJournalVerdicts)));
+    // The verdicts are listed in the language's script and taken in either.
+    std::vector<std::string> verdicts;
+    for (std::string_view verdict : kJournalVerdicts) verdicts.push_back(TypedWord(verdict));
+    EitherScript(note->add_option("--verdict", line.verdict,
+                                  Tr("结论；只有 应、部分应、不应 计入 journal stats")))
+        ->type_name(Choices(verdicts))
+        ->check(CLI::IsMember(std::vector<std::string>(std::begin(kJournalVerdicts),
+                                                       std::end(kJournalVerdicts)))
+                    .description(""));
     note->add_option("--window", line.window, Tr("应期：所选的期间，两个日期 YYYY-MM-DD"))
         ->type_name("FROM..TO");
     OneOf(note->add_option("--in-window", line.inWindow, Tr("应验日期未说明时，是否落在应期之内")),
@@ -607,7 +663,7 @@ int EmitCast(const CommandLine& line, Json chart, const std::string& text,
                              {"trigram", o.trigram},
                              {"note", o.note},
                              {"relation", relation.empty() ? Json() : Json(relation)}});
-            savedLine += Shown(Tr("外应      ") + o.category + " " + o.trigram +
+            savedLine += Shown(Tr("外应      ") + OmenImage(o) +
                                (relation.empty() ? "" : Fill(Tr("（{1}）"), Tr(relation))) +
                                (o.note.empty() ? "" : "  " + OneLine(o.note))) +
                          "\n";

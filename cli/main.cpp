@@ -339,7 +339,7 @@ const std::vector<HelpPage>& HelpPages() {
 参数：
   ID           记录的编号，即 journal list 所列
 )"),
-         .example = "journal note ID --verdict 应 --outcome-at 2026-12-24"},
+         .example = N_("journal note ID --verdict 应 --outcome-at 2026-12-24")},
         {.name = "journal stats",
          .synopsis = "[--by method|relation|state|category|warning|hexagram]",
          .text = N_(R"(把已验的记录（结论为 应、部分应 或 不应）按某一分组计数：n、各结论之数，以及应率
@@ -669,33 +669,92 @@ std::string ValueOf(const CLI::App& app, const std::string& name) {
     return Fill(Tr("{1} 或 {2}"), text, choices.back());
 }
 
-// CLI11's complaint in our words. Its messages name the option first ("--at: 1 required TEXT
-// missing", "Could not convert: --json = x"); the kind of error says what is wrong with it.
-std::string ProblemOf(const CLI::App& app, const CLI::ParseError& error) {
-    const std::string what = error.what();
-    const std::size_t start = what.find('-');
-    std::string option = start == std::string::npos
-                             ? std::string()
-                             : what.substr(start, what.find_first_of(": =", start) - start);
-    if (!IsOptionWord(option)) {
-        return Tr("命令行无法读取");
+// The option whose value a check was last run on: each option's first validator records it
+// (RecordTheOptionChecked), so that a ValidationError names its option.
+std::string g_optionChecked;
+
+// Makes every option of `app` and of its commands record its name when its value is checked.
+void RecordTheOptionChecked(CLI::App& app) {
+    for (CLI::Option* option : app.get_options()) {
+        const std::string name = option->get_name();
+        option->transform([name](std::string value) {
+            g_optionChecked = name;
+            return value;
+        });
+    }
+    for (CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) {
+        RecordTheOptionChecked(*sub);
+    }
+}
+
+// The options of `app` and of the commands it parsed.
+std::vector<const CLI::Option*> ParsedOptions(const CLI::App& app) {
+    std::vector<const CLI::Option*> options = app.get_options();
+    for (const CLI::App* sub : app.get_subcommands()) {
+        const std::vector<const CLI::Option*> more = ParsedOptions(*sub);
+        options.insert(options.end(), more.begin(), more.end());
+    }
+    return options;
+}
+
+// Whether `option` is a flag, which takes no value.
+bool IsFlag(const CLI::Option& option) { return option.get_items_expected_max() == 0; }
+
+// CLI11's complaint in our words, found from the parse's state, not from its English message:
+// `words` are the words CLI11 was given, as it reads them (the last first), of which it left
+// the first `left` unread. The kind of error says what is wrong with the option: a value that
+// failed its check (the option recorded its name); an option given more than it allows
+// (its count); a flag given a value, or an option left without one (the word CLI11 was reading
+// when it stopped).
+std::string ProblemOf(const CLI::App& app, const CLI::ParseError& error,
+                      const std::vector<std::string>& words, std::size_t left) {
+    // The option word CLI11 read last: it takes words from the end, so the last one it took
+    // is words[left], and the option it belongs to the first option word from there on.
+    std::string reading;
+    for (std::size_t i = std::min(left, words.size()); i < words.size(); ++i) {
+        if (IsOptionWord(words[i])) {
+            reading = words[i];
+            break;
+        }
+    }
+    const auto need = [&app](const std::string& option) {
+        return Fill(Tr("{1} 需要 {2}"), option, ValueOf(app, option));
+    };
+    if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr &&
+        IsOptionWord(g_optionChecked)) {
+        return need(g_optionChecked);
     }
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
-        if (what.find("At Most") != std::string::npos) {
-            return Fill(Tr("{1} 给了不止一次"), option);
+        for (const CLI::Option* option : ParsedOptions(app)) {
+            const std::size_t most = static_cast<std::size_t>(std::max(1, option->get_items_expected_max()));
+            if (option->get_multi_option_policy() == CLI::MultiOptionPolicy::Throw &&
+                option->count() > most && IsOptionWord(option->get_name())) {
+                return Fill(Tr("{1} 给了不止一次"), option->get_name());
+            }
         }
-        if (what.find("flag override") != std::string::npos) {
-            return Fill(Tr("{1} 不带值"), option);
+        const CLI::Option* option = DeclaredOption(app, OptionName(reading));
+        if (option != nullptr && IsFlag(*option)) {
+            return Fill(Tr("{1} 不带值"), OptionName(reading));
         }
-        return Fill(Tr("{1} 需要 {2}"), option, ValueOf(app, option));
+        if (option != nullptr) {
+            return need(OptionName(reading));
+        }
     }
     if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr) {
-        return Fill(Tr("{1} 不带值"), option);  // only flags convert what they are given
+        // Only flags convert what they are given: the flag that was given a value.
+        for (const CLI::Option* option : ParsedOptions(app)) {
+            for (const std::string& result : option->results()) {
+                if (IsFlag(*option) && result != "true" && result != "{}" && result != "1" &&
+                    IsOptionWord(option->get_name())) {
+                    return Fill(Tr("{1} 不带值"), option->get_name());
+                }
+            }
+        }
     }
-    if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr) {
-        return Fill(Tr("{1} 需要 {2}"), option, ValueOf(app, option));
+    if (IsOptionWord(OptionName(reading))) {
+        return Fill(Tr("命令行在 {1} 处无法读取"), OptionName(reading));
     }
-    return Fill(Tr("命令行在 {1} 处无法读取"), option);
+    return Tr("命令行无法读取");
 }
 
 // The fault of words that no command took: `extras` as CLI11 left them, `given` the command.
@@ -781,14 +840,16 @@ int Run(int argc, char** argv, std::string& helpFor) {
     CommandLine line;
     CLI::App app("meihua-cast", "meihua-cast");
     Declare(app, line);
+    RecordTheOptionChecked(app);
 
     std::vector<std::string> words(argv + 1, argv + argc);
     std::vector<std::string> afterDashes = SplitAtDoubleDash(words);
     MoveOptionsAfterTheCommand(app, words);
     // CLI11 reads its words from the last; this keeps the order they were typed in.
     std::reverse(words.begin(), words.end());
+    const std::vector<std::string> given = words;
     try {
-        app.parse(words);
+        app.parse(words);  // takes the words it reads from `words`
     } catch (const CLI::CallForHelp&) {
         const HelpPage* page = FindHelpPage(GivenCommand(app));
         std::cout << (page != nullptr ? PageText(*page) : HelpText());
@@ -798,7 +859,7 @@ int Run(int argc, char** argv, std::string& helpFor) {
         return 0;
     } catch (const CLI::ParseError& e) {
         helpFor = GivenCommand(app);
-        throw UsageError{ProblemOf(app, e)};
+        throw UsageError{ProblemOf(app, e, given, words.size())};
     }
 
     helpFor = GivenCommand(app);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli_run.h"
+#include "language_check.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ TEST(MeihuaCastLanguage, MessagesHelpAndTheJournalSpeakTheLanguage) {
          false,
          {"按体用（只计 应、部分应、不应；不足 5 例不计应率）\n",
           "按體用（只計 應、部分應、不應；不足 5 例不計應率）\n",
-          "by Ti/Yong (only 应, 部分应 and 不应 count; no rate below 5 cases)\n"}},
+          "by Ti/Yong (only hit, partial and miss count; no rate below 5 cases)\n"}},
     };
     for (const Row& row : rows) {
         for (std::size_t language = 0; language < std::size(kLanguages); ++language) {
@@ -172,28 +173,6 @@ TEST(MeihuaCastLanguage, MessagesHelpAndTheJournalSpeakTheLanguage) {
             EXPECT_NE(shown.find(row.said.In(language)), std::string::npos) << shown;
         }
     }
-}
-
-// The first Han character of `text` (CJK ideographs, their punctuation and full-width forms;
-// the hexagram symbols U+4DC0..4DFF are not among them), or an empty text.
-std::string FirstHan(const std::string& text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        char32_t c = length == 1 ? lead : lead & (0xFF >> (length + 1));
-        for (std::size_t k = 1; k < length && i + k < text.size(); ++k) {
-            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        }
-        if ((c >= 0x3000 && c <= 0x303F) || (c >= 0x3400 && c <= 0x4DBF) ||
-            (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
-            (c >= 0xFF00 && c <= 0xFFEF)) {
-            const std::size_t start = text.rfind('\n', i);
-            const std::size_t from = start == std::string::npos ? 0 : start + 1;
-            return text.substr(from, text.find('\n', i) - from);  // the whole line, to show
-        }
-        i += length;
-    }
-    return {};
 }
 
 // The whole readable chart and reading, with the moment, 月令, the course, 应期 and a
@@ -412,17 +391,6 @@ std::string WithoutTypedWords(std::string text) {
     return text;
 }
 
-// `text` as OpenCC's s2twp writes it, or nothing when opencc cannot be run.
-std::optional<std::string> S2twp(const std::string& text) {
-    const std::string stem = testing::TempDir() + "meihua_s2twp_" + std::to_string(getpid());
-    std::ofstream(stem + ".in") << text;
-    const std::string command = "opencc -c s2twp.json -i " + stem + ".in -o " + stem + ".out";
-    if (std::system(command.c_str()) != 0) {
-        return std::nullopt;
-    }
-    return ReadFile(stem + ".out");
-}
-
 }  // namespace
 
 // The command line's own words, its help and its usage errors: English under en_US but for the
@@ -430,12 +398,9 @@ std::optional<std::string> S2twp(const std::string& text) {
 // OpenCC's s2twp would write them.
 TEST(MeihuaCastLanguage, HelpAndUsageErrorsAreWhollyInTheLanguage) {
     const std::string journal = JournalSetting();
-    // Where the book's usage or the parser's keys differ from s2twp's conversion, a line may
-    // hold: 占 (to divine; s2twp writes 佔), 進程 (the course; s2twp reads a computer's process),
-    // and the Simplified keys the parser takes, where they are listed as keys (--verdict 应 ...,
-    // the trigrams and images houtian takes).
-    const std::vector<std::string> traditionalExceptions = {
-        "占", "進程", "应|部分应|不应|未验|作废", "--verdict 应 ", "乾 兑 离 震 巽 坎 艮 坤"};
+    // Where the book's usage differs from s2twp's conversion, a line may hold: 占 (to divine;
+    // s2twp writes 佔), 進程 (the course; s2twp reads a computer's process).
+    const std::vector<std::string> traditionalExceptions = {"占", "進程"};
     std::string traditional;
     for (const std::vector<std::string>& args : HelpAndUsageRuns()) {
         std::string shown;

@@ -161,6 +161,13 @@ TEST(MeihuaCastUsage, UsageErrorsAreOurSentencesPointingToTheCommandsPage) {
          "--limit is given more than once; see meihua-cast journal list --help"},
         {{"numbers", "1", "2", "3", "--json=maybe"},
          "--json takes no value; see meihua-cast numbers --help"},
+        // The same faults where the options stand before the command, or are the program's.
+        {{"--json=maybe", "numbers", "1", "2", "3"},
+         "--json takes no value; see meihua-cast numbers --help"},
+        {{"--state", "running", "numbers", "1", "2", "3"},
+         "--state needs walking, standing, sitting or lying; see meihua-cast numbers --help"},
+        {{"numbers", "1", "2", "3", "--save", "--reason", "a", "--reason", "b"},
+         "--reason is given more than once; see meihua-cast numbers --help"},
         // No command known: the full page.
         {{}, "no command given; see meihua-cast --help"},
         {{"--json"}, "no command given; see meihua-cast --help"},

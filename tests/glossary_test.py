@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""Each term of po/glossary.tsv is rendered its one way: po/en.po and po/zh_TW.po translate the
-term standing alone (in any context) as the glossary says, a label's capital aside; and the
-README's glossary is the table tools/glossary_table.py makes from it.
+"""Each term of po/glossary.tsv is rendered its one way: po/en.po and po/zh_TW.po, and the
+window's app/translations/*.ts, translate the term standing alone (in any context) as the
+glossary says, a label's capital aside; a text both the window and the catalogues translate is
+translated alike in both (a label's capital and colon aside, and but for the few listed with
+why); and the README's glossary is the table tools/glossary_table.py makes from it.
 
 Usage: glossary_test.py SOURCE_DIR
 """
 import os
 import re
 import sys
+import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.join(sys.argv[1], "tools"))
 import glossary_table  # noqa: E402
@@ -35,6 +38,28 @@ def uncapitalised(text):
     return text[:1].lower() + text[1:]
 
 
+def ts_entries(path):
+    """(source, translation) of each message of a Qt .ts file."""
+    found = []
+    for message in ET.parse(path).getroot().iter("message"):
+        found.append((message.findtext("source") or "", message.findtext("translation") or ""))
+    return found
+
+
+def label(text):
+    """A text compared as a label: its capital and a closing colon aside."""
+    return uncapitalised(text.rstrip(":：").strip())
+
+
+# Texts the window and the catalogues say differently, each for a reason of its own.
+SAID_APART = {
+    # a button's action in the window; what was done, in the report
+    "校正字数": "the button says what it does, the report what was done",
+    # the settings' group of how a moment is read; the report's label of the moment used
+    "起卦时间": "the window's group of settings on the moment, not the moment itself",
+}
+
+
 def main():
     source = sys.argv[1]
     glossary = os.path.join(source, "po", "glossary.tsv")
@@ -49,6 +74,21 @@ def main():
         for msgid, msgstr in traditional:
             if msgid == simplified and msgstr != trad:
                 problems.append(f"zh_TW.po renders {simplified} as {msgstr!r}, the glossary as {trad!r}")
+    for language, po_entries in (("en", english), ("zh_TW", traditional)):
+        ts = ts_entries(os.path.join(source, "app", "translations", f"meihua_{language}.ts"))
+        said = {}
+        for msgid, msgstr in po_entries:
+            said.setdefault(msgid, set()).add(label(msgstr))
+        for simplified, trad, eng, _ in terms:
+            want = eng if language == "en" else trad
+            for text, translation in ts:
+                if text == simplified and label(translation) != label(want):
+                    problems.append(f"meihua_{language}.ts renders {simplified} as "
+                                    f"{translation!r}, the glossary as {want!r}")
+        for text, translation in ts:
+            if text in said and text not in SAID_APART and label(translation) not in said[text]:
+                problems.append(f"meihua_{language}.ts renders {text} as {translation!r}, "
+                                f"po/{language}.po as {sorted(said[text])!r}")
     readme = open(os.path.join(source, "README.md"), encoding="utf-8").read()
     start = "<!-- the glossary: made by tools/glossary_table.py from po/glossary.tsv -->\n"
     end = "<!-- end of the glossary -->"

@@ -10,6 +10,7 @@
 #include "cast/cast_flow.h"
 #include "words/cast_report.h"
 #include "i18n/catalogue.h"
+#include "words/shown_names.h"
 
 namespace meihua {
 namespace {
@@ -68,15 +69,35 @@ TEST_F(ReportLanguage, EachLanguageReadsTheWholeReportInItsOwnWords) {
           "(Earth) \n               Minor Cold (01-05 10:32), day 11 after",
           "Cast           upper number 2 → 2 ÷ 8 leaves 2 Lake (upper)",
           // The facts after the titles stand in one column, two past the longest title.
-          "Main Revolution ䷰49         upper Lake (Metal) Ti, lower Fire Yong; moving: "
+          "Main Revolution ䷰49           upper Lake (Metal) Ti, lower Fire Yong; moving: "
           "Nine at the beginning",
-          "Mutual Coming to Meet ䷫44   Mutual Ti Heaven (Metal) same phase",
-          "Opposite Youthful Folly ䷃4  Reversed The Cauldron", "Ti/Yong        Yong overcomes Ti",
+          "Mutual Coming to Meet ䷫44     Mutual Ti Heaven (Metal) same phase",
+          "Complement Youthful Folly ䷃4  Reversed The Cauldron", "Ti/Yong        Yong overcomes Ti",
           "Warning        15:02:00 is 2 min from where the Wei hour meets the Shen hour",
           "Conventions    the year turns at Start of Spring"}) {
         EXPECT_NE(english.find(text), std::string::npos) << text << "\n" << english;
     }
     EXPECT_FALSE(HasHan(english)) << english;
+}
+
+// The moment a case keeps, as the journal's windows show it: a lunar date known only by its
+// year's branch in the language's words, a date and time or anything else as kept.
+TEST(ShownMomentUsed, ALunarMomentIsShownInTheLanguage) {
+    const struct {
+        Language language;
+        const char* kept;
+        const char* shown;
+    } rows[] = {
+        {Language::Simplified, "农历 辰年 腊月十七 申时", "农历 辰年 腊月十七 申时"},
+        {Language::Traditional, "农历 辰年 腊月十七 申时", "農曆 辰年 臘月十七 申時"},
+        {Language::English, "农历 辰年 腊月十七 申时", "lunar Chen year, 12th month, day 17, Shen hour"},
+        {Language::English, "2025-01-16 15:02:00", "2025-01-16 15:02:00"},
+        {Language::English, "农历 不是日期", "农历 不是日期"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.kept);
+        EXPECT_EQ(ShownMomentUsed(row.kept, row.language), row.shown);
+    }
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "casting/casting_rules.h"
+#include "casting/houtian.h"
 #include "casting/text_to_integer.h"
 #include "engine/trigram.h"
 #include "i18n/catalogue.h"
@@ -110,6 +113,46 @@ std::string PartSum(const std::vector<CountedCharacter>& characters, std::size_t
     return to - from == 1 ? text : text + " = " + std::to_string(sum);
 }
 
+// `text` without the white space around it.
+std::string_view Trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t\n\r");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\n\r") - first + 1);
+}
+
+// The image words a 后天 cast takes (kImageWords), marked for the catalogue, which renders
+// each as the person, animal or thing it names.
+constexpr const char* kImageWordTexts[] = {
+    NC_("image", "老人"), NC_("image", "老翁"), NC_("image", "父"),    NC_("image", "马"),
+    NC_("image", "少女"), NC_("image", "羊"),   NC_("image", "中女"), NC_("image", "雉"),
+    NC_("image", "长男"), NC_("image", "龙"),   NC_("image", "长女"), NC_("image", "鸡"),
+    NC_("image", "中男"), NC_("image", "猪"),   NC_("image", "豕"),   NC_("image", "少男"),
+    NC_("image", "少年"), NC_("image", "狗"),   NC_("image", "犬"),   NC_("image", "老妇"),
+    NC_("image", "母"),   NC_("image", "牛")};
+
+// The eight directions' names (kCompass), marked for the catalogue.
+constexpr const char* kDirectionTexts[] = {
+    NC_("direction", "北"),   NC_("direction", "东北"), NC_("direction", "东"),
+    NC_("direction", "东南"), NC_("direction", "南"),   NC_("direction", "西南"),
+    NC_("direction", "西"),   NC_("direction", "西北")};
+
+// What a 后天 cast was given, as the language shows it: a trigram's name as the trigram, an
+// image word or a direction's name (either script) by the catalogue; anything else (the
+// letters of a direction, "SE") as typed.
+template <typename Words>
+std::string ShownTyped(std::string_view typed, const char* context, const Words& words) {
+    const std::string_view trimmed = Trimmed(typed);
+    if (const std::optional<int> trigram = TrigramOfName(trimmed)) {
+        return ShownTrigramName(*trigram, Spoken());
+    }
+    for (const char* word : words) {
+        if (trimmed == word || trimmed == TranslatedIn(Language::Traditional, context, word)) {
+            return std::string(TrIn(Spoken(), context, word));
+        }
+    }
+    return std::string(typed);
+}
+
 }  // namespace
 
 std::string MovingLineStep(int movingLine) {
@@ -168,9 +211,9 @@ std::vector<std::string> HoutianCastSteps(std::string_view image, int imageTrigr
         return Fill(Tr(Spoken(), "{1}{2}"), {ShownTrigramName(n, Spoken()), std::to_string(n)});
     };
     const int sum = imageTrigram + directionTrigram + hourBranch;
-    return {Fill(Tr(Spoken(), "后天 象 {1}"), {image}) + " → " + trigram(imageTrigram) + " (" + Side(true) +
+    return {Fill(Tr(Spoken(), "后天 象 {1}"), {ShownTyped(image, "image", kImageWordTexts)}) + " → " + trigram(imageTrigram) + " (" + Side(true) +
                 ")",
-            Fill(Tr(Spoken(), "方位 {1}"), {direction}) + " → " + trigram(directionTrigram) + " (" +
+            Fill(Tr(Spoken(), "方位 {1}"), {ShownTyped(direction, "direction", kDirectionTexts)}) + " → " + trigram(directionTrigram) + " (" +
                 Side(false) + ")",
             std::to_string(imageTrigram) + " + " + std::to_string(directionTrigram) + " + " +
                 Fill(Tr(Spoken(), "时支 {1}"), {Branch(hourBranch)}) + " = " + std::to_string(sum) + " → " +

@@ -15,19 +15,27 @@ std::string Said(Language language, const char* pattern, auto&&... values) {
     return Fill(Translated(language, pattern), values...);
 }
 
-// "乾 兑 离 震 巽 坎 艮 坤", the names a houtian cast takes.
-std::string TrigramNames() {
+// "乾 兑 离 震 巽 坎 艮 坤", the names a houtian cast takes, as a user types them: in
+// Traditional characters where the program speaks them (兌 離), else the Simplified ones.
+std::string TrigramNames(Language language) {
     std::string names;
     for (int n = 1; n <= kTrigramCount; ++n) {
-        names += (n == 1 ? "" : " ") + std::string(TrigramName(n));
+        names += (n == 1 ? "" : " ") + (language == Language::Traditional
+                                            ? ShownTrigramName(n, language)
+                                            : std::string(TrigramName(n)));
     }
     return names;
 }
 
-std::string ImageWords() {
+// The image words a houtian cast takes, in Traditional characters where the program speaks
+// them (馬 龍), else the Simplified ones.
+std::string ImageWords(Language language) {
     std::string words;
     for (const ImageWord& word : kImageWords) {
-        words += (words.empty() ? "" : " ") + std::string(word.word);
+        words += (words.empty() ? "" : " ") +
+                 (language == Language::Traditional
+                      ? std::string(TranslatedIn(language, "image", word.word))
+                      : std::string(word.word));
     }
     return words;
 }
@@ -65,7 +73,7 @@ std::string RefusalText(const CastRefusal& refusal, Language language) {
             return {};
         case CastRefusal::Kind::UnknownImage:
             return Said(language, N_("没有哪一卦代表物象“{1}”：请给卦名（{2}）或以下之一：{3}"),
-                        refusal.typed, TrigramNames(), ImageWords());
+                        refusal.typed, TrigramNames(language), ImageWords(language));
         case CastRefusal::Kind::UnknownDirection:
             return Said(language,
                         N_("“{1}”不是方位：请给 南 北 东 西 东南 西南 东北 西北、S N E W SE SW NE NW，或卦名"),

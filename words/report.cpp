@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -392,11 +393,23 @@ std::string TextsText(const ChartTexts& t, Language language) {
     const auto shown = [](const std::string& text) {
         return text.empty() ? std::string(Tr(Spoken(), "（未导入）")) : text;
     };
+    // The texts name a hexagram by its short name (革, 訟), in English by its one name.
+    const auto hexagram = [](const std::string& name) {
+        const std::optional<int> number = KingWenNumberOfName(name);
+        if (!number) return ShownHexagramName(name, Spoken());
+        const KingWenEntry& entry = kKingWen[static_cast<std::size_t>(*number - 1)];
+        switch (Spoken()) {
+            case Language::English: return EnglishHexagramName(*number);
+            case Language::Traditional: return std::string(entry.traditional);
+            case Language::Simplified: break;
+        }
+        return std::string(entry.shortName);
+    };
     Lines out;
     out.AddAll(Tr(Spoken(), "经文"),
-               {Fill(Tr(Spoken(), "本卦 {1}："), {ShownHexagramName(t.mainName, Spoken())}) + shown(t.main),
+               {Fill(Tr(Spoken(), "本卦 {1}："), {hexagram(t.mainName)}) + shown(t.main),
                 Fill(Tr(Spoken(), "动爻 {1}："), {ShownLineName(t.lineName, Spoken())}) + shown(t.line),
-                Fill(Tr(Spoken(), "变卦 {1}："), {ShownHexagramName(t.changedName, Spoken())}) + shown(t.changed)});
+                Fill(Tr(Spoken(), "变卦 {1}："), {hexagram(t.changedName)}) + shown(t.changed)});
     return out.Take();
 }
 

@@ -167,6 +167,18 @@ std::string ShownLunarDate(const LunarDate& date, Language language) {
     return ShownLunarMonth(date.month, date.leapMonth, language) + ShownLunarDay(date.day, language);
 }
 
+std::string ShownMomentUsed(const std::string& momentUsed, Language language) {
+    constexpr std::string_view kLunar = "农历 ";
+    if (!momentUsed.starts_with(kLunar)) {
+        return momentUsed;
+    }
+    const LunarInputParse parsed = ParseLunarCastText(std::string_view(momentUsed).substr(kLunar.size()));
+    if (!parsed.input) {
+        return momentUsed;
+    }
+    return Fill(Translated(language, "农历 {1}"), {ShownLunarCastText(*parsed.input, language)});
+}
+
 std::string ShownLunarCastText(const LunarCastInput& input, Language language) {
     const std::string year =
         input.year ? std::to_string(*input.year) : ShownBranch(input.yearBranch, language);

@@ -71,6 +71,11 @@ std::string ShownLunarDate(const LunarDate& date, Language language);
 /// year, 12th month, day 17, Shen hour".
 std::string ShownLunarCastText(const LunarCastInput& input, Language language);
 
+/// The moment a case was read at as the journal keeps it: a date and time as written, or
+/// "农历 " and a lunar date that names only its year's branch, which is shown in the language
+/// ("lunar Chen year, 12th month, day 17, Shen hour"); any other text as kept.
+std::string ShownMomentUsed(const std::string& momentUsed, Language language);
+
 /// The double hour of branch 1..12: "申时", "申時", "Shen hour".
 std::string ShownDoubleHour(int branch, Language language);
 

@@ -28,7 +28,7 @@ std::optional<std::string> HexagramTextReport(const TextsLibrary& library, std::
             break;
         }
         const std::string& text = t->lines[static_cast<std::size_t>(p - 1)];
-        out += LineLabelOf(*number, p) + "  " +
+        out += ShownLineName(LineLabelOf(*number, p), language) + "  " +
                (text.empty() ? absent : text) + "\n";
     }
     return out;

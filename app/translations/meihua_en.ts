@@ -117,7 +117,7 @@
     </message>
     <message>
         <source>声调</source>
-        <translation>Tone</translation>
+        <translation>Tones</translation>
     </message>
     <message>
         <source>笔画</source>
@@ -374,7 +374,7 @@
     </message>
     <message>
         <source>错卦</source>
-        <translation>Opposite</translation>
+        <translation>Complement</translation>
     </message>
     <message>
         <source>综卦</source>
@@ -394,7 +394,7 @@
     </message>
     <message>
         <source>错 卦</source>
-        <translation>Opposite</translation>
+        <translation>Complement</translation>
     </message>
     <message>
         <source>综 卦</source>
@@ -805,11 +805,11 @@ Question: %6</translation>
     </message>
     <message>
         <source>体互</source>
-        <translation>Ti mutual</translation>
+        <translation>Mutual Ti</translation>
     </message>
     <message>
         <source>用互</source>
-        <translation>Yong mutual</translation>
+        <translation>Mutual Yong</translation>
     </message>
     <message>
         <source>变用</source>
@@ -1348,7 +1348,7 @@ Quit anyway?</translation>
     </message>
     <message>
         <source>月令：</source>
-        <translation>Month ruler:</translation>
+        <translation>Month command:</translation>
     </message>
     <message>
         <source>汉字起卦</source>
@@ -1440,7 +1440,7 @@ Quit anyway?</translation>
     </message>
     <message>
         <source>月令</source>
-        <translation>Month ruler</translation>
+        <translation>Month command</translation>
     </message>
     <message>
         <source>界面语言</source>

@@ -119,7 +119,7 @@ QVariant JournalModel::data(const QModelIndex& index, int role) const {
         case MomentColumn:
             return QString::fromStdString(c->momentUsed.size() > 16 && c->momentUsed[4] == '-'
                                               ? c->momentUsed.substr(0, 16)
-                                              : c->momentUsed);
+                                              : ShownMomentUsed(c->momentUsed, AppliedLanguage()));
         case VerdictColumn:
             return c->verdict == "未验" ? QString() : CoreText(c->verdict);
         case MethodColumn:

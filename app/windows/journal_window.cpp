@@ -558,7 +558,7 @@ void JournalWindow::ShowChosenCase() {
     m_chosen->setText(
         tr("起卦于 %1　%2起卦　卦时 %3　%4 → %5\n占测缘由：%6")
             .arg(LocalTimeText(c->castAt), MethodName(c->method),
-                 QString::fromStdString(c->momentUsed),
+                 QString::fromStdString(ShownMomentUsed(c->momentUsed, AppliedLanguage())),
                  QString::fromStdString(ShownHexagramName(c->mainName, AppliedLanguage())),
                  QString::fromStdString(ShownHexagramName(c->changedName, AppliedLanguage())),
                  c->reason.empty() ? tr("（无）") : QString::fromStdString(c->reason)));

@@ -103,7 +103,9 @@ QWidget* OtherCastDialog::BuildHoutianPage() {
         for (const ImageWord& word : kImageWords) {
             if (word.trigram == trigram) {
                 m_image->addItem(
-                    tr("%1（%2）").arg(CoreText(word.word), CoreText(TrigramName(trigram))),
+                    tr("%1（%2）").arg(QString::fromUtf8(TranslatedIn(CurrentLanguage(), "image",
+                                                                     word.word)),
+                                       CoreText(TrigramName(trigram))),
                     Text(word.word));
             }
         }
@@ -176,7 +178,7 @@ QWidget* OtherCastDialog::BuildLunarPage() {
     m_month = new QComboBox(page);
     m_month->setObjectName(QStringLiteral("农历月"));
     for (int month = 1; month <= 12; ++month) {
-        m_month->addItem(QString::fromStdString(LunarMonthText(month, false)), month);
+        m_month->addItem(QString::fromStdString(ShownLunarMonth(month, false, AppliedLanguage())), month);
     }
     m_leap = new QCheckBox(tr("闰月"), page);
     m_leap->setObjectName(QStringLiteral("闰月"));
@@ -187,7 +189,7 @@ QWidget* OtherCastDialog::BuildLunarPage() {
     m_day = new QComboBox(page);
     m_day->setObjectName(QStringLiteral("农历日"));
     for (int day = 1; day <= 30; ++day) {
-        m_day->addItem(QString::fromStdString(LunarDayText(day)), day);
+        m_day->addItem(QString::fromStdString(ShownLunarDay(day, AppliedLanguage())), day);
     }
     form->addRow(tr("日："), m_day);
 
