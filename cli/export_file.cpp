@@ -17,7 +17,7 @@
 
 #include "i18n/catalogue.h"
 #include "i18n/fill.h"
-#include "journal/system_reason.h"
+#include "storage/system_reason.h"
 #include "journal/temporary_name.h"
 #include "cli/shown_text.h"
 

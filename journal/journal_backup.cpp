@@ -17,7 +17,7 @@
 #include "journal/journal.h"
 #include "journal/journal_internal.h"
 #include "journal/sqlite.h"
-#include "journal/system_reason.h"
+#include "storage/system_reason.h"
 #include "journal/temporary_name.h"
 
 namespace meihua {

@@ -20,7 +20,7 @@
 #include "i18n/fill.h"
 #include "journal/journal_internal.h"
 #include "journal/sqlite.h"
-#include "journal/system_reason.h"
+#include "storage/system_reason.h"
 #include "storage/data_folder.h"
 
 namespace meihua {

@@ -13,6 +13,7 @@
 #include "i18n/catalogue.h"
 #include "i18n/phrase.h"
 #include "storage/data_folder.h"
+#include "storage/system_reason.h"
 
 namespace fs = std::filesystem;
 
@@ -22,7 +23,8 @@ namespace {
 
 std::string Quoted(const fs::path& path) { return "“" + path.string() + "”"; }
 
-std::string Reason(const std::error_code& ec) { return ec.message(); }
+// What the system said of a failed file operation.
+Phrase Reason(const std::error_code& ec) { return SystemReason(ec.value()); }
 
 // Reads at most `limit` bytes of the regular file at `path`, never blocking on what is not
 // one: the file is opened without following a link and without waiting for a writer (a
@@ -37,7 +39,7 @@ std::optional<std::string> ReadRegular(const fs::path& path, std::size_t limit,
         if (reason == ELOOP && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
             error = Phrased("{1} 是符号链接，未读取；请给出它所指的文件", Quoted(path));
         } else {
-            error = Phrased("无法打开 {1}：{2}", Quoted(path), std::strerror(reason));
+            error = Phrased("无法打开 {1}：{2}", Quoted(path), SystemReason(reason));
         }
         return std::nullopt;
     }
@@ -58,7 +60,7 @@ std::optional<std::string> ReadRegular(const fs::path& path, std::size_t limit,
             continue;
         }
         if (got < 0) {
-            error = Phrased("无法打开 {1}：{2}", Quoted(path), std::strerror(errno));
+            error = Phrased("无法打开 {1}：{2}", Quoted(path), SystemReason(errno));
             ::close(fd);
             return std::nullopt;
         }
@@ -81,7 +83,7 @@ bool MakeFolders(const fs::path& dir, Phrase& error) {
     for (const fs::path& part : dir) {
         built /= part;
         if (::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST) {
-            error = Phrased("无法建立文件夹 {1}：{2}", Quoted(built), std::strerror(errno));
+            error = Phrased("无法建立文件夹 {1}：{2}", Quoted(built), SystemReason(errno));
             return false;
         }
     }

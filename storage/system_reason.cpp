@@ -1,4 +1,4 @@
-#include "journal/system_reason.h"
+#include "storage/system_reason.h"
 
 #include <cerrno>
 #include <cstring>

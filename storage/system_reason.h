@@ -1,6 +1,7 @@
 #pragma once
 
-// The reason a system call failed, as the journal's and the exports' messages give it.
+// The reason a system call failed, as the messages of the journal, the kept texts and the
+// exports give it.
 
 #include "i18n/phrase.h"
 
