@@ -21,6 +21,7 @@
 #include "i18n/catalogue.h"
 #include "i18n/fill.h"
 #include "words/shown_names.h"
+#include "words/stats_text.h"
 #include "journal/cast_case.h"
 #include "words/case_record.h"
 #include "journal/journal.h"
@@ -441,18 +442,7 @@ int Note(const CommandLine& line) {
 
 // A group's key as a person reads it.
 std::string GroupName(StatsBy by, const std::string& key) {
-    if (key.empty()) return by == StatsBy::Category ? Tr("（未分事类）") : Tr("（无）");
-    if (by == StatsBy::Warning) return key == kWarnedKey ? Tr("有边界提示") : Tr("无边界提示");
-    if (by == StatsBy::Method) {
-        if (const std::optional<CastMethod> m = CastMethodFromKey(key)) {
-            return Tr(std::string(CastMethodOf(*m).name));
-        }
-    }
-    if (by == StatsBy::Hexagram) return ShownHexagramName(key, CurrentLanguage());
-    if (by == StatsBy::Relation || by == StatsBy::State || by == StatsBy::Category) {
-        return Tr(key);
-    }
-    return key;
+    return StatsGroupName(by, key, CurrentLanguage());
 }
 
 std::string Percent(double value) {

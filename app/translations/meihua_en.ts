@@ -1143,22 +1143,6 @@ Quit anyway?</translation>
         <translation>M%1</translation>
     </message>
     <message>
-        <source>（未分事类）</source>
-        <translation>(no matter)</translation>
-    </message>
-    <message>
-        <source>（无）</source>
-        <translation>(none)</translation>
-    </message>
-    <message>
-        <source>有边界提示</source>
-        <translation>With boundary warning</translation>
-    </message>
-    <message>
-        <source>无边界提示</source>
-        <translation>No boundary warning</translation>
-    </message>
-    <message>
         <source>n=%1&#x3000;应 %2&#x3000;部分应 %3&#x3000;不应 %4</source>
         <translation>n=%1  hit %2  partly %3  miss %4</translation>
     </message>

@@ -1143,22 +1143,6 @@
         <translation>%1月</translation>
     </message>
     <message>
-        <source>（未分事类）</source>
-        <translation>（未分事類）</translation>
-    </message>
-    <message>
-        <source>（无）</source>
-        <translation>（無）</translation>
-    </message>
-    <message>
-        <source>有边界提示</source>
-        <translation>有邊界提示</translation>
-    </message>
-    <message>
-        <source>无边界提示</source>
-        <translation>無邊界提示</translation>
-    </message>
-    <message>
         <source>n=%1&#x3000;应 %2&#x3000;部分应 %3&#x3000;不应 %4</source>
         <translation>n=%1&#x3000;應 %2&#x3000;部分應 %3&#x3000;不應 %4</translation>
     </message>

@@ -10,6 +10,7 @@
 #include "app/widgets/journal_model.h"
 #include "app/window_language.h"
 #include "words/shown_names.h"
+#include "words/stats_text.h"
 
 namespace meihua {
 
@@ -164,16 +165,7 @@ RateBars::RateBars(QWidget* parent) : QWidget(parent) {
 }
 
 QString RateBars::GroupName(StatsBy by, const std::string& key) {
-    if (key.empty()) {
-        return by == StatsBy::Category ? QCoreApplication::translate("StatsViews", "（未分事类）")
-                                       : QCoreApplication::translate("StatsViews", "（无）");
-    }
-    if (by == StatsBy::Warning) {
-        return key == kWarnedKey ? QCoreApplication::translate("StatsViews", "有边界提示")
-                                 : QCoreApplication::translate("StatsViews", "无边界提示");
-    }
-    if (by == StatsBy::Method) return MethodName(key);
-    return CoreText(key);  // a relation or category of the core
+    return QString::fromStdString(StatsGroupName(by, key, AppliedLanguage()));
 }
 
 namespace {
