@@ -19,6 +19,13 @@
 
 namespace meihua {
 
+/// What a text of a phrase names, for the words layer to say in the language shown.
+enum class PhraseName {
+    None,         ///< a text that stands as it is (a file's name, a number)
+    Hexagram,     ///< a hexagram by its short name, 革
+    LineLabel,    ///< a line of a hexagram by its label, 初九
+};
+
 class Phrase {
 public:
     Phrase() = default;
@@ -30,12 +37,22 @@ public:
         return p;
     }
 
+    /// A text that names `what`: its source text is `text`, and the words layer says it as
+    /// that thing is said in the language shown.
+    static Phrase Naming(PhraseName what, std::string text) {
+        Phrase p = Verbatim(std::move(text));
+        p.m_names = what;
+        return p;
+    }
+
     /// The catalogue's pattern; empty for a verbatim text.
     const std::string& pattern() const { return m_pattern; }
     /// The verbatim text, for a phrase without a pattern.
     const std::string& text() const { return m_text; }
     /// What fills {1}, {2} … of the pattern, in order.
     const std::vector<Phrase>& parts() const { return m_parts; }
+    /// What a verbatim text names.
+    PhraseName names() const { return m_names; }
     bool empty() const { return m_pattern.empty() && m_text.empty(); }
 
     friend bool operator==(const Phrase&, const Phrase&) = default;
@@ -47,6 +64,7 @@ private:
     std::string m_pattern;
     std::string m_text;
     std::vector<Phrase> m_parts;
+    PhraseName m_names = PhraseName::None;
 };
 
 namespace phrase_detail {

@@ -79,21 +79,6 @@ const std::vector<std::string> kTyped = {
 
 const char kTexts[] = "革\n己日乃孚，元亨利贞，悔亡。\n初九\n巩用黄牛之革。\n六二\n己日乃革之，征吉，无咎。\n";
 
-// Lines still worded in the core's texts layer, which names the hexagrams and lines a text
-// lacks by their Simplified labels in every language: they move to the words layer.
-const std::vector<std::string> kNotYetMoved = {" lacks ", "hexagrams missing: ", "缺 "};
-
-// `text` without the lines that hold one of `words`.
-std::string WithoutLines(const std::string& text, const std::vector<std::string>& words) {
-    std::string kept;
-    for (const std::string& line : Lines(text)) {
-        if (std::none_of(words.begin(), words.end(),
-                         [&](const std::string& word) { return line.find(word) != std::string::npos; })) {
-            kept += line + "\n";
-        }
-    }
-    return kept;
-}
 
 // Where a line of ours differs from s2twp's conversion of it, and rightly: 咸 names hexagram
 // 31 (s2twp reads 鹹, salty); 丑 is the branch (s2twp reads 醜, ugly); 凶 is the book's word
@@ -195,7 +180,7 @@ TEST(MeihuaCastSurface, EveryCommandSpeaksTheLanguageShown) {
             const Outcome r = home.Run(run.args, run.input, locale);
             std::vector<std::string> typed = kTyped;
             typed.insert(typed.end(), run.typed.begin(), run.typed.end());
-            const std::string said = WithoutLines(Without(r.out + r.err, typed), kNotYetMoved);
+            const std::string said = Without(r.out + r.err, typed);
             if (locale == std::string("LANG=en_US.UTF-8")) {
                 EXPECT_EQ(FirstHan(said), "") << r.out << r.err;
             } else {

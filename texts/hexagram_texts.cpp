@@ -40,6 +40,11 @@ std::string_view ShortName(int number) {
     return kKingWen[static_cast<std::size_t>(number - 1)].shortName;
 }
 
+// The hexagram of King Wen number `number` as a phrase names it, by its short name.
+Phrase NamedHexagram(int number) {
+    return Phrase::Naming(PhraseName::Hexagram, std::string(ShortName(number)));
+}
+
 bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000 || c == 0xFEFF; }
 
 // `text` without white space (the full-width space included) at either end.
@@ -258,7 +263,7 @@ private:
         m_entry = nullptr;
         if (slot) {
             Unplaced(number, N_("{1} 重复出现，保留第 {2} 行起的那一处"),
-                     std::string(ShortName(h.number)),
+                     NamedHexagram(h.number),
                      m_headings[static_cast<std::size_t>(h.number - 1)]);
             m_skipping = true;
             return;
@@ -279,7 +284,7 @@ private:
         if (m_skipping) {
             return;
         }
-        const std::string name = LineLabel(label.position, label.yang);
+        const Phrase name = Phrase::Naming(PhraseName::LineLabel, LineLabel(label.position, label.yang));
         if (m_current == 0) {
             Unplaced(number, N_("{1} 之前没有卦名"), name);
             m_entry = nullptr;
@@ -291,12 +296,12 @@ private:
                               : (h.Get(label.position) == kYang) == label.yang;
         m_entry = nullptr;
         if (!fits) {
-            Unplaced(number, N_("{1} 卦没有 {2}"), std::string(ShortName(m_current)), name);
+            Unplaced(number, N_("{1} 卦没有 {2}"), NamedHexagram(m_current), name);
             return;
         }
         std::string& slot = Current().lines[static_cast<std::size_t>(label.position - 1)];
         if (!slot.empty()) {
-            Unplaced(number, N_("{1} 的 {2} 重复"), std::string(ShortName(m_current)), name);
+            Unplaced(number, N_("{1} 的 {2} 重复"), NamedHexagram(m_current), name);
             return;
         }
         slot = std::string(label.text);
@@ -315,12 +320,12 @@ private:
 };
 
 void FindMissing(TextsImport& out) {
-    std::vector<std::string> absent;
+    std::vector<int> absent;
     for (int n = 1; n <= 64; ++n) {
         const std::optional<HexagramText>& t =
             out.library.hexagrams[static_cast<std::size_t>(n - 1)];
         if (!t) {
-            absent.emplace_back(ShortName(n));
+            absent.push_back(n);
             continue;
         }
         const Hexagram h = HexagramOfNumber(n);
@@ -333,22 +338,22 @@ void FindMissing(TextsImport& out) {
         }
         for (int p = 1; p <= 6; ++p) {
             if (t->lines[static_cast<std::size_t>(p - 1)].empty()) {
-                lack(Phrase::Verbatim(LineLabel(p, h.Get(p) == kYang)));
+                lack(Phrase::Naming(PhraseName::LineLabel, LineLabel(p, h.Get(p) == kYang)));
             }
         }
         if (n <= 2 && t->lines[6].empty()) {
-            lack(Phrase::Verbatim(LineLabel(7, n == 1)));
+            lack(Phrase::Naming(PhraseName::LineLabel, LineLabel(7, n == 1)));
         }
         if (!lacks.empty()) {
-            out.missing.push_back(Phrased("{1}：缺 {2}", std::string(ShortName(n)), lacks));
+            out.missing.push_back(Phrased("{1}：缺 {2}", NamedHexagram(n), lacks));
         }
     }
     if (!absent.empty() && absent.size() < 64) {
-        std::string names;
-        for (const std::string& name : absent) {
-            names += " " + name;
+        Phrase names;  // "屯 蒙 需"
+        for (const int n : absent) {
+            names = names.empty() ? NamedHexagram(n) : Phrased("{1} {2}", names, NamedHexagram(n));
         }
-        out.missing.push_back(Phrased("缺 {1} 卦：{2}", absent.size(), names.substr(1)));
+        out.missing.push_back(Phrased("缺 {1} 卦：{2}", absent.size(), names));
     }
 }
 

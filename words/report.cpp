@@ -394,17 +394,7 @@ std::string TextsText(const ChartTexts& t, Language language) {
         return text.empty() ? std::string(Tr(Spoken(), "（未导入）")) : text;
     };
     // The texts name a hexagram by its short name (革, 訟), in English by its one name.
-    const auto hexagram = [](const std::string& name) {
-        const std::optional<int> number = KingWenNumberOfName(name);
-        if (!number) return ShownHexagramName(name, Spoken());
-        const KingWenEntry& entry = kKingWen[static_cast<std::size_t>(*number - 1)];
-        switch (Spoken()) {
-            case Language::English: return EnglishHexagramName(*number);
-            case Language::Traditional: return std::string(entry.traditional);
-            case Language::Simplified: break;
-        }
-        return std::string(entry.shortName);
-    };
+    const auto hexagram = [](const std::string& name) { return ShownShortHexagramName(name, Spoken()); };
     Lines out;
     out.AddAll(Tr(Spoken(), "经文"),
                {Fill(Tr(Spoken(), "本卦 {1}："), {hexagram(t.mainName)}) + shown(t.main),

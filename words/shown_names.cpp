@@ -196,6 +196,23 @@ std::string ShownDoubleHour(int branch, Language language) {
     return Fill(Translated(language, "{1}时"), {ShownBranch(branch, language)});
 }
 
+std::string ShownShortHexagramName(const std::string& name, Language language) {
+    const std::optional<int> number = KingWenNumberOfName(name);
+    if (!number) {
+        return ShownHexagramName(name, language);
+    }
+    const KingWenEntry& entry = kKingWen[static_cast<std::size_t>(*number - 1)];
+    switch (language) {
+        case Language::English:
+            return EnglishHexagramName(*number);
+        case Language::Traditional:
+            return std::string(entry.traditional);
+        case Language::Simplified:
+            break;
+    }
+    return std::string(entry.shortName);
+}
+
 std::string ShownLineName(std::string_view name, Language language) {
     if (language != Language::English) {
         return std::string(Translated(language, name));

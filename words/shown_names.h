@@ -28,6 +28,10 @@ std::string TitleCase(std::string_view upperCaseName);
 /// The English name of hexagram 1..64 in King Wen order; empty for any other number.
 std::string EnglishHexagramName(int kingWenNumber);
 
+/// A hexagram as the texts name it, by its short name (革, 訟): "革", "訟", "Revolution"; a
+/// full name as ShownHexagramName gives it.
+std::string ShownShortHexagramName(const std::string& name, Language language);
+
 /// `name` (a full name as the tables write it, "泽火革") as `language` shows it, from the
 /// catalogue, where the 64 names are marked where the King Wen table lists them: 澤火革,
 /// "Revolution" (Unicode's name, EnglishHexagramName); a text that names no hexagram is
