@@ -10,7 +10,7 @@
 // marked text into the catalogues, and the test i18n.catalogues fails while one has no
 // translation).
 //
-// Keywords for xgettext: Tr:1,1t, Tr:2,2t, N_, TrIn:1c,2,2t, TrIn:2c,3,3t, NC_:1c,2, Phrased,
+// Keywords for xgettext: Tr:1,1t, Tr:2,2t, N_, TrIn:1c,2,2t, TrIn:2c,3,3t, NC_:1c,2, Phrased, PhrasedIn:1c,2,
 // Translated:2 and TranslatedIn:2c,3.
 
 #include <optional>

@@ -47,6 +47,8 @@ public:
 
     /// The catalogue's pattern; empty for a verbatim text.
     const std::string& pattern() const { return m_pattern; }
+    /// The pattern's context in the catalogue (msgctxt), where one pattern reads two ways.
+    const std::string& context() const { return m_context; }
     /// The verbatim text, for a phrase without a pattern.
     const std::string& text() const { return m_text; }
     /// What fills {1}, {2} … of the pattern, in order.
@@ -60,7 +62,10 @@ public:
 private:
     template <typename... Parts>
     friend Phrase Phrased(std::string_view pattern, Parts&&... parts);
+    template <typename... Parts>
+    friend Phrase PhrasedIn(std::string_view context, std::string_view pattern, Parts&&... parts);
 
+    std::string m_context;
     std::string m_pattern;
     std::string m_text;
     std::vector<Phrase> m_parts;
@@ -86,6 +91,15 @@ Phrase Phrased(std::string_view pattern, Parts&&... parts) {
     Phrase p;
     p.m_pattern = std::string(pattern);
     (p.m_parts.push_back(phrase_detail::Part(std::forward<Parts>(parts))), ...);
+    return p;
+}
+
+/// The sentence `pattern` as said in `context` (marked with it for the catalogue), filled by
+/// `parts`.
+template <typename... Parts>
+Phrase PhrasedIn(std::string_view context, std::string_view pattern, Parts&&... parts) {
+    Phrase p = Phrased(pattern, std::forward<Parts>(parts)...);
+    p.m_context = std::string(context);
     return p;
 }
 

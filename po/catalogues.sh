@@ -16,7 +16,7 @@ trap 'rm -rf "$work"' EXIT
 # when it fails.
 if ! (cd "$src" && xgettext --from-code=UTF-8 --language=C++ --force-po --no-location \
     --package-name=meihua --keyword= --keyword=Tr:1,1t --keyword=Tr:2,2t --keyword=N_ --keyword=TrIn:1c,2,2t --keyword=TrIn:2c,3,3t \
-    --keyword=NC_:1c,2 --keyword=Phrased:1 --keyword=Translated:2 --keyword=TranslatedIn:2c,3 --files-from="$work/files" -o "$work/meihua.pot" 2>"$work/xgettext"); then
+    --keyword=NC_:1c,2 --keyword=Phrased:1 --keyword=PhrasedIn:1c,2 --keyword=Translated:2 --keyword=TranslatedIn:2c,3 --files-from="$work/files" -o "$work/meihua.pot" 2>"$work/xgettext"); then
     cat "$work/xgettext" >&2
     exit 1
 fi

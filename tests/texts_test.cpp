@@ -16,6 +16,7 @@
 #include "engine/unicode_hexagrams.h"
 #include "texts/hexagram_texts.h"
 #include "texts/texts_store.h"
+#include "words/phrase_text.h"
 #include "words/texts_report.h"
 
 namespace meihua {
@@ -393,6 +394,36 @@ TEST(Symbols, TheSixtyFourFollowUnicodesNamesAndOrder) {
     EXPECT_EQ(KingWenNumberOfName("既濟"), 63);
     EXPECT_EQ(HexagramSymbol(64), "䷿");
     EXPECT_EQ(HexagramSymbol(65), "");
+}
+
+// What an import lacks is kept as facts and said in the language shown: the hexagrams and
+// lines it names, and the list of absent hexagrams, while the JSON keeps the Simplified text.
+TEST(Texts, WhatATextLacksIsSaidInTheLanguageShown) {
+    const TextsImport t = ParseTexts("革\n革：假。\n六二：x\n九二：y\n");
+    ASSERT_EQ(t.missing.size(), 2u);
+    const struct {
+        Language language;
+        const char* lacks;
+        const char* absentStart;
+    } rows[] = {
+        {Language::Simplified, "革：缺 初九、九三、九四、九五、上六", "缺 63 卦：乾 坤 屯"},
+        {Language::Traditional, "革：缺 初九、九三、九四、九五、上六", "缺 63 卦：乾 坤 屯 蒙 需 訟"},
+        {Language::English,
+         "Revolution: lacks Nine at the beginning, Nine in the third place, Nine in the fourth "
+         "place, Nine in the fifth place, Six at the top",
+         "63 hexagrams missing: The Creative Heaven, The Receptive Earth, Difficulty"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(Worded(row.language, t.missing[0]), row.lacks);
+        EXPECT_TRUE(Worded(row.language, t.missing[1]).starts_with(row.absentStart))
+            << Worded(row.language, t.missing[1]);
+    }
+    EXPECT_EQ(SourceText(t.missing[1]).substr(0, std::string("缺 63 卦：乾 坤 屯").size()),
+              "缺 63 卦：乾 坤 屯");
+    // "九二" in a hexagram whose second line is yin is named, not placed.
+    ASSERT_EQ(t.unplaced.size(), 1u);
+    EXPECT_EQ(Worded(Language::English, t.unplaced[0].what),
+              "Revolution has no Nine in the second place");
 }
 
 }  // namespace

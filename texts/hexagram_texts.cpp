@@ -351,7 +351,8 @@ void FindMissing(TextsImport& out) {
     if (!absent.empty() && absent.size() < 64) {
         Phrase names;  // "屯 蒙 需"
         for (const int n : absent) {
-            names = names.empty() ? NamedHexagram(n) : Phrased("{1} {2}", names, NamedHexagram(n));
+            names = names.empty() ? NamedHexagram(n)
+                                  : PhrasedIn("list of names", "{1} {2}", names, NamedHexagram(n));
         }
         out.missing.push_back(Phrased("缺 {1} 卦：{2}", absent.size(), names));
     }

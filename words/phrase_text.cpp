@@ -24,7 +24,10 @@ std::string Worded(Language language, const Phrase& phrase) {
     for (const Phrase& part : phrase.parts()) {
         parts.push_back(Worded(language, part));
     }
-    return FillAll(Translated(language, phrase.pattern()), parts);
+    return FillAll(phrase.context().empty()
+                       ? Translated(language, phrase.pattern())
+                       : TranslatedIn(language, phrase.context(), phrase.pattern()),
+                   parts);
 }
 
 }  // namespace meihua
