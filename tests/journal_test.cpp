@@ -987,21 +987,21 @@ TEST_F(JournalTest, ProcessKilledDuringALargeImportLeavesAWholeJournal) {
         j.ImportJsonLines(in, source);
         return true;
     });
-    // Pages spill into the write-ahead log while the import's transaction is still open.
+    // Pages spill into the write-ahead log while the import's transaction is still open. The
+    // import is killed then, or ends by itself, however long a loaded machine takes: the
+    // journal is never opened beside an import still running.
     const fs::path wal = file.string() + "-wal";
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
     bool killed = false;
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (::waitpid(pid, nullptr, WNOHANG) != pid) {
         std::error_code ec;
         if (fs::file_size(wal, ec) > 4u << 20) {
             ::kill(pid, SIGKILL);
             killed = true;
+            Wait(pid);
             break;
         }
-        if (::waitpid(pid, nullptr, WNOHANG) == pid) break;
         std::this_thread::sleep_for(2ms);
     }
-    if (killed) Wait(pid);
     RecordProperty("killed", killed ? "yes" : "no");
 
     Journal j(file);
