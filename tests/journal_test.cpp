@@ -732,7 +732,7 @@ TEST_F(JournalTest, ReadingAJournalNotMadeYetMakesNothing) {
     EXPECT_FALSE(j.Get("00000000-0000-4000-8000-000000000000"));
     EXPECT_FALSE(fs::exists(m_dir / "none"));
     EXPECT_THROW(Journal(fs::path(), JournalAccess::ReadOnly), JournalError);
-    EXPECT_THROW(Journal(fs::path()), JournalError);
+    EXPECT_THROW(Journal{fs::path()}, JournalError);  // braces: not read as a declaration
 }
 
 // A journal made readable by others before it was made private, side files included.
