@@ -116,3 +116,13 @@ startup: deps configure
 	for l in $(STARTUP_LOCALES); do \
 	    LANG=$$l bench/startup/run $(BUILD)/bin/meihua $(BUILD)/bin/meihua-startup-baseline $(STARTUP_RUNS) || exit 1; \
 	done
+
+# The same on Qt's offscreen platform, with no display: exec to first shown and maximum
+# resident memory, medians of 20 runs each, under zh_CN and en_US.
+.PHONY: startup-offscreen
+startup-offscreen: deps configure
+	cmake --build $(BUILD) -j $(JOBS) --target meihua meihua-startup-baseline meihua-startup-probe
+	for l in zh_CN.UTF-8 en_US.UTF-8; do \
+	    LANG=$$l bench/startup/offscreen $(BUILD)/bin/meihua $(BUILD)/bin/meihua-startup-baseline \
+	        $(BUILD)/bin/meihua-startup-probe.so 20 || exit 1; \
+	done
