@@ -27,10 +27,17 @@ run: deps build
 test: deps build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The sanitizers' build is also the fuzzers': clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer on every target, the libraries instrumented for libFuzzer too
+# (fuzz/CMakeLists.txt), at -O1 with line tables only, enough for the sanitizers' stack traces.
+# `make test-sanitize` builds it all and runs every test; `make fuzz` needs only its fuzz targets.
+SANITIZERS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+
 $(SANITIZE_BUILD)/build.ninja:
-	cmake -S . -B $(SANITIZE_BUILD) $(GENERATOR) $(STRICT) -DCMAKE_BUILD_TYPE=Debug \
-	    -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
-	    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+	cmake -S . -B $(SANITIZE_BUILD) $(GENERATOR) $(STRICT) -DCMAKE_CXX_COMPILER=clang++ \
+	    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
+	    -DCMAKE_CXX_FLAGS="$(SANITIZERS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZERS)" \
+	    -DMEIHUA_FUZZ=ON -DMEIHUA_BENCHMARKS=OFF
 
 test-sanitize: deps $(SANITIZE_BUILD)/build.ninja
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
@@ -74,20 +81,15 @@ package: deps
 lintian: package
 	lintian -EvI --pedantic --fail-on error,warning $(PACKAGE_BUILD)/*.changes
 
-# Fuzzing with libFuzzer in a clang build of its own: each target runs FUZZ_SECONDS over a
-# copy of its corpus in fuzz/corpus, so the corpus kept here never changes; JOBS of them at once.
-FUZZ_BUILD   ?= build-fuzz
+# Fuzzing with libFuzzer, in the sanitizers' build: each target runs FUZZ_SECONDS over a copy
+# of its corpus in fuzz/corpus, so the corpus kept here never changes; JOBS of them at once.
 FUZZ_SECONDS ?= 60
 
 .PHONY: fuzz
-$(FUZZ_BUILD)/build.ninja:
-	cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) $(STRICT) -DCMAKE_CXX_COMPILER=clang++ \
-	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMEIHUA_FUZZ=ON
-
-fuzz: deps $(FUZZ_BUILD)/build.ninja
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target text_number_fuzzer cast_fuzzer characters_fuzzer \
-	    journal_import_fuzzer
-	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS)
+fuzz: deps $(SANITIZE_BUILD)/build.ninja
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target text_number_fuzzer cast_fuzzer \
+	    characters_fuzzer journal_import_fuzzer
+	fuzz/run $(SANITIZE_BUILD) $(FUZZ_SECONDS) $(JOBS)
 
 # Benchmarks in a Release build; each figure is also read against two baselines of the run.
 BENCH_BUILD ?= build-bench
@@ -113,4 +115,14 @@ startup: deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target meihua meihua-startup-baseline
 	for l in $(STARTUP_LOCALES); do \
 	    LANG=$$l bench/startup/run $(BUILD)/bin/meihua $(BUILD)/bin/meihua-startup-baseline $(STARTUP_RUNS) || exit 1; \
+	done
+
+# The same on Qt's offscreen platform, with no display: exec to first shown and maximum
+# resident memory, medians of 20 runs each, under zh_CN and en_US.
+.PHONY: startup-offscreen
+startup-offscreen: deps configure
+	cmake --build $(BUILD) -j $(JOBS) --target meihua meihua-startup-baseline meihua-startup-probe
+	for l in zh_CN.UTF-8 en_US.UTF-8; do \
+	    LANG=$$l bench/startup/offscreen $(BUILD)/bin/meihua $(BUILD)/bin/meihua-startup-baseline \
+	        $(BUILD)/bin/meihua-startup-probe.so 20 || exit 1; \
 	done

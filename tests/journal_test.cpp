@@ -732,7 +732,7 @@ TEST_F(JournalTest, ReadingAJournalNotMadeYetMakesNothing) {
     EXPECT_FALSE(j.Get("00000000-0000-4000-8000-000000000000"));
     EXPECT_FALSE(fs::exists(m_dir / "none"));
     EXPECT_THROW(Journal(fs::path(), JournalAccess::ReadOnly), JournalError);
-    EXPECT_THROW(Journal(fs::path()), JournalError);
+    EXPECT_THROW(Journal{fs::path()}, JournalError);  // braces: not read as a declaration
 }
 
 // A journal made readable by others before it was made private, side files included.
@@ -990,21 +990,21 @@ TEST_F(JournalTest, ProcessKilledDuringALargeImportLeavesAWholeJournal) {
         j.ImportJsonLines(in, source);
         return true;
     });
-    // Pages spill into the write-ahead log while the import's transaction is still open.
+    // Pages spill into the write-ahead log while the import's transaction is still open. The
+    // import is killed then, or ends by itself, however long a loaded machine takes: the
+    // journal is never opened beside an import still running.
     const fs::path wal = file.string() + "-wal";
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
     bool killed = false;
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (::waitpid(pid, nullptr, WNOHANG) != pid) {
         std::error_code ec;
         if (fs::file_size(wal, ec) > 4u << 20) {
             ::kill(pid, SIGKILL);
             killed = true;
+            Wait(pid);
             break;
         }
-        if (::waitpid(pid, nullptr, WNOHANG) == pid) break;
         std::this_thread::sleep_for(2ms);
     }
-    if (killed) Wait(pid);
     RecordProperty("killed", killed ? "yes" : "no");
 
     Journal j(file);
