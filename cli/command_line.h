@@ -60,6 +60,15 @@ struct UsageError {
     std::string problem;
 };
 
+/// Runs the command line `argv` names, as meihua-cast: prints a help page or the version, or
+/// runs the command, and returns its exit status. Throws UsageError for words that cannot be
+/// run, after setting `helpFor` to the command whose page the error should point to.
+int Run(int argc, char** argv, std::string& helpFor);
+
+/// What is wrong with the command line `words` (without the program's name), in the words
+/// a usage error prints, or nothing when it would run; runs nothing.
+std::optional<std::string> UsageProblem(const std::vector<std::string>& words);
+
 /// Throws UsageError unless the command has exactly `count` operands.
 void RequireOperands(const CommandLine& line, std::size_t count);
 

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -831,18 +832,16 @@ int CompleteCommand(int argc, char** argv) {
     return 0;
 }
 
-// Parses the command line and runs its command. `helpFor` names the command as soon as it is
-// known, for the pointer to its page that a usage error ends with.
-int Run(int argc, char** argv, std::string& helpFor) {
-    if (argc > 1 && argv[1] == kCompleteCommand) {
-        return CompleteCommand(argc, argv);
-    }
-    CommandLine line;
+// Reads `words` (the command line without the program's name) into `line`, throwing
+// UsageError when they cannot be run. `helpFor` names the command as soon as it is known, for
+// the pointer to its page that a usage error ends with. Returns the text to print instead of
+// running a command, when the words ask for a help page or the version.
+std::optional<std::string> Parse(std::vector<std::string> words, CommandLine& line,
+                                 std::string& helpFor) {
     CLI::App app("meihua-cast", "meihua-cast");
     Declare(app, line);
     RecordTheOptionChecked(app);
 
-    std::vector<std::string> words(argv + 1, argv + argc);
     std::vector<std::string> afterDashes = SplitAtDoubleDash(words);
     MoveOptionsAfterTheCommand(app, words);
     // CLI11 reads its words from the last; this keeps the order they were typed in.
@@ -852,11 +851,9 @@ int Run(int argc, char** argv, std::string& helpFor) {
         app.parse(words);  // takes the words it reads from `words`
     } catch (const CLI::CallForHelp&) {
         const HelpPage* page = FindHelpPage(GivenCommand(app));
-        std::cout << (page != nullptr ? PageText(*page) : HelpText());
-        return 0;
+        return page != nullptr ? PageText(*page) : HelpText();
     } catch (const CLI::CallForVersion& e) {
-        std::cout << e.what() << "\n";
-        return 0;
+        return std::string(e.what()) + "\n";
     } catch (const CLI::ParseError& e) {
         helpFor = GivenCommand(app);
         throw UsageError{ProblemOf(app, e, given, words.size())};
@@ -873,21 +870,44 @@ int Run(int argc, char** argv, std::string& helpFor) {
     }
     line.command = app.get_subcommands().front()->get_name();
     line.operands.insert(line.operands.end(), afterDashes.begin(), afterDashes.end());
-    const Command& command = *FindCommand(line.command);
     if (line.command == "help") {
         helpFor.clear();  // a page that cannot be found: the full page lists them all
     }
     // The app declares the journal's options for every command, so that they stand anywhere.
     for (const char* option : {"--save", "--reason", "--judgement", "--category", "--omen"}) {
         if (!TakesProgramOption(GivenCommand(app), option) && app.count(option) > 0) {
-            throw UsageError{Fill(Tr("{1} 不接受 {2}"), helpFor, option)};
+            throw UsageError{Fill(Tr("{1} 不接受 {2}"), GivenCommand(app), option)};
         }
     }
-    CheckSaveOptions(line, command.casts);
-    return command.run(line);
+    CheckSaveOptions(line, FindCommand(line.command)->casts);
+    return std::nullopt;
 }
 
 }  // namespace
+
+int Run(int argc, char** argv, std::string& helpFor) {
+    if (argc > 1 && argv[1] == kCompleteCommand) {
+        return CompleteCommand(argc, argv);
+    }
+    CommandLine line;
+    if (const std::optional<std::string> shown =
+            Parse(std::vector<std::string>(argv + 1, argv + argc), line, helpFor)) {
+        std::cout << *shown;
+        return 0;
+    }
+    return FindCommand(line.command)->run(line);
+}
+
+std::optional<std::string> UsageProblem(const std::vector<std::string>& words) {
+    CommandLine line;
+    std::string helpFor;
+    try {
+        Parse(words, line, helpFor);
+    } catch (const UsageError& e) {
+        return e.problem;
+    }
+    return std::nullopt;
+}
 
 void RequireOperands(const CommandLine& line, std::size_t count) {
     if (line.operands.size() < count) {
@@ -905,24 +925,3 @@ void RequireAtMostOperands(const CommandLine& line, std::size_t most) {
 }
 
 }  // namespace meihua::cli
-
-int main(int argc, char** argv) {
-    // The readable output speaks the locale's language; the JSON is the same in every one.
-    meihua::UseLanguage(meihua::LanguageOfEnvironment());
-    std::string helpFor;
-    int status = 0;
-    try {
-        status = meihua::cli::Run(argc, argv, helpFor);
-    } catch (const meihua::cli::UsageError& e) {
-        std::cerr << "meihua-cast: "
-                  << meihua::cli::ShownLines(
-                         meihua::Fill(meihua::Tr("{1}；见 meihua-cast {2}--help"), e.problem,
-                                      helpFor.empty() ? "" : helpFor + " "))
-                  << "\n";
-        status = 2;
-    } catch (const meihua::cli::MomentError& e) {
-        std::cerr << "meihua-cast: " << meihua::cli::ShownLines(e.what) << "\n";
-        status = 2;
-    }
-    return meihua::cli::FinishOutput(status);
-}

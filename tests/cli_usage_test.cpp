@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "cli_run.h"
+#include "i18n/catalogue.h"
 
 namespace {
 
@@ -223,7 +225,8 @@ TEST(MeihuaCastUsage, EachCommandHasItsOwnPageListingTheOptionsItTakes) {
     const std::set<std::string> every = ListedOptions(full.out);
     ASSERT_TRUE(every.contains("--at=x") && every.contains("--json")) << full.out;
 
-    const std::string journal = JournalEnvironment();
+    // Whether a command takes an option is read as meihua-cast reads its words, in-process.
+    meihua::UseLanguage(meihua::Language::English);
     const std::vector<std::string> pages = {
         "numbers",      "length",         "time",           "count",        "characters",
         "houtian",      "lunar",          "calendar",       "journal",      "journal list",
@@ -259,10 +262,9 @@ TEST(MeihuaCastUsage, EachCommandHasItsOwnPageListingTheOptionsItTakes) {
             }
             std::vector<std::string> args = command;
             args.push_back(option);
-            const Outcome r = RunCast(args, "", {journal, kEnglish});
-            const std::string name = option.substr(0, option.find('='));
-            EXPECT_EQ(Has(r.err, " does not take " + name + ";"), !listed.contains(option))
-                << option << ": " << r.err;
+            const std::string problem = meihua::cli::UsageProblem(args).value_or("");
+            const std::string refused = name + " does not take " + option.substr(0, option.find('='));
+            EXPECT_EQ(problem == refused, !listed.contains(option)) << option << ": " << problem;
         }
     }
     // The page of a journal action is its own, and --help may stand before the command.
