@@ -16,6 +16,7 @@
 #include "app/forms/form_names.h"
 #include "app/settings.h"
 #include "app/window_language.h"
+#include "app/windows/about_window.h"
 #include "app/windows/settings_window.h"
 #include "app_test_support.h"
 #include "i18n/catalogue.h"
@@ -94,6 +95,20 @@ TEST(AppLanguageTest, WindowOpenedInALanguageShowsItsCaptions) {
         auto* journal = f.window->findChild<QAction*>(QStringLiteral("起卦记录"));
         ASSERT_NE(journal, nullptr);  // actions keep their Simplified names
         EXPECT_EQ(journal->text(), row.journalAction);
+    }
+}
+
+// The about window gives the book to the author tradition names, in every language.
+TEST(AppLanguageTest, AboutWindowNamesTheBooksTraditionalAuthor) {
+    const std::pair<Language, QString> rows[] = {{Language::Simplified, QStringLiteral("邵雍")},
+                                                 {Language::Traditional, QStringLiteral("邵雍")},
+                                                 {Language::English, QStringLiteral("Shao Yong")}};
+    for (const auto& [language, author] : rows) {
+        const SpeakingScope speaking(language);
+        AboutWindow about;
+        const QList<QLabel*> labels = about.findChildren<QLabel*>(QStringLiteral("标签1"));
+        ASSERT_FALSE(labels.isEmpty());
+        EXPECT_TRUE(labels.front()->text().contains(author)) << labels.front()->text().toStdString();
     }
 }
 

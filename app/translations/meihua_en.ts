@@ -401,8 +401,8 @@
         <translation>Reversed</translation>
     </message>
     <message>
-        <source>    《梅花易数》传为宋代易学家岑弈所著，是一部以易学中的数学为基础，结合易学中的“象学”进行占卜的书。依先天八卦数理，即乾一，兑二，离三，震四，巽五，坎六，艮七，坤八，随时随地皆可起卦，取卦方式多种多样。</source>
-        <translation>    Plum Blossom Numerology (梅花易数) is said to be the work of Cen Yi, a scholar of the Changes in the Song dynasty. It divines from the numbers of the Changes together with their images. By the numbers of the Earlier Heaven trigrams (Qian 1, Dui 2, Li 3, Zhen 4, Xun 5, Kan 6, Gen 7, Kun 8) a chart can be cast at any time and place, in many different ways.</translation>
+        <source>    《梅花易数》传为宋代易学家邵雍所著，是一部以易学中的数学为基础，结合易学中的“象学”进行占卜的书。依先天八卦数理，即乾一，兑二，离三，震四，巽五，坎六，艮七，坤八，随时随地皆可起卦，取卦方式多种多样。</source>
+        <translation>    Plum Blossom Numerology (梅花易数) is said to be the work of Shao Yong, a scholar of the Changes in the Song dynasty. It divines from the numbers of the Changes together with their images. By the numbers of the Earlier Heaven trigrams (Qian 1, Dui 2, Li 3, Zhen 4, Xun 5, Kan 6, Gen 7, Kun 8) a chart can be cast at any time and place, in many different ways.</translation>
     </message>
     <message>
         <source>确定</source>
