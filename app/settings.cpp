@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "app/window_language.h"
+#include "storage/kept_files.h"
 
 namespace meihua {
 
@@ -266,10 +267,7 @@ ReadingOptions ReadingOptionsOf(const AppSettings& s) {
             .qianKunMutual = s.qianKunMutual};
 }
 
-QString SettingsPath() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-        .filePath(QStringLiteral("meihua/settings.ini"));
-}
+QString SettingsPath() { return QString::fromStdString(UserSettingsFile().string()); }
 
 AppSettings LoadSettings() {
     const AppSettings defaults;

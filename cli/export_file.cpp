@@ -130,25 +130,7 @@ int WriteAll(int fd, const std::function<void(std::ostream&)>& write) {
     return buffer.error() != 0 ? buffer.error() : (out ? 0 : EIO);
 }
 
-bool SameFile(const struct stat& a, const fs::path& b) {
-    struct stat st {};
-    return ::stat(b.c_str(), &st) == 0 && st.st_dev == a.st_dev && st.st_ino == a.st_ino;
-}
-
 }  // namespace
-
-bool IsJournalFile(const fs::path& target, const fs::path& journal) {
-    std::error_code error;
-    const fs::path named = fs::weakly_canonical(fs::absolute(target, error), error);
-    const fs::path kept = fs::weakly_canonical(fs::absolute(journal, error), error);
-    struct stat st {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    for (const char* side : {"", "-wal", "-shm", "-journal"}) {
-        if (named.string() == kept.string() + side) return true;
-        if (exists && SameFile(st, journal.string() + side)) return true;
-    }
-    return false;
-}
 
 void WriteFileWhole(const fs::path& target, const std::function<void(std::ostream&)>& write) {
     struct stat st {};

@@ -17,11 +17,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// True when `target` is the journal `journal` or one of SQLite's side files of it (-wal,
-/// -shm, -journal), by any name: relative, through links, or the same file under another
-/// name. Neither needs to exist.
-bool IsJournalFile(const std::filesystem::path& target, const std::filesystem::path& journal);
-
 /// Calls `write` with a stream into a new temporary file (mode 0600, made exclusively and
 /// never through a link) in `target`'s folder, syncs it and renames it over `target`. On a
 /// failure, or when the program is interrupted meanwhile (SIGINT, SIGTERM, SIGHUP), the

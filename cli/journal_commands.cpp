@@ -27,6 +27,7 @@
 #include "journal/journal.h"
 #include "journal/journal_json.h"
 #include "journal/journal_stats.h"
+#include "storage/kept_files.h"
 
 namespace meihua::cli {
 
@@ -114,6 +115,26 @@ struct JournalFailure {
 
 fs::path JournalFile(const CommandLine& line) {
     return JournalPath(line.journal ? std::optional<fs::path>(*line.journal) : std::nullopt);
+}
+
+enum class KeptFileUse { Export, Backup };
+
+// Refuses to write an export or a backup over a file the program keeps for the user: the
+// journal (the one in use, by any name), the settings or the kept texts.
+void RefuseKeptFile(const fs::path& target, const fs::path& journal, KeptFileUse use) {
+    const std::string shown = Shown(target.string());
+    switch (KeptFileAt(target, journal)) {
+    case KeptFile::None:
+        return;
+    case KeptFile::Journal:
+        throw JournalFailure{use == KeptFileUse::Export
+            ? Fill(Tr("不能导出到 “{1}”：这是起卦记录本身，导出会毁掉其中的记录；未作任何改动。"), shown)
+            : Fill(Tr("不能备份到 “{1}”：这是起卦记录本身；未作任何改动。"), shown)};
+    case KeptFile::Settings:
+        throw JournalFailure{Fill(Tr("不能写入 “{1}”：这是本程序的设置文件；未作任何改动。"), shown)};
+    case KeptFile::Texts:
+        throw JournalFailure{Fill(Tr("不能写入 “{1}”：这是你保存的经文；未作任何改动。"), shown)};
+    }
 }
 
 // Opens the journal; when its modes had to be tightened, says so once on stderr.
@@ -273,10 +294,8 @@ int Export(const CommandLine& line) {
     const std::string format = line.format.empty() ? "jsonl" : line.format;  // the parser's check
     const bool csv = format == "csv";
     const bool toStdout = line.operands.empty() || line.operands[0] == "-";
-    if (!toStdout && IsJournalFile(line.operands[0], JournalFile(line))) {
-        throw JournalFailure{
-            Fill(Tr("不能导出到 “{1}”：这是起卦记录本身，导出会毁掉其中的记录；未作任何改动。"),
-                 Shown(line.operands[0]))};
+    if (!toStdout) {
+        RefuseKeptFile(line.operands[0], JournalFile(line), KeptFileUse::Export);
     }
     Journal journal = OpenJournal(line, JournalAccess::ReadOnly);
     const auto write = [&](std::ostream& out) {
@@ -499,10 +518,7 @@ int Delete(const CommandLine& line) {
 int Backup(const CommandLine& line) {
     RequireOperands(line, 1);
     const fs::path file = line.operands[0];
-    if (IsJournalFile(file, JournalFile(line))) {
-        throw JournalFailure{Fill(Tr("不能备份到 “{1}”：这是起卦记录本身；未作任何改动。"),
-                                  Shown(file.string()))};
-    }
+    RefuseKeptFile(file, JournalFile(line), KeptFileUse::Backup);
     Journal journal = OpenJournal(line, JournalAccess::ReadOnly);
     journal.Backup(file);
     const std::int64_t count = journal.Count();

@@ -32,9 +32,11 @@ for language in zh_TW en; do
             msgattrib --force-po --untranslated --no-obsolete --no-wrap "$work/merged.po" \
                 -o "$work/missing.po"
             msgattrib --force-po --only-fuzzy --no-obsolete --no-wrap "$work/merged.po" -o "$work/fuzzy.po"
-            if grep -q '^msgid "."' "$work/missing.po" "$work/fuzzy.po"; then
+            # msgfmt counts the entries that lack a translation or have a fuzzy one, whatever
+            # their length or lines.
+            if msgfmt --statistics -o /dev/null "$work/merged.po" 2>&1 | grep -Eq 'fuzzy|untranslated'; then
                 echo "po/$language.po has no translation (or a fuzzy one) of:" >&2
-                grep -h '^msgid "."' "$work/missing.po" "$work/fuzzy.po" >&2
+                for part in missing fuzzy; do sed '1,/^$/d' "$work/$part.po"; done >&2
                 status=1
             fi
             ;;

@@ -361,7 +361,10 @@ TEST(AppAccessTest, TheExportedPdfsTextIsTheReport) {
     window.form().Get<QLineEdit>(form::kReasonEdit).setText(QStringLiteral("水用金爻山"));
     QTest::keyClick(&window.form().Get<QLineEdit>(form::kReasonEdit), Qt::Key_Return);
     ASSERT_TRUE(window.LastCast().has_value());
-    QTest::keyClick(&window, Qt::Key_E, Qt::ControlModifier);
+    // Ctrl+E from the reason box, where casting with Enter leaves the focus: the box does
+    // not keep the key as "end of line".
+    QTest::keyClick(&window.form().Get<QLineEdit>(form::kReasonEdit), Qt::Key_E,
+                    Qt::ControlModifier);
     ASSERT_TRUE(QFile::exists(path));
 
     const std::optional<QByteArray> text = RunPoppler(

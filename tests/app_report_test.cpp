@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <unistd.h>
 
 #include "words/warning_text.h"
 #include "app/forms/form_names.h"
@@ -25,6 +26,8 @@
 #include "app/windows/settings_window.h"
 #include "app_test_support.h"
 #include "render/hexagram_panels.h"
+#include "journal/journal.h"
+#include "storage/kept_files.h"
 
 namespace meihua {
 namespace {
@@ -235,6 +238,13 @@ TEST(AppReportTest, CtrlCInTheMainWindowCopiesTheReportButAnEditBoxKeepsItsOwn) 
     reason.selectAll();
     PressInWindow(*f.window, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("观梅"));
+
+    // With nothing selected there, the box has nothing of its own to copy: the window's
+    // command runs from it, as every other shortcut of the window does.
+    reason.deselect();
+    QApplication::clipboard()->clear();
+    PressInWindow(*f.window, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), copied);
 }
 
 TEST(AppReportTest, CtrlSSavesThePictureOfTheChartWithItsBarsAndSaysWhenItCannot) {
@@ -277,6 +287,73 @@ TEST(AppReportTest, CtrlSSavesThePictureOfTheChartWithItsBarsAndSaysWhenItCannot
     EXPECT_TRUE(message.startsWith(QStringLiteral("卦图未能保存"))) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("没有这个文件夹"))) << message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// The picture and the PDF are never saved over the journal, by its name, a link to it or
+// another name of the same file, nor over the settings: the file is left as it was and the
+// message names it.
+TEST(AppReportTest, SavesRefuseTheFilesTheProgramKeeps) {
+    QTemporaryDir folder;
+    QString path;
+    WindowFixture f;
+    f.window = std::make_unique<MainWindow>(
+        f.table, MainWindowHooks{.now = [&f] { return f.clock; },
+                                 .confirmEmptyReason = [] { return true; },
+                                 .chooseImagePath = [&path] { return path; },
+                                 .choosePdfPath = [&path] { return path; }});
+    f.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    CastGuanMei(f);
+    ASSERT_TRUE(test::SettleJournal(*f.window));
+    const QString journal = QString::fromStdString(JournalPath().string());
+    ASSERT_TRUE(QFileInfo(journal).isFile());
+    const QString settings = QString::fromStdString(UserSettingsFile().string());
+    QDir().mkpath(QFileInfo(settings).path());
+    QFile keep(settings);
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.write("[journal]\nrecordCasts=true\n");
+    keep.close();
+    const QString link = folder.filePath(QStringLiteral("link.png"));
+    const QString hard = folder.filePath(QStringLiteral("hard.pdf"));
+    ASSERT_TRUE(QFile::link(journal, link));
+    ASSERT_EQ(::link(journal.toLocal8Bit().constData(), hard.toLocal8Bit().constData()), 0);
+
+    const auto bytes = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    struct Row {
+        const char* what;
+        QString target;
+        QString kept;
+        Qt::Key key;
+    };
+    const Row rows[] = {
+        {"the journal by name, as a PDF", journal, journal, Qt::Key_E},
+        {"its -wal side file, as a PDF", journal + QStringLiteral("-wal"), journal, Qt::Key_E},
+        {"a link to the journal, as a picture", link, journal, Qt::Key_S},
+        {"another name of the journal, as a PDF", hard, journal, Qt::Key_E},
+        {"the settings, as a PDF", settings, settings, Qt::Key_E},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        path = row.target;
+        const QByteArray before = bytes(row.kept);
+        QString message;
+        ModalWatcher watcher([&message](QDialog& box) {
+            if (auto* m = qobject_cast<QMessageBox*>(&box)) {
+                message = m->text();
+            }
+        });
+        f.window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+        PressInWindow(*f.window, row.key, Qt::ControlModifier);
+        EXPECT_EQ(watcher.opened(), 1);
+        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(row.target))) << message.toStdString();
+        EXPECT_EQ(bytes(row.kept), before);
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(journal + QStringLiteral("-wal.pdf")));
 }
 
 // Sets the settings window's controls by the user's means and confirms.

@@ -141,6 +141,37 @@ TEST_F(CastSafety, ExportOntoTheJournalIsRefused) {
     EXPECT_EQ(Cast({"journal", "list"}).status, 0);
 }
 
+// Nor onto the settings or the texts the user brought, which the program keeps too.
+TEST_F(CastSafety, ExportOntoTheSettingsOrTheKeptTextsIsRefused) {
+    SaveOne();
+    fs::create_directories(m_dir / "config" / "meihua");
+    fs::create_directories(m_dir / "data" / "meihua");
+    const fs::path settings = m_dir / "config" / "meihua" / "settings.ini";
+    const fs::path texts = m_dir / "data" / "meihua" / "texts.txt";
+    std::ofstream(settings) << "[journal]\nrecordCasts=false\n";
+    std::ofstream(texts) << "革\n";
+    ASSERT_EQ(::symlink(settings.c_str(), Path("settings-link").c_str()), 0);
+    const std::string where = "XDG_CONFIG_HOME=" + Quote(Path("config")) +
+                              " XDG_DATA_HOME=" + Quote(Path("data")) + " ";
+    const struct {
+        std::string target;
+        std::string said;
+    } rows[] = {{settings.string(), "设置文件"},
+                {"settings-link", "设置文件"},
+                {texts.string(), "保存的经文"}};
+    for (const auto& row : rows) {
+        for (const char* action : {"export", "backup"}) {
+            SCOPED_TRACE(std::string(action) + " " + row.target);
+            const ShellOutcome r = Shell(where + "\"$M\" --journal j.sqlite3 journal " + action +
+                                         " " + Quote(row.target));
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.err.find(row.said), std::string::npos) << r.err;
+        }
+    }
+    EXPECT_EQ(ReadFile(settings), "[journal]\nrecordCasts=false\n");
+    EXPECT_EQ(ReadFile(texts), "革\n");
+}
+
 // Where an export goes and how it ends; a failure leaves nothing behind and names the file
 // the user asked for.
 TEST_F(CastSafety, ExportTargets) {

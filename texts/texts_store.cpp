@@ -13,6 +13,7 @@
 #include "i18n/catalogue.h"
 #include "i18n/phrase.h"
 #include "storage/data_folder.h"
+#include "storage/kept_files.h"
 #include "storage/system_reason.h"
 
 namespace fs = std::filesystem;
@@ -92,9 +93,7 @@ bool MakeFolders(const fs::path& dir, Phrase& error) {
 
 }  // namespace
 
-fs::path KeptTextsFile() {
-    return UserDataFolder() / "texts.txt";
-}
+fs::path KeptTextsFile() { return UserTextsFile(); }
 
 TextsImport ImportTextsFile(const fs::path& path, Phrase& error) {
     error = {};

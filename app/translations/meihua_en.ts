@@ -970,6 +970,18 @@ Quit anyway?</translation>
         <source>放弃 %1 条尚未写入起卦记录的起卦吗？放弃后它们不再保存。</source>
         <translation>Give up the casts not yet in the journal (%1)? They will not be kept.</translation>
     </message>
+    <message>
+        <source>不能保存到“%1”：这是起卦记录本身，保存会毁掉其中的记录；未作任何改动。</source>
+        <translation>Cannot save to “%1”: it is the journal itself, and saving would destroy its cases; nothing was changed.</translation>
+    </message>
+    <message>
+        <source>不能保存到“%1”：这是本程序的设置文件；未作任何改动。</source>
+        <translation>Cannot save to “%1”: it is this program&apos;s settings file; nothing was changed.</translation>
+    </message>
+    <message>
+        <source>不能保存到“%1”：这是你保存的经文；未作任何改动。</source>
+        <translation>Cannot save to “%1”: it holds the texts you kept; nothing was changed.</translation>
+    </message>
 </context>
 <context>
     <name>OtherCastDialog</name>

@@ -970,6 +970,18 @@
         <source>放弃 %1 条尚未写入起卦记录的起卦吗？放弃后它们不再保存。</source>
         <translation>放棄 %1 條尚未寫入起卦記錄的起卦嗎？放棄後它們不再儲存。</translation>
     </message>
+    <message>
+        <source>不能保存到“%1”：这是起卦记录本身，保存会毁掉其中的记录；未作任何改动。</source>
+        <translation>不能儲存到“%1”：這是起卦記錄本身，儲存會毀掉其中的記錄；未作任何改動。</translation>
+    </message>
+    <message>
+        <source>不能保存到“%1”：这是本程序的设置文件；未作任何改动。</source>
+        <translation>不能儲存到“%1”：這是本程式的設定檔案；未作任何改動。</translation>
+    </message>
+    <message>
+        <source>不能保存到“%1”：这是你保存的经文；未作任何改动。</source>
+        <translation>不能儲存到“%1”：這是你儲存的經文；未作任何改動。</translation>
+    </message>
 </context>
 <context>
     <name>OtherCastDialog</name>

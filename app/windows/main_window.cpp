@@ -28,6 +28,7 @@
 #include "app/widgets/chart_paper.h"
 #include "app/widgets/cn_calendar.h"
 #include "app/widgets/draw_panel_widget.h"
+#include "app/widgets/window_shortcuts.h"
 #include "app/widgets/window_size.h"
 #include "app/window_language.h"
 #include "app/windows/about_window.h"
@@ -46,11 +47,38 @@
 #include "words/shown_names.h"
 #include "journal/cast_case.h"
 #include "reading/reading.h"
+#include "storage/kept_files.h"
+#include "journal/journal.h"
 #include "render/hexagram_panels.h"
 
 namespace meihua {
 
 namespace {
+
+// Why `path` may not be written with a picture or a page: a file the program keeps for the
+// user (the journal by any name, the settings, the kept texts), or an empty text.
+QString KeptFileRefusal(const QString& path) {
+    const QString shown = QDir::toNativeSeparators(path);
+    switch (KeptFileAt(path.toStdString(), JournalPath())) {
+    case KeptFile::None:
+        return {};
+    case KeptFile::Journal:
+        return MainWindow::tr("不能保存到“%1”：这是起卦记录本身，保存会毁掉其中的记录；未作任何改动。")
+            .arg(shown);
+    case KeptFile::Settings:
+        return MainWindow::tr("不能保存到“%1”：这是本程序的设置文件；未作任何改动。").arg(shown);
+    case KeptFile::Texts:
+        return MainWindow::tr("不能保存到“%1”：这是你保存的经文；未作任何改动。").arg(shown);
+    }
+    return {};
+}
+
+// A warning in plain text (a file's name may hold anything) over `parent`, answered with OK.
+void Warn(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
 
 // A control of the main window and the method it belongs to.
 struct MethodControl {
@@ -259,6 +287,7 @@ MainWindow::MainWindow(TrigramTable& table, MainWindowHooks hooks)
             [this] { CastCommand(); });
     m_form.Get<QWidget>(form::kCastButton).installEventFilter(this);
     InstallChartActions();
+    LetShortcutsPassEditBoxes(*this);
     WatchInputs();
     connect(&m_journal, &CaseJournal::Stored, this, [this] {
         if (m_journalWindow != nullptr) {
@@ -494,6 +523,10 @@ void MainWindow::SaveChartImage() {
     if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
         path += QStringLiteral(".png");
     }
+    if (const QString refusal = KeptFileRefusal(path); !refusal.isEmpty()) {
+        Warn(this, tr("保存卦图"), refusal);
+        return;
+    }
     if (!SavePng(image, path)) {
         QMessageBox box(QMessageBox::Warning, tr("保存卦图"),
                         tr("卦图未能保存：无法写入文件“%1”。请换一个文件夹或文件名再试。")
@@ -516,8 +549,17 @@ void MainWindow::PrintChart() {
     preview.setObjectName(QStringLiteral("打印预览"));
     preview.setWindowTitle(tr("打印预览"));
     const CastOutcome outcome = *m_lastCast;
+    // Printing to a file is refused, like a PDF saved, over a file the program keeps; nothing
+    // is painted, so the printer never opens the file.
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [&outcome](QPrinter* paper) { PaintChartPaper(*paper, outcome); });
+            [this, &outcome](QPrinter* paper) {
+                if (const QString refusal = KeptFileRefusal(paper->outputFileName());
+                    !paper->outputFileName().isEmpty() && !refusal.isEmpty()) {
+                    Warn(this, tr("打印预览"), refusal);
+                    return;
+                }
+                PaintChartPaper(*paper, outcome);
+            });
     // Qt's preview leaves its page number and zoom boxes unnamed.
     for (QComboBox* zoom : preview.findChildren<QComboBox*>()) {
         zoom->setAccessibleName(tr("缩放"));
@@ -549,6 +591,10 @@ void MainWindow::ExportPdf() {
                                             tr("PDF 文件 (*.pdf)"));
     }
     if (path.isEmpty()) {
+        return;
+    }
+    if (const QString refusal = KeptFileRefusal(path); !refusal.isEmpty()) {
+        Warn(this, tr("导出 PDF"), refusal);
         return;
     }
     if (!SaveChartPdf(outcome, path)) {
