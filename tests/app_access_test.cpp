@@ -9,6 +9,10 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QButtonGroup>
+#include <QAbstractSpinBox>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <array>
@@ -164,6 +168,111 @@ TEST(AppAccessTest, EveryControlOfEveryWindowHasAName) {
     ChartAction(f, QStringLiteral("打印…"))->trigger();
     EXPECT_EQ(watcher.opened(), asked + 2);
     EXPECT_EQ(modalUnnamed, QStringList());
+}
+
+// The controls of `window` Tab should stop at: shown, enabled and taking Tab, but for the
+// parts of a control that stands for them (a combo box's line), and of each group of radio
+// buttons only the checked one, which the arrows move within.
+QSet<QWidget*> TabStops(QWidget& window) {
+    QSet<QWidget*> stops;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&window) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) ||
+            w->window() != &window) {
+            continue;
+        }
+        bool inside = false;  // part of another stop, which takes the focus for it
+        for (QWidget* up = w->parentWidget(); up != nullptr && up != &window; up = up->parentWidget()) {
+            if (qobject_cast<QComboBox*>(up) != nullptr || qobject_cast<QAbstractSpinBox*>(up) != nullptr) {
+                inside = true;
+            }
+        }
+        // Of an exclusive group, Tab stops at the checked button, or at one when none is.
+        auto* button = qobject_cast<QAbstractButton*>(w);
+        if (button != nullptr && button->group() != nullptr && button->group()->exclusive()) {
+            QAbstractButton* checked = button->group()->checkedButton();
+            if (button != (checked != nullptr ? checked : button->group()->buttons().front())) {
+                continue;
+            }
+        } else if (auto* radio = qobject_cast<QRadioButton*>(w);
+                   radio != nullptr && radio->autoExclusive() && !radio->isChecked()) {
+            continue;
+        }
+        if (!inside) {
+            stops.insert(w);
+        }
+    }
+    // A stop that holds others (a tab widget, the calendar's date box) passes the focus in.
+    for (QWidget* w : QSet<QWidget*>(stops)) {
+        for (QWidget* up = w->parentWidget(); up != nullptr && up != &window; up = up->parentWidget()) {
+            stops.remove(up);
+        }
+    }
+    return stops;
+}
+
+// The stop of `window` that holds the focus: the focused control or the one it is part of.
+QWidget* FocusedStop(const QSet<QWidget*>& stops) {
+    for (QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget()) {
+        if (stops.contains(w)) {
+            return w;
+        }
+    }
+    return QApplication::focusWidget();
+}
+
+// Tab, then Shift+Tab, from the first control of `window` round to it again: every stop is
+// reached both ways, and the focus never stays put or leaves the window.
+void ExpectTabReachesEveryControl(QWidget& window) {
+    SCOPED_TRACE(window.objectName().toStdString());
+    const QSet<QWidget*> stops = TabStops(window);
+    ASSERT_FALSE(stops.isEmpty());
+    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        if (QApplication::focusWidget() == nullptr || QApplication::focusWidget()->window() != &window) {
+            (*stops.begin())->setFocus(Qt::TabFocusReason);
+        }
+        QSet<QWidget*> reached;
+        int stayed = 0;
+        for (int press = 0; press < 4 * stops.size() + 20 && reached.size() < stops.size(); ++press) {
+            QWidget* before = FocusedStop(stops);
+            ASSERT_NE(before, nullptr);
+            if (stops.contains(before)) {
+                reached.insert(before);
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+            QWidget* after = FocusedStop(stops);
+            ASSERT_NE(after, nullptr);
+            EXPECT_EQ(after->window(), &window);
+            // A date box moves through its parts first; nothing else keeps the focus.
+            stayed = after == before ? stayed + 1 : 0;
+            ASSERT_LT(stayed, 4) << "Tab stays in " << after->objectName().toStdString();
+        }
+        QStringList missed;
+        for (QWidget* w : stops) {
+            if (!reached.contains(w)) {
+                missed << w->objectName() + u' ' + QString::fromUtf8(w->metaObject()->className()) +
+                              QStringLiteral(" in ") + w->parentWidget()->objectName() + u' ' + (qobject_cast<QAbstractButton*>(w) ? qobject_cast<QAbstractButton*>(w)->text() : QString());
+            }
+        }
+        EXPECT_EQ(missed.join(u", ").toStdString(), "") << (modifiers ? "Shift+Tab" : "Tab");
+    }
+}
+
+// Every window a user opens can be walked with Tab and Shift+Tab, no control out of reach.
+TEST(AppAccessTest, TabReachesEveryControlOfEveryWindowBothWays) {
+    WindowFixture f;
+    CastGuanMei(f);
+    ASSERT_TRUE(test::SettleJournal(*f.window));
+    ExpectTabReachesEveryControl(*f.window);
+    for (const auto& [command, name] : kOpened) {
+        ChartAction(f, command)->trigger();
+        QWidget* opened = f.window->findChild<QWidget*>(name);
+        ASSERT_NE(opened, nullptr) << command.toStdString();
+        test::SettleJournal(*f.window);
+        ExpectTabReachesEveryControl(*opened);
+        opened->close();
+    }
 }
 
 // Tab from the start to the reason, type it, Enter: the chart of that moment is drawn.

@@ -26,6 +26,7 @@
 #include <memory>
 
 #include "app/case_journal.h"
+#include "app/widgets/tab_order.h"
 #include "app/widgets/journal_model.h"
 #include "app/widgets/stats_views.h"
 #include "app/widgets/window_size.h"
@@ -58,6 +59,14 @@ std::optional<JournalTime> StartOfDay(const QDate& date) {
         return std::nullopt;
     }
     return JournalTime(std::chrono::milliseconds(date.startOfDay().toMSecsSinceEpoch()));
+}
+
+// A combo box made editable as it is made, so that its line follows it in the focus chain
+// (a line made later would sit at the chain's end, where Shift+Tab finds it and goes round).
+QComboBox* EditableComboBox(QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->setEditable(true);
+    return box;
 }
 
 QLineEdit* NoteLine(QWidget* parent, const QString& name, const QString& hint) {
@@ -109,7 +118,7 @@ JournalWindow::JournalWindow(CaseJournal& journal, std::function<void(const Jour
       m_open(std::move(open)),
       m_model(new JournalModel(journal, this)),
       m_search(NoteLine(this, QStringLiteral("搜索框"), tr("占测缘由、外应、应验或笔记中的文字"))),
-      m_hexagram(new QComboBox(this)),
+      m_hexagram(EditableComboBox(this)),
       m_from(DateBox(this, QStringLiteral("起始日期"))),
       m_until(DateBox(this, QStringLiteral("截止日期"))),
       m_status(new QLabel(this)),
@@ -163,6 +172,7 @@ JournalWindow::JournalWindow(CaseJournal& journal, std::function<void(const Jour
     m_chosen->setWordWrap(true);
     m_notes->setObjectName(QStringLiteral("笔记"));
     m_notes->setPlaceholderText(tr("笔记"));
+    m_notes->setTabChangesFocus(true);  // Tab moves on, as in every other box
     m_openButton->setObjectName(QStringLiteral("打开按钮"));
     m_deleteButton->setObjectName(QStringLiteral("删除按钮"));
 
@@ -177,6 +187,8 @@ JournalWindow::JournalWindow(CaseJournal& journal, std::function<void(const Jour
     // Fixed row heights and column widths: the view never measures its rows' texts, so a
     // long list stays as quick as a short one.
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Tab leaves the list for the details; the arrows move within it.
+    m_table->setTabKeyNavigation(false);
     m_table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->horizontalHeader()->setStretchLastSection(true);
@@ -207,6 +219,7 @@ JournalWindow::JournalWindow(CaseJournal& journal, std::function<void(const Jour
         connect(noLimit, &QPushButton::clicked, box, [box] { box->setDate(kNoLimit); });
         // The popup opens at today's month, not at the "no limit" day.
         box->calendarWidget()->installEventFilter(this);
+        box->installEventFilter(this);
         if (box == m_from) {
             filters->addWidget(noLimit);
             filters->addWidget(new QLabel(tr("至")));
@@ -301,6 +314,7 @@ JournalWindow::JournalWindow(CaseJournal& journal, std::function<void(const Jour
     m_outcome->setAccessibleName(tr("应验"));
     m_outcomeAt->setAccessibleName(tr("应验时间"));
     m_notes->setAccessibleName(tr("笔记"));
+    TabInLayoutOrder(*this);
     FitToScreen(*this, QSize(860, 680));
 
     m_searchDelay->setSingleShot(true);
@@ -375,6 +389,18 @@ void JournalWindow::OnModelReset() {
 bool JournalWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_notes && event->type() == QEvent::FocusOut) {
         SaveNotes();
+    }
+    // A date box showing "no limit" has no parts for Tab to move through: Tab leaves it, as
+    // it leaves every other control (the box would otherwise keep the focus for good).
+    if ((watched == m_from || watched == m_until) && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool back = key->key() == Qt::Key_Backtab ||
+                          (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+        if ((key->key() == Qt::Key_Tab || back) &&
+            static_cast<QDateEdit*>(watched)->date() == kNoLimit) {
+            focusNextPrevChild(!back);
+            return true;
+        }
     }
     if (event->type() == QEvent::Show) {
         for (QDateEdit* box : {m_from, m_until}) {
