@@ -213,6 +213,7 @@ CastRequest RequestOf(const CommandLine& line, const std::vector<std::string>& m
     request.reading = ReadingOptionsOf(line);
     request.timing = TimingOptionsOf(line);
     request.reason = line.reason.value_or("");
+    SetMatterOf(line, request);
     const Moment m = MomentFrom(moment, request.conventions, now.wallClock);
     request.moment = MomentInputOf({m.date, m.time});
     return request;
@@ -231,6 +232,9 @@ int PrintCast(const CommandLine& line, const CastOutcome& outcome, bool showMome
                           shown ? &*moment : nullptr);
     json["warnings"] = WarningsJson(outcome.warnings);
     json["reading"] = ReadingJson(reading);
+    if (outcome.matter) {
+        json["reading"]["matter"] = MatterJson(*outcome.matter);
+    }
     for (const auto& [key, value] : own.items()) {
         json[key] = value;
     }
@@ -423,6 +427,7 @@ int LunarCommand(const CommandLine& line) {
     request.reading = ReadingOptionsOf(line);
     request.timing = TimingOptionsOf(line);
     request.reason = line.reason.value_or("");
+    SetMatterOf(line, request);
     SetAdded(line, request);
     if (request.lunar->year) {
         const LunarMoment found = LunarCastMoment(*request.lunar, request.conventions.monthTable);
