@@ -252,6 +252,9 @@ int PrintCast(const CommandLine& line, const CastOutcome& outcome, bool showMome
     } else {
         text.append(ReadingLines(reading, *outcome.request.lunar));
     }
+    if (outcome.matter) {
+        text.append(MatterText(*outcome.matter, reading, CurrentLanguage()));
+    }
     if (texts) {
         text.append(ShownLines(TextsText(*texts, CurrentLanguage())));
     }

@@ -118,7 +118,7 @@ void AddReadingOptions(CLI::App& command, CommandLine& line) {
            std::string(TimingUnitKey(TimingUnit::Year))});
     OneOf(command.add_option("--branch-rule", line.branchRule,
                              Tr("应期地支：从本五行（element，默认）或从卦位（position，\n"
-                                "支从卦位：戌亥乾 丑寅艮 辰巳巽 未申坤）")),
+                                "即支从卦位：戌亥乾、辰巳巽 等）")),
           {std::string(BranchRuleKey(BranchRule::Element)),
            std::string(BranchRuleKey(BranchRule::Position))});
 }
