@@ -282,7 +282,7 @@ std::string ShownImages(const std::array<int, 9>& counts) {
 // "西南", "south-west"
 std::string ShownDirection(int trigram) {
     const std::optional<CompassDirection> d = DirectionOfTrigram(trigram);
-    return d ? Tr(Spoken(), std::string(d->name)) : std::string();
+    return d ? TrIn(Spoken(), "direction", std::string(d->name).c_str()) : std::string();
 }
 
 // The sign as the tables write it: +, −, ±.
