@@ -565,4 +565,24 @@ std::string_view TravellerStateName(TravellerState state) {
     return kNames[static_cast<std::size_t>(state)];
 }
 
+std::string_view FortuneName(int trigram, bool produces) {
+    static constexpr std::array<std::string_view, 8> kGood{
+        N_("官府贵人之助、财宝、尊长之财"), N_("田土之利、乡人女子之助、五谷布帛"),
+        N_("竹木之利、东方之财、动中得利"), N_("竹木之利、东南之财、茶果菜蔬"),
+        N_("北方之财、近水之人相助、鱼盐酒之利"), N_("南方之财、文书之喜、炉冶之利"),
+        N_("东北之财、山田产业、事有始终"), N_("西方之财、喜悦、饮食金宝、宾客")};
+    static constexpr std::array<std::string_view, 8> kBad{
+        N_("官讼是非、门户之忧、失财宝、尊长之怒"), N_("田土之失、女子小人之害、失布帛五谷"),
+        N_("惊恐不宁、家中怪异、木草姓人之害"), N_("木草姓人之害、山林之忧、家中妇幼不安"),
+        N_("险难盗贼、近水之人之害、酒后之灾"), N_("文书之忧、火光之惊、南方之害"),
+        N_("诸事阻滞、失山田、东北之害、坟墓之忧"), N_("西方之害、口舌是非、破损、饮食之忧")};
+    if (!IsTrigramNumber(trigram)) {
+        return {};
+    }
+    // 乾1 兑2 离3 震4 巽5 坎6 艮7 坤8, the tables in the order 乾 坤 震 巽 坎 离 艮 兑.
+    static constexpr std::array<std::size_t, 9> kRow{0, 0, 7, 5, 2, 3, 4, 6, 1};
+    const std::size_t row = kRow[static_cast<std::size_t>(trigram)];
+    return produces ? kGood[row] : kBad[row];
+}
+
 }  // namespace meihua

@@ -269,5 +269,7 @@ std::string_view ChildSexName(ChildSex sex);  ///< "男", "女", "相半"
 std::string_view JourneyGoName(JourneyGo go);
 std::string_view JourneyNoteName(JourneyNote note);
 std::string_view TravellerStateName(TravellerState state);
+/// What kind of good (produces) or trouble a trigram 1..8 brings to 体, as a short text key.
+std::string_view FortuneName(int trigram, bool produces);
 
 }  // namespace meihua

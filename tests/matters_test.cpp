@@ -208,6 +208,19 @@ TEST(Matters, SignsSeenAroundTheCastAreWeighedAgainstTi) {
     EXPECT_FALSE(Cast("2 3 1", {2025, 1, 16}, "16", std::nullopt).matter);
 }
 
+TEST(Matters, TheTrigramsProducingOrOvercomingTiSayWhatKindOfGoodOrTrouble) {
+    // 家宅 5 6 4: 用互 艮 overcomes 体 坎 (things stall), 变用 乾 produces it (help from an
+    // official or an older man).
+    const CastOutcome o = Cast("5 6 4", {2025, 5, 20}, "09", Matter::Household);
+    ASSERT_EQ(o.matter->fortunes.size(), 2u);
+    EXPECT_EQ(o.matter->fortunes[0].role, Role::MutualYong);
+    EXPECT_FALSE(o.matter->fortunes[0].produces);
+    EXPECT_EQ(FortuneName(o.matter->fortunes[0].trigram, false), "诸事阻滞、失山田、东北之害、坟墓之忧");
+    EXPECT_EQ(FortuneName(o.matter->fortunes[1].trigram, true), "官府贵人之助、财宝、尊长之财");
+    EXPECT_EQ(FortuneName(2, true), "西方之财、喜悦、饮食金宝、宾客");  // 兑
+    EXPECT_EQ(FortuneName(9, true), "");
+}
+
 TEST(Matters, EveryMatterHasItsNameAndEveryRelationALabel) {
     for (const Matter m : kMatters) {
         EXPECT_EQ(ParseMatter(MatterName(m)), m);

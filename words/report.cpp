@@ -417,6 +417,15 @@ std::string MatterText(const MatterReading& m, const Reading& r, Language langua
     out.AddAll(Tr(Spoken(), "克体得制"), eased);
 
     std::vector<std::string> own;
+    if (m.matter == Matter::Affairs || m.matter == Matter::Household) {
+        // What kind of good or trouble: each trigram producing or overcoming 体.
+        for (const Fortune& f : m.fortunes) {
+            own.push_back(Fill(Tr(Spoken(), "{1} {2} {3}：{4}"),
+                               {ShownRole(f.role, Spoken()), ShownTrigram(f.trigram),
+                                ShownRelationVerb(f.produces ? Relation::YongShengTi : Relation::YongKeTi, Spoken()),
+                                Tr(Spoken(), std::string(FortuneName(f.trigram, f.produces)))}));
+        }
+    }
     if (m.images) {
         own.push_back(Fill(Tr(Spoken(), "五卦之象 {1}"), {ShownImages(*m.images)}));
     }
