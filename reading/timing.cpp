@@ -142,9 +142,16 @@ void FindMonths(Timing& t, Element ti, const TimingPlan& plan, CalendarMoment mo
     }
 }
 
-// The day the sectional term opening month `branch` falls on, first after `moment`.
+// The day the sectional term opening month `branch` falls on: that of the month under way
+// when `moment` is already in it (as a cast read by the lunar month may be), else the first
+// after `moment`.
 std::optional<std::pair<GregorianDate, std::string_view>> MonthStart(int branch,
                                                                     CalendarMoment moment) {
+    if (MonthBranchOrdinal(moment.date, moment.time) == branch) {
+        if (const std::optional<SolarTerm> opened = SectionalTermAt(moment)) {
+            return std::pair{opened->moment.date, opened->name};
+        }
+    }
     for (int i = 0; i < kTermsSearched; ++i) {
         const std::optional<SolarTerm> term = NextSolarTerm(moment);
         if (!term) {

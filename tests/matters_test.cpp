@@ -195,6 +195,23 @@ TEST(Matters, TimingReadsABranchByItsOwnElementUnlessThePositionRuleIsChosen) {
     EXPECT_EQ(Days(waited.timing->favourableDays), "11-09壬午 11-10癸未 11-15戊子");
 }
 
+TEST(Matters, AWeakTiReadByTheLunarMonthWaitsForASolarMonthAlreadyUnderWay) {
+    // 2025-11-10 is in the lunar 九月 (戌, 体 木 囚) but past 立冬: the 亥 month waited for
+    // has begun, so the good days follow at once rather than a year later.
+    CastRequest r;
+    r.method = CastMethod::Numbers;
+    r.moment = MomentInput{{2025, 11, 10}, "10", "00", "00"};
+    r.numbers = {"6", "4", "5"};
+    r.matter = Matter::Plan;
+    r.reading.monthBasis = MonthBasis::Lunar;
+    const CastOutcome o = RunCast(r, {CastInstant(std::chrono::milliseconds(1'765'000'000'000)),
+                                      {{2025, 11, 10}, {10, 0, 0}}});
+    ASSERT_TRUE(o.timing && o.timing->wait);
+    EXPECT_EQ(o.timing->wait->castBranch, 11);  // 戌
+    EXPECT_EQ(DateText(*o.timing->wait->from), "2025-11-07");
+    EXPECT_EQ(Days(o.timing->favourableDays), "11-14丁亥 11-15戊子 11-19壬辰");
+}
+
 TEST(Matters, SignsSeenAroundTheCastAreWeighedAgainstTi) {
     // 体 兑 金: 坤 produces it, 离 overcomes it, 兑 shares it; a number that is no trigram is
     // skipped.
