@@ -133,12 +133,14 @@ void CaseJournal::SetBusyTimeout(std::chrono::milliseconds timeout) {
         Qt::QueuedConnection);
 }
 
-void CaseJournal::Record(const CastOutcome& outcome) {
+std::string CaseJournal::Record(const CastOutcome& outcome) {
     JournalCase kept = CaseOfOutcome(outcome);
     kept.id = NewCaseId();  // fixed here, so a store tried again never keeps it twice
+    std::string id = kept.id;
     m_unrecorded.push_back({std::move(kept), std::chrono::steady_clock::now()});
     m_showDelay.start();
     StoreWaiting();
+    return id;
 }
 
 bool CaseJournal::unrecordedShown() const {

@@ -42,7 +42,8 @@ public:
 
     /// Keeps the case of `outcome` (journal/cast_case.h): held here at once, stored on the
     /// journal's thread, tried again every few seconds until it is stored or given up.
-    void Record(const CastOutcome& outcome);
+    /// Returns the id it is kept under.
+    std::string Record(const CastOutcome& outcome);
 
     /// How many casts wait to be stored.
     int unrecorded() const { return static_cast<int>(m_unrecorded.size()); }

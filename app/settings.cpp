@@ -290,6 +290,7 @@ AppSettings LoadSettings() {
     }
     s.monthByLunarMonth = ReadBool(file, "reading/monthByLunarMonth", defaults.monthByLunarMonth);
     s.qianKunMutual = ReadBool(file, "reading/qianKunMutual", defaults.qianKunMutual);
+    s.branchByPosition = ReadBool(file, "reading/branchByPosition", defaults.branchByPosition);
     s.strokesAsWritten = ReadBool(file, "characters/strokesAsWritten", defaults.strokesAsWritten);
     s.fourCharactersByStrokes =
         ReadBool(file, "characters/fourByStrokes", defaults.fourCharactersByStrokes);
@@ -311,6 +312,7 @@ AppSettings WithChanges(AppSettings file, const AppSettings& shown, const AppSet
     take(&AppSettings::city);
     take(&AppSettings::monthByLunarMonth);
     take(&AppSettings::qianKunMutual);
+    take(&AppSettings::branchByPosition);
     take(&AppSettings::strokesAsWritten);
     take(&AppSettings::fourCharactersByStrokes);
     take(&AppSettings::addHourToCharacters);
@@ -336,6 +338,10 @@ bool SaveSettings(const AppSettings& s) {
     text += "\n[journal]\n";
     text += "recordCasts=" + BoolText(s.recordCasts) + '\n';
     text += "\n[reading]\n";
+    if (s.branchByPosition) {
+        // Only when chosen, so a file of an earlier version saves the same.
+        text += "branchByPosition=true\n";
+    }
     text += "monthByLunarMonth=" + BoolText(s.monthByLunarMonth) + '\n';
     text += "qianKunMutual=" + BoolText(s.qianKunMutual) + '\n';
     if (s.language) {

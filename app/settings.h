@@ -18,6 +18,7 @@ struct AppSettings {
     QString city;                          ///< the city the longitude was picked from, or empty
     bool monthByLunarMonth = false;        ///< 月令 by the lunar month instead of the solar terms
     bool qianKunMutual = false;            ///< 乾坤无互，互其变卦
+    bool branchByPosition = false;         ///< 应期 reads a branch by its trigram (支从卦位)
     bool strokesAsWritten = false;         ///< characters counted as written, not traditional
     bool fourCharactersByStrokes = false;  ///< four characters by strokes, not tones
     bool addHourToCharacters = false;      ///< the hour number joins the characters' moving line

@@ -189,14 +189,19 @@ std::optional<long long> SumOf(const CastOutcome& o) {
 
 void Time(CastOutcome& o) {
     o.timing.reset();
+    o.matter.reset();
     if (!o.reading) {
         return;
+    }
+    if (o.request.matter) {
+        o.matter = ReadMatter(*o.request.matter, *o.reading, o.chart, o.request.omens);
     }
     std::optional<TimingStart> start;
     if (o.computation.facts) {
         start = TimingStart{o.computation.facts->day, o.computation.facts->used};
     }
-    o.timing = ComputeTiming(o.reading->ti.trigram, CastCount(o), o.request.timing, start);
+    o.timing = ComputeTiming(*o.reading, CastCount(o), o.request.timing, start,
+                             PlanTiming(*o.reading, o.matter ? &*o.matter : nullptr));
 }
 
 // Derives the chart of the outcome's numbers and reads it.
@@ -279,6 +284,11 @@ CastOutcome RunCast(const CastRequest& request, const CastTime& now) {
     ChartAndRead(o);
     o.warnings = WarningsOf(o, inputs);
     return o;
+}
+
+void SetMatter(CastOutcome& outcome, std::optional<Matter> matter) {
+    outcome.request.matter = matter;
+    Time(outcome);
 }
 
 void SetTimingOptions(CastOutcome& outcome, const TimingOptions& options) {

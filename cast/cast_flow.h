@@ -18,6 +18,7 @@
 #include "casting/lunar_cast.h"
 #include "characters/characters_cast.h"
 #include "engine/cast_result.h"
+#include "reading/matters.h"
 #include "reading/reading.h"
 #include "reading/timing.h"
 
@@ -78,6 +79,8 @@ struct CastRequest {
     TimingOptions timing;             ///< the asker's state and the unit of 应期
     CharactersOptions characters;     ///< characters: the rule's options and corrections
     std::string reason;               ///< 占测缘由
+    std::optional<Matter> matter;     ///< 事类: read by its rules; nothing for the general reading
+    std::vector<int> omens;           ///< 外应: the trigrams of the signs seen, judged against 体
 };
 
 /// Why a houtian or lunar cast could not be made, with what the words need to say so.
@@ -133,6 +136,8 @@ struct CastOutcome {
     /// request.timing, and the days and months from the moment of the cast (none for a lunar
     /// date with only its year's branch).
     std::optional<Timing> timing;
+    /// The reading by request.matter, with every reading of a case that names one.
+    std::optional<MatterReading> matter;
 
     /// The chart as shown: the five hexagrams with mutualUsed in the mutual's place.
     CastResult ShownChart() const;
@@ -157,6 +162,10 @@ long long CastCount(const CastOutcome& outcome);
 /// The outcome's 应期 read again with `options` (the asker's state, the unit), kept in its
 /// request: nothing else changes.
 void SetTimingOptions(CastOutcome& outcome, const TimingOptions& options);
+
+/// The outcome read again for `matter` (nothing: the general reading), kept in its request;
+/// its 应期 follows the matter's rules.
+void SetMatter(CastOutcome& outcome, std::optional<Matter> matter);
 
 /// The same outcome with its three numbers replaced by `numbers` (each in range), the chart,
 /// its steps kept, derived and read again: a kept case shown as it was cast.

@@ -213,6 +213,7 @@ CastRequest RequestOf(const CommandLine& line, const std::vector<std::string>& m
     request.reading = ReadingOptionsOf(line);
     request.timing = TimingOptionsOf(line);
     request.reason = line.reason.value_or("");
+    SetMatterOf(line, request);
     const Moment m = MomentFrom(moment, request.conventions, now.wallClock);
     request.moment = MomentInputOf({m.date, m.time});
     return request;
@@ -231,6 +232,9 @@ int PrintCast(const CommandLine& line, const CastOutcome& outcome, bool showMome
                           shown ? &*moment : nullptr);
     json["warnings"] = WarningsJson(outcome.warnings);
     json["reading"] = ReadingJson(reading);
+    if (outcome.matter) {
+        json["reading"]["matter"] = MatterJson(*outcome.matter);
+    }
     for (const auto& [key, value] : own.items()) {
         json[key] = value;
     }
@@ -247,6 +251,9 @@ int PrintCast(const CommandLine& line, const CastOutcome& outcome, bool showMome
         text.append(ReadingLines(reading, moment->facts, outcome.warnings));
     } else {
         text.append(ReadingLines(reading, *outcome.request.lunar));
+    }
+    if (outcome.matter) {
+        text.append(MatterText(*outcome.matter, reading, CurrentLanguage()));
     }
     if (texts) {
         text.append(ShownLines(TextsText(*texts, CurrentLanguage())));
@@ -423,6 +430,7 @@ int LunarCommand(const CommandLine& line) {
     request.reading = ReadingOptionsOf(line);
     request.timing = TimingOptionsOf(line);
     request.reason = line.reason.value_or("");
+    SetMatterOf(line, request);
     SetAdded(line, request);
     if (request.lunar->year) {
         const LunarMoment found = LunarCastMoment(*request.lunar, request.conventions.monthTable);

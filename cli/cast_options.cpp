@@ -1,5 +1,7 @@
 #include "cli/cast_options.h"
 
+#include "casting/houtian.h"
+
 #include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <string>
@@ -114,6 +116,11 @@ void AddReadingOptions(CLI::App& command, CommandLine& line) {
     OneOf(command.add_option("--unit", line.unit, Tr("放大后之数以何为单位（默认 day）")),
           {std::string(TimingUnitKey(TimingUnit::Day)), std::string(TimingUnitKey(TimingUnit::Month)),
            std::string(TimingUnitKey(TimingUnit::Year))});
+    OneOf(command.add_option("--branch-rule", line.branchRule,
+                             Tr("应期地支：从本五行（element，默认）或从卦位（position，\n"
+                                "即支从卦位：戌亥乾、辰巳巽 等）")),
+          {std::string(BranchRuleKey(BranchRule::Element)),
+           std::string(BranchRuleKey(BranchRule::Position))});
 }
 
 void AddAddedOptions(CLI::App& command, CommandLine& line) {
@@ -177,7 +184,28 @@ TimingOptions TimingOptionsOf(const CommandLine& line) {
     if (const std::optional<TimingUnit> unit = ParseTimingUnit(line.unit)) {
         options.unit = *unit;
     }
+    if (const std::optional<BranchRule> rule = ParseBranchRule(line.branchRule)) {
+        options.branchRule = *rule;
+    }
     return options;
+}
+
+void SetMatterOf(const CommandLine& line, CastRequest& request) {
+    request.matter = line.category ? ParseMatter(*line.category) : std::nullopt;
+    request.omens.clear();
+    for (const std::string& text : line.omens) {
+        // CATEGORY:TRIGRAM[:NOTE]
+        const std::size_t first = text.find(':');
+        if (first == std::string::npos) {
+            continue;
+        }
+        const std::size_t second = text.find(':', first + 1);
+        const std::string trigram = text.substr(
+            first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+        if (const std::optional<int> t = TrigramOfName(trigram)) {
+            request.omens.push_back(*t);
+        }
+    }
 }
 
 }  // namespace meihua::cli

@@ -3,6 +3,7 @@
 #include "calendar/conventions.h"
 #include "cli/command_line.h"
 #include "reading/reading.h"
+#include "cast/cast_flow.h"
 #include "reading/timing.h"
 
 #include <string>
@@ -46,5 +47,9 @@ ReadingOptions ReadingOptionsOf(const CommandLine& line);
 /// The asker's state and the unit of 应期 the command line asked for (standing and day when
 /// not given; the parser has checked the texts).
 TimingOptions TimingOptionsOf(const CommandLine& line);
+
+/// The matter of --category (nothing when none or an empty one is given) and the trigrams of
+/// the --omen signs, into `request`; the options were checked when the line was read.
+void SetMatterOf(const CommandLine& line, CastRequest& request);
 
 }  // namespace meihua::cli

@@ -18,6 +18,7 @@ struct CommandLine {
     std::string lateZi, longitude, utcOffset, monthBasis, terms;
     bool qianKunMutual = false;  ///< --qian-kun-mutual
     std::string state, unit;     ///< --state and --unit of 应期, as typed
+    std::string branchRule;      ///< --branch-rule of 应期: element or position
 
     // time, lunar: 起卦加数
     std::string add;         ///< --add N as typed, empty when not given

@@ -574,9 +574,9 @@ void AddJournalOptions(CLI::App& app, CommandLine& line) {
     app.add_option("--reason", line.reason, Tr("所问之事，与记录一同保存（与 --save 同用）"));
     app.add_option("--judgement", line.judgement, Tr("断语：应验之前写下的判断（与 --save 同用，或由 journal note\n记下）"))
         ->type_name("TEXT");
-    EitherScript(app.add_option("--category", line.category, Tr("事类：天时 人事 家宅 屋舍 婚姻 生产 饮食 求谋 求名 求财 交易\n出行 行人 谒见 失物 疾病 官讼 坟墓（与 --save 同用；在 journal\nnote 中给空文字即清除）")))
+    EitherScript(app.add_option("--category", line.category, Tr("事类：天时 人事 家宅 屋舍 婚姻 生产 饮食 求谋 求名 求财 交易\n出行 行人 谒见 失物 疾病 官讼 坟墓；按其事断卦，与 --save 同用时\n一并保存；在 journal note 中给空文字即清除")))
         ->type_name(Choices(kJournalCategories));
-    OmenInEitherScript(app.add_option("--omen", line.omens, Tr("外应：十类之象（天时 地理 人事 时令 方卦 动物 静物 言语 声音\n五色 写字）代表一卦（乾 兑 离 震 巽 坎 艮 坤），对体而断；可重复\n（与 --save 同用，或由 journal note 加入）")))
+    OmenInEitherScript(app.add_option("--omen", line.omens, Tr("外应：十类之象（天时 地理 人事 时令 方卦 动物 静物 言语 声音\n五色 写字）代表一卦（乾 兑 离 震 巽 坎 艮 坤），对体而断，计入进程；可重复\n（与 --save 同用时保存，或由 journal note 加入）")))
         ->type_name("CATEGORY:TRIGRAM:NOTE")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->expected(1);
@@ -640,9 +640,7 @@ void CheckSaveOptions(const CommandLine& line, bool casts) {
     if (casts) {
         for (const auto& [given, name] :
              {std::pair{line.reason.has_value(), "--reason"},
-              std::pair{line.judgement.has_value(), "--judgement"},
-              std::pair{line.category.has_value(), "--category"},
-              std::pair{!line.omens.empty(), "--omen"}}) {
+              std::pair{line.judgement.has_value(), "--judgement"}}) {
             if (given && !line.save) {
                 throw UsageError{Fill(Tr("{1} 只与 --save 同用时保存"), name)};
             }

@@ -4,6 +4,7 @@
 #include "calendar/lunar_text.h"
 #include "calendar/moment_text.h"
 #include "calendar/solar_terms.h"
+#include "casting/houtian.h"
 #include "engine/hexagram_name.h"
 #include "engine/trigram.h"
 #include "i18n/catalogue.h"
@@ -143,6 +144,122 @@ Json TimingJson(const Timing& t) {
                 {"date", DateText(m.date)}, {"term", m.term}, {"pillar", m.pillar}, {"why", m.why}};
         }
     }
+    out["branchRule"] = BranchRuleKey(t.branchRule);
+    if (t.wait) {
+        const TimingWait& w = *t.wait;
+        out["wait"] = {{"branch", BranchText(w.branch)},
+                       {"from", w.from ? Json(DateText(*w.from)) : Json(nullptr)},
+                       {"why", "体" + std::string(StateName(w.castState)) + "于" +
+                                   std::string(BranchText(w.castBranch)) + "月，" +
+                                   std::string(BranchText(w.branch)) + "月得" +
+                                   std::string(StateName(w.state))}};
+    } else {
+        out["wait"] = nullptr;
+    }
+    Json& counts = out["counts"] = Json::array();
+    for (const TimingCount& c : t.counts) {
+        counts.push_back({{"trigram", c.trigram ? Json(TrigramName(c.trigram)) : Json(nullptr)},
+                          {"number", c.number},
+                          {"what", CountKey(c.what)}});
+    }
+    out["dated"] = t.dated;
+    return out;
+}
+
+Json MatterJson(const MatterReading& m) {
+    Json out;
+    out["category"] = MatterName(m.matter);
+    Json& stages = out["stages"] = Json::array();
+    for (const MatterStage& s : m.stages) {
+        stages.push_back({{"stage", StageKey(s.stage)},
+                          {"trigram", TrigramName(s.trigram)},
+                          {"relation", RelationName(s.relation)},
+                          {"sign", SignKey(s.sign)},
+                          {"label", s.label}});
+    }
+    out["summary"] = m.summary;
+    if (m.images) {
+        Json& images = out["images"] = Json::object();
+        for (int t = 1; t <= 8; ++t) {
+            if (const int n = (*m.images)[static_cast<std::size_t>(t)]) {
+                images[std::string(TrigramName(t))] = n;
+            }
+        }
+    }
+    const auto names = [](const auto& list, auto name) {
+        Json a = Json::array();
+        for (const auto& v : list) {
+            a.push_back(name(v));
+        }
+        return a;
+    };
+    const auto trigramName = [](int t) { return TrigramName(t); };
+    if (m.weather) {
+        const WeatherReading& w = *m.weather;
+        out["weather"] = {{"season", SeasonName(w.season)},
+                          {"leading", names(w.leading, trigramName)},
+                          {"checks", names(w.checks, WeatherCheckName)},
+                          {"notes", names(w.notes, WeatherNoteName)},
+                          {"conditions", names(w.conditions, WeatherNoteName)}};
+    }
+    if (m.remedy) {
+        out["remedy"] = {{"trigrams", names(m.remedy->trigrams, trigramName)},
+                         {"kind", m.remedy->kind ? Json(RemedyKindName(*m.remedy->kind)) : Json(nullptr)}};
+    }
+    if (m.child) {
+        out["sex"] = ChildSexName(m.child->sex);
+        out["yongSex"] = m.child->yongYang ? "男" : "女";
+        out["yangLines"] = m.child->yangLines;
+    }
+    if (m.place) {
+        const auto direction = [](int t) {
+            const std::optional<CompassDirection> d = DirectionOfTrigram(t);
+            return d ? Json(d->name) : Json(nullptr);
+        };
+        out["place"] = {{"trigram", TrigramName(m.place->trigram)},
+                        {"direction", direction(m.place->trigram)},
+                        {"secondary", {{"trigram", TrigramName(m.place->secondary)},
+                                       {"direction", direction(m.place->secondary)}}}};
+    }
+    if (m.food) {
+        out["food"] = {{"wine", m.food->wine},
+                       {"food", m.food->food},
+                       {"wineChecked", m.food->wineChecked},
+                       {"foodChecked", m.food->foodChecked},
+                       {"fill", m.food->fill}};
+    }
+    if (m.journey) {
+        out["journey"] = {{"go", JourneyGoName(m.journey->go)},
+                          {"moving", m.journey->moving},
+                          {"still", m.journey->still},
+                          {"notes", names(m.journey->notes, JourneyNoteName)}};
+    }
+    if (m.traveller) {
+        out["traveller"] = {{"states", names(m.traveller->states, TravellerStateName)},
+                            {"dated", m.traveller->dated}};
+    }
+    if (m.term) {
+        out["term"] = {{"years", m.term->years}, {"ends", m.term->ends}};
+    }
+    Json& eased = out["eased"] = Json::array();
+    for (const EasedHarm& e : m.eased) {
+        eased.push_back({{"role", RoleName(e.role)},
+                         {"trigram", TrigramName(e.trigram)},
+                         {"byRole", RoleName(e.byRole)},
+                         {"by", TrigramName(e.by)}});
+    }
+    Json& fortunes = out["fortunes"] = Json::array();
+    for (const Fortune& f : m.fortunes) {
+        fortunes.push_back({{"role", RoleName(f.role)},
+                            {"trigram", TrigramName(f.trigram)},
+                            {"relation", f.produces ? "生体" : "克体"}});
+    }
+    Json& omens = out["omens"] = Json::array();
+    for (const OmenWeight& o : m.omens) {
+        omens.push_back({{"trigram", TrigramName(o.trigram)}, {"relation", RelationVerb(o.relation)}});
+    }
+    out["omensFor"] = m.omensFor;
+    out["omensAgainst"] = m.omensAgainst;
     return out;
 }
 

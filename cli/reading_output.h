@@ -7,6 +7,7 @@
 #include "casting/cast_warnings.h"
 #include "casting/lunar_cast.h"
 #include "cli/json_output.h"
+#include "reading/matters.h"
 #include "reading/reading.h"
 #include "reading/timing.h"
 #include "texts/hexagram_texts.h"
@@ -32,8 +33,18 @@ Json ReadingJson(const Reading& reading);
 
 /// {"count","state","scaled","unit","favourableDays":[{"date","pillar","why"}…],
 /// "unfavourableDays", "favourableMonth":{"date","term","pillar","why"},
-/// "unfavourableMonth"}; the months are left out when there are none.
+/// "unfavourableMonth"}; the months are left out when there are none; then "branchRule"
+/// ("element"/"position"), "wait" ({"branch","from","why"} or null), "counts"
+/// [{"trigram","number","what"}…] and "dated".
 Json TimingJson(const Timing& timing);
+
+/// The reading by a matter: {"category", "stages":[{"stage","trigram","relation","sign",
+/// "label"}…], "summary"} and the matter's own facts when it has them: "images" {trigram:
+/// count}, "weather", "remedy" {"trigrams","kind"}, "sex", "place" {"trigram","direction",
+/// "secondary"}, "food", "journey", "traveller", "term"; then "eased", "fortunes" and
+/// "omens" {"trigram","relation"} with "omensFor", "omensAgainst". Keys and values never
+/// change with the language.
+Json MatterJson(const MatterReading& matter);
 
 /// {"main","line","changed"}: the judgements of 本卦 and 变卦 and the moving line's text,
 /// empty where the kept texts have none; then their names "mainName", "lineName",

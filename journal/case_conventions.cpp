@@ -41,6 +41,9 @@ Json CaseConventionsToJson(const CaseConventions& c, bool characters) {
     if (c.timing.unit != TimingOptions{}.unit) {
         j["timingUnit"] = TimingUnitKey(c.timing.unit);
     }
+    if (c.timing.branchRule != TimingOptions{}.branchRule) {
+        j["branchRule"] = BranchRuleKey(c.timing.branchRule);
+    }
     if (characters) {
         j["strokeBasis"] = c.strokeBasis == StrokeBasis::AsWritten ? "as-written" : "traditional";
         j["fourByStrokes"] = c.fourByStrokes;
@@ -79,6 +82,7 @@ CaseConventions CaseConventionsFromJson(const Json& j) {
     c.addHour = Flag(j, "addHour");
     c.timing.state = ParseAskerState(Word(j, "askerState")).value_or(c.timing.state);
     c.timing.unit = ParseTimingUnit(Word(j, "timingUnit")).value_or(c.timing.unit);
+    c.timing.branchRule = ParseBranchRule(Word(j, "branchRule")).value_or(c.timing.branchRule);
     return c;
 }
 

@@ -26,8 +26,9 @@ struct CaseConventions {
 /// "longitude" (with true solar time), "utcOffsetMinutes" (when given), "monthBasis"
 /// ("solar-term" | "lunar"), "qianKunMutual", and for a characters cast "strokeBasis"
 /// ("traditional" | "as-written"), "fourByStrokes", "addHour"; "askerState" ("walking" |
-/// "sitting" | "lying") and "timingUnit" ("month" | "year") when not the defaults (standing,
-/// day), so that cases kept before these were asked read as they did.
+/// "sitting" | "lying"), "timingUnit" ("month" | "year") and "branchRule" ("position") when
+/// not the defaults (standing, day, element), so that cases kept before these were asked
+/// read as they did.
 nlohmann::ordered_json CaseConventionsToJson(const CaseConventions& conventions, bool characters);
 
 /// The conventions a JSON object describes. Never throws: a member missing or of the wrong

@@ -2,6 +2,7 @@
 
 #include "calendar/moment_text.h"
 #include "cast/cast_methods.h"
+#include "casting/houtian.h"
 #include "engine/hexagram_name.h"
 #include "engine/trigram.h"
 #include "journal/case_conventions.h"
@@ -53,6 +54,12 @@ KeptRequest RequestOfCase(const JournalCase& kept) {
         r.characters = CaseCharactersOptions(in, std::move(options));
     }
     r.reason = kept.reason;
+    r.matter = ParseMatter(kept.category);
+    for (const JournalOmen& omen : kept.omens) {
+        if (const std::optional<int> trigram = TrigramOfName(omen.trigram)) {
+            r.omens.push_back(*trigram);
+        }
+    }
     return k;
 }
 

@@ -16,9 +16,16 @@ enum class AskerState { Walking, Standing, Sitting, Lying };
 /// The unit the scaled count is read in; the user picks it by how far off the matter is.
 enum class TimingUnit { Day, Month, Year };
 
+/// How a day's or a month's branch counts for 应期: by its own element (寅卯 木, 巳午 火,
+/// 申酉 金, 亥子 水, 辰戌丑未 土), as every date the book works by hand reads it, or by the
+/// trigram of its 后天 direction (子 坎, 丑寅 艮, 卯 震, 辰巳 巽, 午 离, 未申 坤, 酉 兑,
+/// 戌亥 乾), the convention 支从卦位.
+enum class BranchRule { Element, Position };
+
 struct TimingOptions {
     AskerState state = AskerState::Standing;
     TimingUnit unit = TimingUnit::Day;
+    BranchRule branchRule = BranchRule::Element;
 
     friend bool operator==(const TimingOptions&, const TimingOptions&) = default;
 };
@@ -29,7 +36,8 @@ struct TimingReason {
     enum class Source { DayStem, DayBranch, MonthBranch };
     Source source = Source::DayStem;
     int ordinal = 0;  ///< the stem 1..10 (甲 .. 癸) or the branch 1..12 (子 .. 亥)
-    int trigram = 0;  ///< the branch's trigram 1..8; 0 for a stem
+    int trigram = 0;  ///< the branch's trigram 1..8 under 支从卦位; 0 for a stem or a branch
+                      ///< read by its own element
     Element element = Element::Wood;
     Relation relation = Relation::BiHe;  ///< of `element` towards 体
 };
@@ -52,13 +60,53 @@ struct TimingMonth {
     std::vector<TimingReason> reasons;  ///< `why` in parts
 };
 
+/// 待时: a weak 体 waits for the first month in which its element is 旺 or 相.
+struct TimingWait {
+    int castBranch = 0;  ///< the month of the cast, 1..12
+    State castState = State::Xiu;  ///< 体 there: 休, 囚 or 死
+    int branch = 0;               ///< the month waited for
+    State state = State::Wang;    ///< 体 there: 旺 or 相
+    std::optional<GregorianDate> from{};  ///< the day its sectional term opens it, when known
+    std::string_view term{};              ///< that term, "立冬"
+};
+
+/// A count from the trigram numbers (先天: 乾1 兑2 离3 震4 巽5 坎6 艮7 坤8).
+struct TimingCount {
+    enum class What {
+        Good,    ///< the trigram that times good news
+        Bad,     ///< the trigram that overcomes 体
+        Birth,   ///< 用, which dates a birth
+        HoldUp,  ///< the overcoming trigram's number as a delay to the good
+        Pair,    ///< the two trigrams of 本卦 added
+        Chart    ///< the six trigrams of 本, 互 and 变 added
+    };
+    int trigram = 0;  ///< 0 for the sums
+    int number = 0;
+    What what = What::Good;
+};
+
+/// What a reading gives 应期 to work with: the elements whose days count each way, the
+/// counts, whether the good waits on 体's season and whether the matter is dated at all.
+struct TimingPlan {
+    std::vector<Element> favourable;
+    std::vector<Element> unfavourable;
+    int holdUpDays = 0;   ///< the favourable days are listed after these
+    bool waits = false;   ///< 待时 applies when 体 is weak in the month
+    bool dated = true;
+    std::vector<TimingCount> counts;
+};
+
+/// The general plan for 体 of element `ti`: its own element and the one producing it are
+/// favourable, the one overcoming it unfavourable; no waiting, no counts.
+TimingPlan GeneralPlan(Element ti);
+
 /// 应期 candidates: never a verdict, the dates the rules point to.
 ///
-/// The days of the element that produces 体's or is 体's own are favourable, those of the
-/// element that overcomes 体 unfavourable; a day counts by its stem's element (甲乙 木 …
-/// 壬癸 水) and by the trigram its branch belongs to (子 坎, 丑寅 艮, 卯 震, 辰巳 巽, 午 离,
-/// 未申 坤, 酉 兑, 戌亥 乾). A day whose stem and branch pull different ways is in both lists,
-/// each naming both reasons. Months count by their branch alone.
+/// A day counts by its stem's element (甲乙 木 … 壬癸 水) and by its branch, read as the
+/// options' BranchRule says; favourable when the element is one of the plan's favourable
+/// ones, unfavourable when it is one of its unfavourable ones. A day whose stem and branch
+/// pull different ways is in both lists, each naming both reasons. Months count by their
+/// branch alone.
 struct Timing {
     long long count = 0;  ///< the sum the moving line was taken from
     AskerState state = AskerState::Standing;
@@ -68,6 +116,10 @@ struct Timing {
     std::vector<TimingDay> unfavourableDays;     ///< likewise
     std::optional<TimingMonth> favourableMonth;  ///< the first after the month of the cast
     std::optional<TimingMonth> unfavourableMonth;
+    BranchRule branchRule = BranchRule::Element;
+    std::optional<TimingWait> wait;  ///< when 体 waits for its season
+    std::vector<TimingCount> counts;
+    bool dated = true;  ///< false where the matter's rule gives no date
 };
 
 /// Where the candidates are counted from: the day the cast's day pillar belongs to, and the
@@ -91,6 +143,24 @@ long long ScaledCount(long long count, AskerState state);
 /// Throws std::out_of_range for a trigram outside 1..8.
 Timing ComputeTiming(int tiTrigram, long long count, const TimingOptions& options,
                      const std::optional<TimingStart>& start);
+
+/// The candidates for `reading` by `plan`. When the plan waits and 体 is 休, 囚 or 死 in the
+/// reading's month, the first later month whose own element is 体's or produces it (旺, 相)
+/// is waited for, and the favourable days are listed from the day it begins; the month is
+/// always read by its own element, whatever the branch rule.
+Timing ComputeTiming(const Reading& reading, long long count, const TimingOptions& options,
+                     const std::optional<TimingStart>& start, const TimingPlan& plan);
+
+/// The month after which 体 of element `ti`, weak in month `branch`, is 旺 or 相 again:
+/// 0 when it is 旺 or 相 there already.
+int WaitedMonth(Element ti, int branch);
+
+/// "element" or "position".
+std::string_view BranchRuleKey(BranchRule rule);
+std::optional<BranchRule> ParseBranchRule(std::string_view key);
+
+/// "good", "bad", "birth", "holdUp", "pair", "chart".
+std::string_view CountKey(TimingCount::What what);
 
 /// "walking", "standing", "sitting", "lying", for the JSON and the command line.
 std::string_view AskerStateKey(AskerState state);

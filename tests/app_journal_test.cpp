@@ -737,5 +737,33 @@ TEST(AppJournalTest, TheJudgementIsFrozenByTheVerdictAndSignsAreAListJudgedAgain
     EXPECT_NE(In<QLabel>(journal, u"断语说明").text().indexOf(QStringLiteral("封存的断语")), -1);
 }
 
+// 事类 chosen below the report reads the chart shown by that matter and is kept with its case;
+// the casts that follow are read by it, and the case reopens with the matter's reading.
+TEST(AppJournalTest, AMatterChosenInTheReportIsKeptWithItsCase) {
+    FreshJournal();
+    WindowFixture f;
+    CastByLength(f, "2", "4", QStringLiteral("问病"));  // 泽雷随, 用 兑 克 体 震
+    QTest::keyClick(f.window.get(), Qt::Key_I, Qt::ControlModifier);
+    auto* report = f.window->findChild<ReportWindow*>(QStringLiteral("卦象详解"));
+    ASSERT_NE(report, nullptr);
+    auto& matter = In<QComboBox>(report, u"事类");
+    EXPECT_FALSE(report->Text().contains(QStringLiteral("按事断")));
+    matter.setCurrentIndex(matter.findData(static_cast<int>(Matter::Illness)));
+    EXPECT_TRUE(report->Text().contains(QStringLiteral("事类      疾病：")));
+    EXPECT_TRUE(report->Text().contains(QStringLiteral("近 用 兑金 克体 − 虽药无功")));
+    ASSERT_TRUE(test::SettleJournal(*f.window));
+    const JournalCase kept = Journal(JournalPath()).List().front();
+    EXPECT_EQ(kept.category, "疾病");
+
+    CastByLength(f, "3", "5", QStringLiteral("再问"));
+    ASSERT_TRUE(f.window->LastCast().has_value());
+    EXPECT_EQ(f.window->LastCast()->request.matter, Matter::Illness);
+    matter.setCurrentIndex(0);  // （未分）: the general reading again
+    EXPECT_FALSE(report->Text().contains(QStringLiteral("按事断")));
+    f.window->OpenCase(kept);
+    EXPECT_EQ(matter.currentData().toInt(), static_cast<int>(Matter::Illness));
+    EXPECT_TRUE(report->Text().contains(QStringLiteral("虽药无功")));
+}
+
 }  // namespace
 }  // namespace meihua

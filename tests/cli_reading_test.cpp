@@ -26,11 +26,40 @@ TEST(MeihuaCastCourse, TheGuanMeiChartOnTheBooksDay) {
     EXPECT_EQ(j["reading"]["mutualYongToYong"], "生用");
     EXPECT_EQ(j["hexagrams"]["main"]["kingWen"], 49);
     EXPECT_EQ(j["hexagrams"]["main"]["symbol"], "䷰");
-    // 应期 from 乙酉, the day of the cast: the days of 戌 and 亥 and of 丙丁 come next.
+    // 应期 from 乙酉, the day of the cast, each branch by its own element: 戌 土 produces 体 金,
+    // 丙丁 and 巳 overcome it; the next earth month is 辰 (寅 is wood).
     EXPECT_EQ(j["timing"]["favourableDays"][0]["date"], "2025-01-17");
     EXPECT_EQ(j["timing"]["favourableDays"][0]["pillar"], "丙戌");
-    EXPECT_EQ(j["timing"]["unfavourableDays"][2]["pillar"], "甲午");
-    EXPECT_EQ(j["timing"]["favourableMonth"]["pillar"], "戊寅");
+    EXPECT_EQ(j["timing"]["favourableDays"][0]["why"], "日干 丙火 克体；日支 戌土 生体");
+    EXPECT_EQ(j["timing"]["unfavourableDays"][2]["pillar"], "癸巳");
+    EXPECT_EQ(j["timing"]["favourableMonth"]["pillar"], "庚辰");
+    EXPECT_EQ(j["timing"]["branchRule"], "element");
+    EXPECT_TRUE(j["timing"]["wait"].is_null());  // no matter: nothing waits
+    EXPECT_TRUE(j["timing"]["dated"]);
+    EXPECT_FALSE(j["reading"].contains("matter"));
+    // Under 支从卦位 寅 counts as 艮 土.
+    const Json position = JsonOf(RunCast({"--json", "numbers", "2", "3", "1", "--at", "2025-01-16",
+                                          "16:00", "--branch-rule", "position"}));
+    EXPECT_EQ(position["timing"]["favourableMonth"]["date"], "2025-02-03");
+    EXPECT_EQ(position["timing"]["favourableMonth"]["why"], "月建 寅 艮土 生体");
+    EXPECT_EQ(position["timing"]["branchRule"], "position");
+}
+
+TEST(MeihuaCastCourse, ACategoryReadsTheChartByItsMatter) {
+    // Every cast takes --category, not only a saved one; an unknown matter is a usage error.
+    const Outcome r = RunCast({"--json", "numbers", "2", "4", "4", "--at", "2026-03-25", "10:00",
+                               "--category", "疾病", "--omen", "声音:坎"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json m = JsonOf(r)["reading"]["matter"];
+    EXPECT_EQ(m["category"], "疾病");
+    EXPECT_EQ(m["stages"][0], Json::parse(R"({"stage":"near","trigram":"兑","relation":"用克体","sign":"-","label":"虽药无功"})"));
+    EXPECT_EQ(m["summary"], "先凶后吉");
+    EXPECT_EQ(m["remedy"], Json::parse(R"({"trigrams":["坎"],"kind":"寒凉之药"})"));
+    EXPECT_EQ(m["omens"][0]["relation"], "生体");
+    const Outcome text = RunCast({"numbers", "2", "4", "4", "--at", "2026-03-25", "10:00",
+                                  "--category", "疾病", "--omen", "声音:坎"});
+    EXPECT_NE(text.out.find("事类      疾病：先凶后吉；外应 生体（坎）"), std::string::npos) << text.out;
+    EXPECT_EQ(RunCast({"numbers", "2", "4", "4", "--category", "天气"}).status, 2);
 }
 
 TEST(MeihuaCastCourse, StateAndUnitScaleTheCount) {

@@ -37,7 +37,7 @@ expect() {
 }
 
 commands="numbers length time count characters houtian lunar calendar journal texts selfcheck help"
-cast="--json --save --reason --judgement --category --omen --journal --at --late-zi --longitude --utc-offset --terms --month-basis --qian-kun-mutual --state --unit"
+cast="--json --save --reason --judgement --category --omen --journal --at --late-zi --longitude --utc-offset --terms --month-basis --qian-kun-mutual --state --unit --branch-rule"
 expect "$commands" ""
 expect "count characters calendar" c
 expect "count characters calendar" --json c
@@ -62,6 +62,7 @@ expect "" journal list --ju               # ... which no other action takes
 expect "relation" journal stats --by = r
 expect "walking" houtian 老人 东南 --state w
 expect "month" count 7 --unit = m
+expect "element position" numbers 1 2 3 --branch-rule ""
 expect "import show remove" texts ""
 expect "--outcome --outcome-at" journal note id --ou
 expect "jsonl csv" journal export --format ""

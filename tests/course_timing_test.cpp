@@ -126,6 +126,9 @@ TEST(Timing, OffersTheDaysAndMonthsTheRulesPointTo) {
         std::vector<std::string> favourable, unfavourable;
         std::string favourableMonth, unfavourableMonth;  // "date term pillar"
     };
+    // Under 支从卦位, a branch counts by the trigram of its direction (the own-element reading
+    // is the default, checked with the matters).
+    const TimingOptions position{.branchRule = BranchRule::Position};
     const Row rows[] = {
         // 体 兑金 from 乙酉 2025-01-16: 戊己庚辛 stems and 丑寅未申戌亥酉 branches are good,
         // 丙丁 and 午 bad. 丙戌 and 丁亥 pull both ways and stand in both lists.
@@ -153,14 +156,14 @@ TEST(Timing, OffersTheDaysAndMonthsTheRulesPointTo) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const Timing t = ComputeTiming(row.ti, 10, {}, row.start);
+        const Timing t = ComputeTiming(row.ti, 10, position, row.start);
         EXPECT_EQ(Days(t.favourableDays), row.favourable);
         EXPECT_EQ(Days(t.unfavourableDays), row.unfavourable);
         EXPECT_EQ(month(t.favourableMonth), row.favourableMonth);
         EXPECT_EQ(month(t.unfavourableMonth), row.unfavourableMonth);
     }
     // A day pulling both ways names both reasons, in either list.
-    const Timing guanMei = ComputeTiming(2, 1, {}, rows[0].start);
+    const Timing guanMei = ComputeTiming(2, 1, position, rows[0].start);
     EXPECT_EQ(guanMei.favourableDays[0].why, "日干 丙火 克体；日支 戌 乾金 比和");
     EXPECT_EQ(guanMei.unfavourableDays[0].why, guanMei.favourableDays[0].why);
     EXPECT_EQ(guanMei.unfavourableDays[2].why, "日支 午 离火 克体");

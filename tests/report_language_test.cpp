@@ -80,6 +80,48 @@ TEST_F(ReportLanguage, EachLanguageReadsTheWholeReportInItsOwnWords) {
     EXPECT_FALSE(HasHan(english)) << english;
 }
 
+// The reading by each matter, with its own points, the signs seen and 应期's rule, is worded
+// whole in English and in Traditional characters: each worked case of the matters, with a sign
+// producing 体 and one overcoming it.
+TEST_F(ReportLanguage, EachMattersReadingIsWordedInTheLanguageShown) {
+    const struct {
+        Matter matter;
+        const char* numbers;
+        GregorianDate date;
+    } cases[] = {{Matter::Weather, "135", {2025, 6, 20}},   {Matter::Affairs, "843", {2026, 1, 12}},
+                 {Matter::Household, "564", {2025, 5, 20}}, {Matter::Building, "376", {2025, 4, 10}},
+                 {Matter::Marriage, "322", {2025, 9, 15}},  {Matter::Birth, "716", {2025, 10, 25}},
+                 {Matter::Food, "211", {2025, 12, 20}},     {Matter::Plan, "623", {2025, 9, 20}},
+                 {Matter::Name, "131", {2026, 6, 15}},      {Matter::Money, "481", {2026, 2, 20}},
+                 {Matter::Trade, "166", {2025, 8, 25}},     {Matter::Journey, "415", {2025, 10, 12}},
+                 {Matter::Traveller, "342", {2026, 3, 20}}, {Matter::Audience, "284", {2025, 7, 20}},
+                 {Matter::Lost, "541", {2026, 3, 8}},       {Matter::Illness, "244", {2026, 3, 25}},
+                 {Matter::Lawsuit, "876", {2026, 5, 20}},   {Matter::Grave, "854", {2025, 11, 20}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(MatterName(c.matter)));
+        CastRequest r;
+        r.method = CastMethod::Numbers;
+        r.numbers = {std::string(1, c.numbers[0]), std::string(1, c.numbers[1]),
+                     std::string(1, c.numbers[2])};
+        r.moment = MomentInput{c.date, "10", "00", "00"};
+        r.matter = c.matter;
+        r.omens = {6, 3};
+        r.timing.branchRule = c.matter == Matter::Plan ? BranchRule::Position : BranchRule::Element;
+        const CastOutcome o = RunCast(r, {CastInstant(std::chrono::milliseconds(1'737'010'920'000)),
+                                          {c.date, {10, 0, 0}}});
+        UseLanguage(Language::English);
+        const std::string english = CastReportText(o, CurrentLanguage());
+        EXPECT_NE(english.find("\nMatter         "), std::string::npos) << english;
+        EXPECT_FALSE(HasHan(english)) << english;
+        UseLanguage(Language::Traditional);
+        const std::string traditional = CastReportText(o, CurrentLanguage());
+        EXPECT_NE(traditional.find("事類      "), std::string::npos) << traditional;
+        EXPECT_EQ(traditional.find("应期地支"), std::string::npos) << traditional;
+        EXPECT_NE(traditional.find("應期地支："), std::string::npos) << traditional;
+        UseLanguage(Language::Simplified);
+    }
+}
+
 // The moment a case keeps, as the journal's windows show it: a lunar date known only by its
 // year's branch in the language's words, a date and time or anything else as kept.
 TEST(ShownMomentUsed, ALunarMomentIsShownInTheLanguage) {

@@ -91,6 +91,9 @@ JournalCase CaseOfOutcome(const CastOutcome& o) {
     c.method = CastMethodOf(r.method).key;
     c.inputs = CaseInputsToJson(InputsOf(o)).dump(-1, ' ', false, Json::error_handler_t::replace);
     c.reason = r.reason;
+    if (r.matter) {
+        c.category = MatterName(*r.matter);
+    }
     if (o.charted) {
         c.upper = o.computation.numbers.upper;
         c.lower = o.computation.numbers.lower;

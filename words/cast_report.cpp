@@ -128,6 +128,7 @@ std::string CastReportText(const CastOutcome& o, Language language, const TextsL
     }
     facts.conventions = CastConventions(o.request.conventions, o.request.reading, Spoken());
     facts.timing = o.timing;
+    facts.matter = o.matter;
     facts.face = face;
     if (texts != nullptr) {
         facts.texts = TextsForChart(*texts, o.chart);

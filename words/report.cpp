@@ -8,6 +8,7 @@
 
 #include "calendar/moment_text.h"
 #include "casting/casting_rules.h"
+#include "casting/houtian.h"
 #include "casting/utf8.h"
 #include "engine/hexagram_name.h"
 #include "engine/king_wen.h"
@@ -245,6 +246,50 @@ std::string MomentLine(const ReportMoment& m) {
     return text;
 }
 
+// A branch as 应期 read it: "戌土" by its own element, "戌 乾金" by its trigram's position.
+std::string ShownTimingBranch(const TimingReason& reason) {
+    if (reason.trigram == 0) {
+        return Fill(Tr(Spoken(), "{1}{2}"), {ShownBranch(reason.ordinal, Spoken()),
+                                            ShownElementName(reason.element, Spoken())});
+    }
+    return ShownBranch(reason.ordinal, Spoken()) + " " +
+           ShownTrigramElement(reason.trigram, reason.element, Spoken());
+}
+
+// "坤", "Earth"
+std::string ShownTrigram(int trigram) { return ShownTrigramName(trigram, Spoken()); }
+
+// A list joined by the language's enumeration comma.
+std::string Joined(const std::vector<std::string>& parts) {
+    std::string text;
+    for (const std::string& part : parts) {
+        text += (text.empty() ? "" : Tr(Spoken(), "、")) + part;
+    }
+    return text;
+}
+
+// "乾2 离2 巽1"
+std::string ShownImages(const std::array<int, 9>& counts) {
+    std::string text;
+    for (int t = 1; t <= 8; ++t) {
+        if (const int n = counts[static_cast<std::size_t>(t)]) {
+            text += (text.empty() ? "" : " ") + ShownTrigram(t) + std::to_string(n);
+        }
+    }
+    return text;
+}
+
+// "西南", "south-west"
+std::string ShownDirection(int trigram) {
+    const std::optional<CompassDirection> d = DirectionOfTrigram(trigram);
+    return d ? TrIn(Spoken(), "direction", std::string(d->name).c_str()) : std::string();
+}
+
+// The sign as the tables write it: +, −, ±.
+std::string_view ShownSign(Sign sign) {
+    return sign == Sign::Good ? "+" : sign == Sign::Bad ? "−" : "±";
+}
+
 // `why` as shown: "日干 丙火 克体；日支 戌 乾金 生体".
 std::string ShownWhy(const std::vector<TimingReason>& reasons) {
     std::string text;
@@ -256,14 +301,10 @@ std::string ShownWhy(const std::vector<TimingReason>& reasons) {
                                                                   ShownElementName(reason.element, Spoken())})});
                 break;
             case TimingReason::Source::DayBranch:
-                part = Fill(Tr(Spoken(), "日支 {1}"),
-                            {ShownBranch(reason.ordinal, Spoken()) + " " +
-                             ShownTrigramElement(reason.trigram, reason.element, Spoken())});
+                part = Fill(Tr(Spoken(), "日支 {1}"), {ShownTimingBranch(reason)});
                 break;
             case TimingReason::Source::MonthBranch:
-                part = Fill(Tr(Spoken(), "月建 {1}"),
-                            {ShownBranch(reason.ordinal, Spoken()) + " " +
-                             ShownTrigramElement(reason.trigram, reason.element, Spoken())});
+                part = Fill(Tr(Spoken(), "月建 {1}"), {ShownTimingBranch(reason)});
                 break;
         }
         text += (text.empty() ? "" : Tr(Spoken(), "；")) + part + " " + ShownRelationVerb(reason.relation, Spoken());
@@ -339,6 +380,118 @@ std::string ReadingText(const Reading& r, Language language) {
     return out.Take();
 }
 
+std::string MatterText(const MatterReading& m, const Reading& r, Language language) {
+    const Speaking speaking(language);
+    Lines out;
+    const std::string matter = Tr(Spoken(), std::string(MatterName(m.matter)));
+    std::string summary = m.summary.empty() ? Tr(Spoken(), "只看五卦之象，不断吉凶")
+                                            : ShownCourseSummary(m.summary, Spoken());
+    if (!m.omens.empty()) {
+        std::vector<std::string> omens;
+        for (const OmenWeight& o : m.omens) {
+            omens.push_back(Fill(Tr(Spoken(), "外应 {1}（{2}）"),
+                                 {ShownRelationVerb(o.relation, Spoken()), ShownTrigram(o.trigram)}));
+        }
+        summary += Tr(Spoken(), "；") + Joined(omens) +
+                   Fill(Tr(Spoken(), "（助体 {1}，克体 {2}）"),
+                        {std::to_string(m.omensFor), std::to_string(m.omensAgainst)});
+    }
+    out.Add(Tr(Spoken(), "事类"), matter + Tr(Spoken(), "：") + summary);
+    std::vector<std::string> stages;
+    for (std::size_t i = 0; i < m.stages.size(); ++i) {
+        const MatterStage& s = m.stages[i];
+        const auto [role, t] = StagesOf(r)[i];
+        static constexpr std::array<const char*, 4> kStage{N_("近 {1}"), N_("中 {1}"), N_("中 {1}"),
+                                                           N_("终 {1}")};
+        stages.push_back(Fill(Tr(Spoken(), kStage[static_cast<std::size_t>(s.stage)]),
+                              {Judged(role, *t) + " " + std::string(ShownSign(s.sign)) + " " +
+                               TrIn(Spoken(), "matter label", std::string(s.label).c_str())}));
+    }
+    out.AddAll(Tr(Spoken(), "按事断"), stages);
+    std::vector<std::string> eased;
+    for (const EasedHarm& e : m.eased) {
+        eased.push_back(Fill(Tr(Spoken(), "{1} {2} 克体，为 {3} {4} 所制，其害减"),
+                             {ShownRole(e.role, Spoken()), ShownTrigram(e.trigram),
+                              ShownRole(e.byRole, Spoken()), ShownTrigram(e.by)}));
+    }
+    out.AddAll(Tr(Spoken(), "克体得制"), eased);
+
+    std::vector<std::string> own;
+    if (m.matter == Matter::Affairs || m.matter == Matter::Household) {
+        // What kind of good or trouble: each trigram producing or overcoming 体.
+        for (const Fortune& f : m.fortunes) {
+            own.push_back(Fill(Tr(Spoken(), "{1} {2} {3}：{4}"),
+                               {ShownRole(f.role, Spoken()), ShownTrigram(f.trigram),
+                                ShownRelationVerb(f.produces ? Relation::YongShengTi : Relation::YongKeTi, Spoken()),
+                                Tr(Spoken(), std::string(FortuneName(f.trigram, f.produces)))}));
+        }
+    }
+    if (m.images) {
+        own.push_back(Fill(Tr(Spoken(), "五卦之象 {1}"), {ShownImages(*m.images)}));
+    }
+    if (m.weather) {
+        const WeatherReading& w = *m.weather;
+        std::vector<std::string> leading;
+        for (const int t : w.leading) leading.push_back(ShownTrigram(t));
+        own.push_back(Fill(Tr(Spoken(), "{1}季；主象 {2}"),
+                           {Tr(Spoken(), std::string(SeasonName(w.season))), Joined(leading)}));
+        for (const WeatherCheck c : w.checks) own.push_back(Tr(Spoken(), std::string(WeatherCheckName(c))));
+        for (const WeatherNote n : w.notes) own.push_back(Tr(Spoken(), std::string(WeatherNoteName(n))));
+        for (const WeatherNote n : w.conditions) {
+            own.push_back(Fill(Tr(Spoken(), "（视前此天气）{1}"), {Tr(Spoken(), std::string(WeatherNoteName(n)))}));
+        }
+    }
+    if (m.remedy) {
+        std::vector<std::string> trigrams;
+        for (const int t : m.remedy->trigrams) trigrams.push_back(ShownTrigram(t));
+        own.push_back(m.remedy->trigrams.empty()
+                          ? std::string(Tr(Spoken(), "无生体之卦，不言药"))
+                          : Fill(Tr(Spoken(), "生体之卦 {1}：{2}（书中所断，非医嘱）"),
+                                 {Joined(trigrams),
+                                  m.remedy->kind ? Tr(Spoken(), std::string(RemedyKindName(*m.remedy->kind)))
+                                                 : Tr(Spoken(), "书未言药")}));
+    }
+    if (m.child) {
+        own.push_back(Fill(Tr(Spoken(), "{1}（用 {2} 属{3}，本卦阳爻 {4}）"),
+                           {Tr(Spoken(), std::string(ChildSexName(m.child->sex))), ShownTrigram(r.yong.trigram),
+                            Tr(Spoken(), m.child->yongYang ? N_("阳") : N_("阴")), std::to_string(m.child->yangLines)}));
+        if (m.child->sex == ChildSex::Even) {
+            own.push_back(Tr(Spoken(), "相半：以问者身旁人数定，单男双女；无人数则只看用卦"));
+        }
+    }
+    if (m.place) {
+        own.push_back(Fill(Tr(Spoken(), "寻于变用 {1} {2}；次看用 {3} {4}"),
+                           {ShownTrigram(m.place->trigram), ShownDirection(m.place->trigram),
+                            ShownTrigram(m.place->secondary), ShownDirection(m.place->secondary)}));
+    }
+    if (m.food) {
+        const FoodReading& f = *m.food;
+        own.push_back(Fill(Tr(Spoken(), "食 {1}，酒 {2}"),
+                           {Tr(Spoken(), f.food ? (f.foodChecked ? N_("有而受离之制") : N_("有")) : N_("无")),
+                            Tr(Spoken(), f.wine ? (f.wineChecked ? N_("有而受土之制") : N_("有")) : N_("无"))}));
+        if (f.fill) own.push_back(Tr(Spoken(), "坎兑生体：醉饱"));
+    }
+    if (m.journey) {
+        own.push_back(Fill(Tr(Spoken(), "乾震 {1}，坤艮 {2}：{3}"),
+                           {std::to_string(m.journey->moving), std::to_string(m.journey->still),
+                            Tr(Spoken(), std::string(JourneyGoName(m.journey->go)))}));
+        for (const JourneyNote n : m.journey->notes) own.push_back(Tr(Spoken(), std::string(JourneyNoteName(n))));
+    }
+    if (m.traveller) {
+        for (const TravellerState s : m.traveller->states) {
+            own.push_back(Tr(Spoken(), std::string(TravellerStateName(s))));
+        }
+        if (!m.traveller->dated) own.push_back(Tr(Spoken(), "无生体比和之卦：归迟，不可定期"));
+    }
+    if (m.term) {
+        own.push_back(Fill(Tr(Spoken(), m.term->ends ? N_("全卦之数 {1}：约 {1} 年（有克体之卦）")
+                                                : N_("全卦之数 {1}：无克体之卦，久过此数")),
+                           {std::to_string(m.term->years)}));
+    }
+    out.AddAll(Tr(Spoken(), "事之要"), own);
+    return out.Take();
+}
+
 std::string TimingText(const Timing& t, Language language) {
     const Speaking speaking(language);
     Lines out;
@@ -364,6 +517,35 @@ std::string TimingText(const Timing& t, Language language) {
               std::to_string(t.scaled),
               TrIn(Spoken(), "timing unit", std::string(TimingUnitName(t.unit)).c_str())});
     std::vector<std::string> lines{head};
+    lines.push_back(Tr(Spoken(), t.branchRule == BranchRule::Element
+                                     ? N_("应期地支：从本五行")
+                                     : N_("应期地支：从卦位（戌亥乾 丑寅艮 辰巳巽 未申坤）")));
+    if (!t.dated) {
+        lines.push_back(Tr(Spoken(), "此事书不以日期断；以下日期只备参考"));
+    }
+    if (t.wait) {
+        const TimingWait& w = *t.wait;
+        std::string from;
+        if (w.from) {
+            from = Fill(Tr(Spoken(), "（{1} {2} 起）"), {DateOf(*w.from), ShownSolarTerm(w.term, Spoken())});
+        }
+        lines.push_back(Fill(Tr(Spoken(), "体 {1}月{2} → 待时：{3}月{4}体得{5}；吉日自此月起算，数以月计"),
+                             {ShownBranch(w.castBranch, Spoken()), ShownState(w.castState, Spoken()),
+                              ShownBranch(w.branch, Spoken()), from, ShownState(w.state, Spoken())}));
+    }
+    if (!t.counts.empty()) {
+        std::vector<std::string> counts;
+        for (const TimingCount& c : t.counts) {
+            static constexpr std::array<const char*, 6> kWhat{N_("吉"), N_("凶"), N_("生产"),
+                                                              N_("阻"), N_("本卦"), N_("全卦")};
+            const std::string what = Tr(Spoken(), kWhat[static_cast<std::size_t>(c.what)]);
+            counts.push_back(c.trigram == 0
+                                 ? Fill(Tr(Spoken(), "{1} {2}"), {what, std::to_string(c.number)})
+                                 : Fill(Tr(Spoken(), "{1}（{2}）{3}"),
+                                        {ShownTrigram(c.trigram), what, std::to_string(c.number)}));
+        }
+        lines.push_back(Fill(Tr(Spoken(), "卦数 {1}"), {Joined(counts)}));
+    }
     for (const auto& [name, days] :
          {std::pair<const char*, const std::vector<TimingDay>*>{N_("吉日"), &t.favourableDays},
           {N_("凶日"), &t.unfavourableDays}}) {
@@ -464,6 +646,9 @@ std::string BuildReport(const ReportFacts& facts, Language language) {
                Fill(Tr(Spoken(), "综卦 {1}"), {ShownHexagramName(HexagramName(chart.reversed), Spoken())}));
 
     out.AddRaw(ReadingText(r, Spoken()), false);
+    if (facts.matter) {
+        out.AddRaw(MatterText(*facts.matter, r, Spoken()), false);
+    }
     if (facts.texts) {
         out.AddRaw(TextsText(*facts.texts, Spoken()), false);
     }

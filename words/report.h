@@ -9,6 +9,7 @@
 #include "i18n/language.h"
 #include "engine/cast_result.h"
 #include "words/chart_text.h"
+#include "reading/matters.h"
 #include "reading/reading.h"
 #include "reading/timing.h"
 #include "texts/hexagram_texts.h"
@@ -34,6 +35,7 @@ struct ReportFacts {
     Reading reading;                       ///< the reading of `chart`
     std::vector<std::string> warnings;     ///< in full, one line each
     std::vector<std::string> conventions;  ///< "年以立春为界", "月令以节气" …
+    std::optional<MatterReading> matter;   ///< the reading by the case's matter, when it has one
     std::optional<Timing> timing;          ///< 应期 candidates
     std::optional<ChartTexts> texts;       ///< the texts the user brought, when kept
     TextFace face = TextFace::Terminal;    ///< where the report is read, for its columns
@@ -63,9 +65,16 @@ std::string ReadingText(const Reading& reading, Language language);
 /// phrase ("用克体：用克体，诸事凶"), in Simplified Chinese whatever the language shown.
 std::string ReadingSummary(const Reading& reading);
 
+/// The reading by a matter, in the language shown: 事类 and its course by the matter's signs
+/// with the signs seen around the cast named in it (外应 生体), each stage with its sign and
+/// the matter's label, the harmers eased and the matter's own points (天时's images, 疾病's
+/// remedy, 生产's boy or girl, 失物's place …). Each line ends with a newline.
+std::string MatterText(const MatterReading& matter, const Reading& reading, Language language);
+
 /// 应期 as the report shows it: the count, the state and the scaled count in its unit, the
-/// candidate days and months with their pillars and reasons; marked as candidates. Each line
-/// ends with a newline.
+/// candidate days and months with their pillars and reasons; marked as candidates; the branch
+/// rule in force (应期地支：从本五行), 待时 when 体 waits for its season, the counts from the
+/// trigram numbers, and when the matter gives no date. Each line ends with a newline.
 std::string TimingText(const Timing& timing, Language language);
 
 /// 经文: the judgement of 本卦, the moving line's text and the judgement of 变卦, each named;

@@ -986,6 +986,14 @@ Quit anyway?</translation>
 <context>
     <name>OtherCastDialog</name>
     <message>
+        <source>（未分）</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>事类：</source>
+        <translation>Matter:</translation>
+    </message>
+    <message>
         <source>西北</source>
         <translation>NW</translation>
     </message>
@@ -1184,6 +1192,14 @@ Quit anyway?</translation>
 <context>
     <name>meihua::ReportWindow</name>
     <message>
+        <source>（未分）</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>事类(&amp;M)</source>
+        <translation>&amp;Matter</translation>
+    </message>
+    <message>
         <source>尚未起卦：请先在主窗口点“占测”起卦。</source>
         <translation>Nothing cast yet: press &quot;Cast&quot; in the main window first.</translation>
     </message>
@@ -1222,6 +1238,10 @@ Quit anyway?</translation>
 </context>
 <context>
     <name>meihua::SettingsWindow</name>
+    <message>
+        <source>应期地支从卦位（戌亥乾 丑寅艮 辰巳巽 未申坤），不从本五行</source>
+        <translation>Timing reads a branch by its trigram position (Xu and Hai Heaven, Chou and Yin Mountain, Chen and Si Wind, Wei and Shen Earth), not by its own phase</translation>
+    </message>
     <message>
         <source>北京</source>
         <translation>Beijing</translation>

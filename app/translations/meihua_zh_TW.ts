@@ -986,6 +986,14 @@
 <context>
     <name>OtherCastDialog</name>
     <message>
+        <source>（未分）</source>
+        <translation>（未分）</translation>
+    </message>
+    <message>
+        <source>事类：</source>
+        <translation>事類：</translation>
+    </message>
+    <message>
         <source>西北</source>
         <translation>西北</translation>
     </message>
@@ -1184,6 +1192,14 @@
 <context>
     <name>meihua::ReportWindow</name>
     <message>
+        <source>（未分）</source>
+        <translation>（未分）</translation>
+    </message>
+    <message>
+        <source>事类(&amp;M)</source>
+        <translation>事類(&amp;M)</translation>
+    </message>
+    <message>
         <source>尚未起卦：请先在主窗口点“占测”起卦。</source>
         <translation>尚未起卦：請先在主視窗點“占測”起卦。</translation>
     </message>
@@ -1222,6 +1238,10 @@
 </context>
 <context>
     <name>meihua::SettingsWindow</name>
+    <message>
+        <source>应期地支从卦位（戌亥乾 丑寅艮 辰巳巽 未申坤），不从本五行</source>
+        <translation>應期地支從卦位（戌亥乾 丑寅艮 辰巳巽 未申坤），不從本五行</translation>
+    </message>
     <message>
         <source>北京</source>
         <translation>北京</translation>

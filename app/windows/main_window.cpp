@@ -438,6 +438,7 @@ void MainWindow::ShowCase(const CastOutcome& outcome) {
 void MainWindow::OpenCase(const JournalCase& kept) {
     const CastOutcome outcome = ReopenCase(kept);
     ShowCase(outcome);
+    m_lastCaseId = kept.id;
     FillForm(outcome.request);
     ShowOldCaseSign(outcome);
 }
@@ -481,6 +482,7 @@ void MainWindow::OpenReportWindow() {
         m_reportWindow = new ReportWindow(this, [this] { SaveChartImage(); });
         MarkLanguage(m_reportWindow);
         m_reportWindow->ShowOutcome(m_lastCast);
+        m_reportWindow->OnMatterChosen([this](std::optional<Matter> matter) { ChooseMatter(matter); });
     }
     m_reportWindow->show();
     m_reportWindow->raise();
@@ -937,7 +939,23 @@ CastRequest MainWindow::RequestFromForm(const AppSettings& settings) const {
     request.conventions = CastConventionsOf(settings);
     request.reading = ReadingOptionsOf(settings);
     request.characters = CharactersOptionsFrom(settings);
+    request.timing.branchRule = settings.branchByPosition ? BranchRule::Position : BranchRule::Element;
+    request.matter = m_matter;
     return request;
+}
+
+void MainWindow::ChooseMatter(std::optional<Matter> matter) {
+    m_matter = matter;
+    if (!m_lastCast || !m_lastCast->charted || m_lastCast->request.matter == matter) {
+        return;
+    }
+    SetMatter(*m_lastCast, matter);
+    // The case shown keeps the matter it is now read by.
+    if (!m_lastCaseId.empty()) {
+        JournalNotes notes;
+        notes.category = matter ? std::string(MatterName(*matter)) : std::string();
+        m_journal.Post([id = m_lastCaseId, notes](Journal& journal) { journal.UpdateNotes(id, notes); });
+    }
 }
 
 void MainWindow::CastCommand() {
@@ -966,8 +984,9 @@ void MainWindow::ShowNewCast(CastOutcome outcome, const AppSettings& settings) {
     }
     HideOldCaseSign();
     ShowCase(outcome);
+    m_lastCaseId.clear();
     if (settings.recordCasts) {
-        m_journal.Record(*m_lastCast);
+        m_lastCaseId = m_journal.Record(*m_lastCast);
     }
 }
 

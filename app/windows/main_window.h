@@ -133,6 +133,9 @@ private:
     void ShowJournalStatus();
     void GiveUpUnrecorded();
     CastRequest RequestFromForm(const AppSettings& settings) const;
+    /// 事类 chosen in the report window: the chart shown is read by it (and its kept case
+    /// keeps it), and so are the casts that follow.
+    void ChooseMatter(std::optional<Matter> matter);
     void EnableMethodInputs(CastMethod method);
     void OnLengthUnitSelected();
     void OnCurrentTimeClicked();
@@ -150,6 +153,10 @@ private:
     MainWindowHooks m_hooks;
     BuiltForm m_form;
     std::optional<CastOutcome> m_lastCast;
+    /// The journal's id of the case shown (kept by this cast or reopened), empty when none.
+    std::string m_lastCaseId;
+    /// 事类 as last chosen in the report window: the casts that follow are read by it.
+    std::optional<Matter> m_matter;
     /// True once the user has set the date or time inputs; until then (and again after
     /// 当前时间) a cast is made at the moment 占测 is pressed.
     bool m_momentSetByUser = false;

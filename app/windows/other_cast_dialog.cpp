@@ -60,6 +60,7 @@ void ApplyOtherCast(const OtherCastChoice& choice, CastRequest& request) {
     request.lunar = choice.lunar;
     request.add = choice.add;
     request.addStrokes = choice.addStrokes;
+    request.matter = choice.matter;
 }
 
 OtherCastDialog::OtherCastDialog(QWidget* parent, Cast cast)
@@ -78,6 +79,16 @@ OtherCastDialog::OtherCastDialog(QWidget* parent, Cast cast)
     m_pages->addTab(timePage, tr("时间加数"));
     layout->addWidget(m_pages);
     layout->addWidget(BuildAddedGroup());
+    // 事类, below the ways and above the buttons.
+    m_matter = new QComboBox(this);
+    m_matter->setObjectName(QStringLiteral("其他起卦_事类"));
+    m_matter->addItem(tr("（未分）"), -1);
+    for (const Matter matter : kMatters) {
+        m_matter->addItem(CoreText(MatterName(matter)), static_cast<int>(matter));
+    }
+    auto* matterForm = new QFormLayout;
+    matterForm->addRow(tr("事类："), m_matter);
+    layout->addLayout(matterForm);
 
     auto* buttons = new QDialogButtonBox(this);
     m_castButton = buttons->addButton(tr("起卦"), QDialogButtonBox::AcceptRole);
@@ -240,6 +251,9 @@ QWidget* OtherCastDialog::BuildAddedGroup() {
 
 OtherCastChoice OtherCastDialog::Choice() const {
     OtherCastChoice choice;
+    if (const int key = m_matter != nullptr ? m_matter->currentData().toInt() : -1; key >= 0) {
+        choice.matter = static_cast<Matter>(key);
+    }
     switch (m_pages->currentIndex()) {
         case kHoutianPage:
             choice.method = CastMethod::Houtian;

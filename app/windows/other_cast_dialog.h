@@ -34,6 +34,7 @@ struct OtherCastChoice {
     std::optional<LunarCastInput> lunar;      ///< lunar
     std::string add;                          ///< time, lunar: the number added, "0" for none
     std::string addStrokes;                   ///< time, lunar: a text whose strokes are added
+    std::optional<Matter> matter;             ///< 事类 to read the chart by; nothing: general
 };
 
 /// Puts the method and the inputs of `choice` into `request`, which brings the moment, the
@@ -41,7 +42,7 @@ struct OtherCastChoice {
 void ApplyOtherCast(const OtherCastChoice& choice, CastRequest& request);
 
 /// The window 其他起卦: a page for each way (后天端法, 农历日期, 时间加数), the number added for
-/// the last two, and 起卦, which hands the choice to `cast`. Not modal: it stays open beside
+/// the last two, 事类 (the matter the chart is read by), and 起卦, which hands the choice to `cast`. Not modal: it stays open beside
 /// the main window. A lunar date the calendar does not have is named under its page, and 起卦
 /// waits until it is put right.
 class OtherCastDialog : public QDialog {
@@ -78,6 +79,7 @@ private:
     QSpinBox* m_add = nullptr;
     QLineEdit* m_addStrokes = nullptr;
     QLabel* m_addedStrokes = nullptr;
+    QComboBox* m_matter = nullptr;
     QPushButton* m_castButton = nullptr;
 };
 

@@ -1,6 +1,8 @@
 #include "app/windows/report_window.h"
 
 #include <QAction>
+
+#include <algorithm>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "app/widgets/window_size.h"
@@ -68,6 +71,7 @@ ReportWindow::ReportWindow(QWidget* parent, std::function<void()> saveImage)
       m_text(new QPlainTextEdit(this)),
       m_state(new QComboBox(this)),
       m_unit(new QComboBox(this)),
+      m_matter(new QComboBox(this)),
       m_saveImage(std::move(saveImage)) {
     setWindowTitle(tr("卦象详解"));
     setObjectName(QStringLiteral("卦象详解"));
@@ -107,12 +111,32 @@ ReportWindow::ReportWindow(QWidget* parent, std::function<void()> saveImage)
     for (QComboBox* list : {m_state, m_unit}) {
         connect(list, &QComboBox::currentIndexChanged, this, [this] { Refresh(); });
     }
+    // 事类: the general reading first, then the eighteen matters in the book's order.
+    m_matter->setObjectName(QStringLiteral("事类"));
+    m_matter->addItem(tr("（未分）"), -1);
+    for (const Matter matter : kMatters) {
+        m_matter->addItem(CoreText(MatterName(matter)), static_cast<int>(matter));
+    }
+    connect(m_matter, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_outcome && m_outcome->charted) {
+            SetMatter(*m_outcome, ChosenMatter());
+        }
+        Refresh();
+        if (m_matterChosen) {
+            m_matterChosen(ChosenMatter());
+        }
+    });
+    auto* matterLabel = new QLabel(tr("事类(&M)"), this);
+    matterLabel->setBuddy(m_matter);
     auto* stateLabel = new QLabel(tr("应期　问者(&W)"), this);
     stateLabel->setBuddy(m_state);
     auto* unitLabel = new QLabel(tr("单位(&U)"), this);
     unitLabel->setBuddy(m_unit);
 
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(matterLabel);
+    buttons->addWidget(m_matter);
+    buttons->addSpacing(12);
     buttons->addWidget(stateLabel);
     buttons->addWidget(m_state);
     buttons->addWidget(unitLabel);
@@ -141,6 +165,12 @@ ReportWindow::ReportWindow(QWidget* parent, std::function<void()> saveImage)
 
 void ReportWindow::ShowOutcome(const std::optional<CastOutcome>& outcome) {
     m_outcome = outcome;
+    {
+        // The matter the chart was cast with (or reopened with), without choosing it anew.
+        const QSignalBlocker quiet(m_matter);
+        const int key = outcome && outcome->request.matter ? static_cast<int>(*outcome->request.matter) : -1;
+        m_matter->setCurrentIndex(std::max(0, m_matter->findData(key)));
+    }
     Refresh();
 }
 
@@ -149,9 +179,24 @@ TimingOptions ReportWindow::Timing() const {
             .unit = static_cast<TimingUnit>(m_unit->currentData().toInt())};
 }
 
+void ReportWindow::OnMatterChosen(std::function<void(std::optional<Matter>)> chosen) {
+    m_matterChosen = std::move(chosen);
+}
+
+std::optional<Matter> ReportWindow::ChosenMatter() const {
+    const int key = m_matter->currentData().toInt();
+    return key < 0 ? std::nullopt : std::optional(static_cast<Matter>(key));
+}
+
 void ReportWindow::Refresh() {
-    if (m_outcome && m_outcome->charted && m_outcome->request.timing != Timing()) {
-        SetTimingOptions(*m_outcome, Timing());
+    if (m_outcome && m_outcome->charted) {
+        // The lists set the asker's state and the unit; the branch rule stays the cast's.
+        TimingOptions options = m_outcome->request.timing;
+        options.state = Timing().state;
+        options.unit = Timing().unit;
+        if (m_outcome->request.timing != options) {
+            SetTimingOptions(*m_outcome, options);
+        }
     }
     m_copyText = ReportText(m_outcome);
     m_text->setPlainText(ReportText(m_outcome, TextFace::CjkMono));

@@ -26,7 +26,8 @@ QString WarningsText(const CastOutcome& outcome);
 /// 卦象详解: the report of the chart the main window shows, as text the user can select and
 /// copy. It does not block the main window, and it follows each new chart. Two lists below
 /// the text choose how 应期 is counted: the asker's state (问者 行/立/坐/卧, 立 at first)
-/// and the unit (日/月/年); they stay for the charts that follow.
+/// and the unit (日/月/年); they stay for the charts that follow. A third, 事类, reads the chart
+/// by a matter (（未分）: the general reading); it shows the matter each chart was cast with.
 class ReportWindow : public QDialog {
     Q_OBJECT
 
@@ -44,6 +45,12 @@ public:
     /// The 应期 options the lists hold.
     TimingOptions Timing() const;
 
+    /// Called with the matter the user picks in 事类 (nothing for （未分）).
+    void OnMatterChosen(std::function<void(std::optional<Matter>)> chosen);
+
+    /// The matter 事类 holds.
+    std::optional<Matter> ChosenMatter() const;
+
 protected:
     /// A change of language words the report of the chart shown again.
     void changeEvent(QEvent* event) override;
@@ -56,6 +63,8 @@ private:
     QPlainTextEdit* m_text;
     QComboBox* m_state;
     QComboBox* m_unit;
+    QComboBox* m_matter;
+    std::function<void(std::optional<Matter>)> m_matterChosen;
     std::optional<CastOutcome> m_outcome;
     QString m_copyText;
     std::function<void()> m_saveImage;

@@ -106,6 +106,9 @@ SettingsWindow::SettingsWindow(QWidget* parent, std::function<void(const AppSett
     auto* readingForm = new QFormLayout(reading);
     readingForm->addRow(tr("月令："), m_monthBasis);
     readingForm->addRow(m_qianKunMutual);
+    m_branchByPosition = Check(reading, u"支从卦位",
+                               tr("应期地支从卦位（戌亥乾 丑寅艮 辰巳巽 未申坤），不从本五行"));
+    readingForm->addRow(m_branchByPosition);
 
     auto* characters = new QGroupBox(tr("汉字起卦"), this);
     m_strokesAsWritten = Check(characters, u"按简体笔画", tr("笔画按所写字形计，不折繁体"));
@@ -208,6 +211,7 @@ void SettingsWindow::Open(const AppSettings& s) {
     m_city->setCurrentIndex(city);
     m_monthBasis->setCurrentIndex(s.monthByLunarMonth ? 1 : 0);
     m_qianKunMutual->setChecked(s.qianKunMutual);
+    m_branchByPosition->setChecked(s.branchByPosition);
     m_strokesAsWritten->setChecked(s.strokesAsWritten);
     m_fourByStrokes->setChecked(s.fourCharactersByStrokes);
     m_addHour->setChecked(s.addHourToCharacters);
@@ -230,6 +234,7 @@ AppSettings SettingsWindow::Current() const {
     s.city = city >= 1 ? kCities[static_cast<std::size_t>(city - 1)].name.toString() : QString();
     s.monthByLunarMonth = m_monthBasis->currentIndex() == 1;
     s.qianKunMutual = m_qianKunMutual->isChecked();
+    s.branchByPosition = m_branchByPosition->isChecked();
     s.strokesAsWritten = m_strokesAsWritten->isChecked();
     s.fourCharactersByStrokes = m_fourByStrokes->isChecked();
     s.addHourToCharacters = m_addHour->isChecked();

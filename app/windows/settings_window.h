@@ -23,7 +23,7 @@ struct City {
 std::span<const City> Cities();
 
 /// 设置: the choices that shape a cast (晚子时, true solar time and its longitude, the basis of
-/// 月令, 乾坤无互), the characters method's three options and whether casts are recorded.
+/// 月令, 乾坤无互, 支从卦位), the characters method's three options and whether casts are recorded.
 /// 确定 keeps them in the settings file and hands them on; 取消 and Esc drop the changes.
 /// The group 经文 imports the texts of the 周易 the user brings (导入…) or forgets them
 /// (删除); that takes effect at once, apart from 确定 and 取消. The group 语言 follows the system
@@ -66,6 +66,7 @@ private:
     QComboBox* m_city;
     QComboBox* m_monthBasis;
     QCheckBox* m_qianKunMutual;
+    QCheckBox* m_branchByPosition;
     QCheckBox* m_strokesAsWritten;
     QCheckBox* m_fourByStrokes;
     QCheckBox* m_addHour;
