@@ -116,6 +116,15 @@ TEST(AppOtherCastTest, HoutianFromTheDialogDrawsTheChartAndKeepsTheCase) {
     EXPECT_EQ(f.window->size(), size);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(OpenByKey(f), dialog);  // built once
+
+    // By the keyboard: Enter on a direction picks it and casts. An old man from the north
+    // (坎 6) over 乾 1: 天水讼.
+    auto& north = In<QPushButton>(*dialog, QStringLiteral("方位_北"));
+    north.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&north, Qt::Key_Return);
+    EXPECT_TRUE(north.isChecked());
+    EXPECT_EQ(f.Get<QLabel>(form::kMainNameLabel).text(), QStringLiteral("天水讼"));
+    ASSERT_TRUE(test::SettleJournal(*f.window));
 }
 
 // The book's 观梅 date with only its year's branch, then a date the calendar does not have,

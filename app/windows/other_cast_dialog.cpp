@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDialogButtonBox>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -103,6 +105,37 @@ OtherCastDialog::OtherCastDialog(QWidget* parent, Cast cast)
     FitToScreen(*this, sizeHint());
 }
 
+namespace {
+
+// Enter or Return on a compass button picks its direction and casts, as the same key on
+// 起卦 does: the keyboard's way of choosing where the omen came from.
+class EnterOnDirectionCasts : public QObject {
+public:
+    EnterOnDirectionCasts(QObject* parent, QPushButton*& cast) : QObject(parent), m_cast(cast) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) {
+            return false;
+        }
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+            return false;
+        }
+        static_cast<QPushButton*>(watched)->setChecked(true);
+        if (m_cast != nullptr && m_cast->isEnabled()) {
+            m_cast->click();
+        }
+        return true;
+    }
+
+private:
+    QPushButton*& m_cast;  // made after the compass
+};
+
+}  // namespace
+
 QWidget* OtherCastDialog::BuildHoutianPage() {
     auto* page = new QWidget;
     auto* form = new QFormLayout(page);
@@ -127,6 +160,7 @@ QWidget* OtherCastDialog::BuildHoutianPage() {
     auto* grid = new QGridLayout(compass);
     m_compass = new QButtonGroup(this);
     m_compass->setExclusive(true);
+    auto* enterCasts = new EnterOnDirectionCasts(this, m_castButton);
     for (std::size_t i = 0; i < kCompassGrid.size(); ++i) {
         const int row = static_cast<int>(i / 3);
         const int column = static_cast<int>(i % 3);
@@ -145,6 +179,7 @@ QWidget* OtherCastDialog::BuildHoutianPage() {
         button->setProperty("direction", name);
         m_compass->addButton(button, trigram);
         grid->addWidget(button, row, column);
+        button->installEventFilter(enterCasts);
     }
     connect(m_compass, &QButtonGroup::idToggled, this, [this] { Update(); });
     form->addRow(tr("来处方位（下卦）："), compass);
