@@ -270,6 +270,11 @@ public:
     /// How many cases `query` takes, ignoring its limit and offset.
     std::int64_t Count(const JournalQuery& query = {});
 
+    /// A number that changes whenever another connection (another program, or another
+    /// Journal object) commits a change to the file; this object's own changes leave it as it
+    /// is. A window polls it to follow other writers.
+    std::int64_t DataVersion();
+
     /// The judged cases grouped `by`, with the cases left out (未验, 作废).
     JournalStats Stats(StatsBy by);
 

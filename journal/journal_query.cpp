@@ -268,4 +268,12 @@ std::int64_t Journal::Count(const JournalQuery& query) {
     });
 }
 
+std::int64_t Journal::DataVersion() {
+    return Guarded(m_impl->file, [&] {
+        sqlite::Statement s = m_impl->db.Prepare("PRAGMA data_version");
+        s.Step();
+        return s.Int(0);
+    });
+}
+
 }  // namespace meihua

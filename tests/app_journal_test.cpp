@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSemaphore>
 #include <QPushButton>
@@ -171,6 +172,31 @@ TEST(AppJournalTest, CastsAreKeptAndListedNewestFirstWithTheirReasons) {
     EXPECT_NE(cases[2].inputs.find(R"("second":"07")"), std::string::npos) << cases[2].inputs;
     EXPECT_NE(cases[2].inputs.find(R"("firstLength":"3")"), std::string::npos);
     EXPECT_NE(cases[2].inputs.find(R"("secondLength":"5")"), std::string::npos);
+}
+
+// A case another program stores while the journal window is open shows in its list within a
+// few seconds, and the case the user chose stays chosen.
+TEST(AppJournalTest, TheListFollowsCasesAnotherProgramStores) {
+    const fs::path file = FreshJournal();
+    WindowFixture f;
+    CastByLength(f, "3", "5", QStringLiteral("窗口所起"));
+    QWidget* journal = OpenJournalWindow(f);
+    ASSERT_NE(journal, nullptr);
+    ASSERT_EQ(Column(journal, JournalModel::ReasonColumn), QStringList{QStringLiteral("窗口所起")});
+    Choose(journal, 0);
+
+    const Outcome saved = ::RunCast({"--save", "--journal", file.string(), "--reason", "命令行所起",
+                                     "numbers", "1", "2", "3", "--at", "2030-01-01", "12:00"});
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    const QAbstractItemModel& model = *In<QTableView>(journal, u"起卦列表").model();
+    QElapsedTimer clock;
+    clock.start();
+    while (model.rowCount() < 2 && clock.elapsed() < 3000) {
+        QTest::qWait(20);
+    }
+    EXPECT_EQ(Column(journal, JournalModel::ReasonColumn),
+              (QStringList{QStringLiteral("命令行所起"), QStringLiteral("窗口所起")}));
+    EXPECT_EQ(In<QTableView>(journal, u"起卦列表").currentIndex().row(), 1);  // still chosen
 }
 
 TEST(AppJournalTest, OpeningACaseRedrawsItsChartInTheMainWindow) {

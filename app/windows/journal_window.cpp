@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -42,6 +43,7 @@ namespace {
 // The date boxes show this day as "no limit".
 const QDate kNoLimit(1900, 1, 1);
 constexpr int kSearchDelayMs = 250;
+constexpr int kFollowMs = 1500;  // how often the list asks whether another program wrote
 
 QDateEdit* DateBox(QWidget* parent, const QString& name) {
     auto* box = new QDateEdit(parent);
@@ -347,6 +349,9 @@ JournalWindow::JournalWindow(CaseJournal& journal, std::function<void(const Jour
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { ShowChosenCase(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { OnModelReset(); });
+    m_follow = new QTimer(this);
+    m_follow->setInterval(kFollowMs);
+    connect(m_follow, &QTimer::timeout, this, [this] { FollowOtherWriters(); });
     m_notesRetry->setSingleShot(true);
     m_notesRetry->setInterval(kNotesRetryMs);
     connect(m_notesRetry, &QTimer::timeout, this, [this] { StoreAllNotes(); });
@@ -422,7 +427,45 @@ void JournalWindow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+void JournalWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_dataVersion.reset();
+    FollowOtherWriters();
+    m_follow->start();
+}
+
+// Cases another program stores (meihua-cast --save, a second window) show within a poll or
+// two: the file's data version changes with every commit of another connection, and the
+// list is read again, keeping the chosen case.
+void JournalWindow::FollowOtherWriters() {
+    if (m_followAsked) {
+        return;
+    }
+    m_followAsked = true;
+    auto version = std::make_shared<std::int64_t>(0);
+    QPointer<JournalWindow> self(this);
+    m_journal.Post([version](Journal& journal) { *version = journal.DataVersion(); },
+                   [self, version](bool ok) {
+                       if (self == nullptr) {
+                           return;
+                       }
+                       self->m_followAsked = false;
+                       if (!ok) {
+                           return;
+                       }
+                       const bool changed = self->m_dataVersion && *self->m_dataVersion != *version;
+                       self->m_dataVersion = *version;
+                       if (changed) {
+                           self->Reload();
+                           if (self->m_tabs->currentIndex() == 1) {
+                               self->RefreshStats();
+                           }
+                       }
+                   });
+}
+
 void JournalWindow::hideEvent(QHideEvent* event) {
+    m_follow->stop();
     SaveNotes();
     QWidget::hideEvent(event);
 }

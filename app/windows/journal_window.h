@@ -69,6 +69,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -92,6 +93,7 @@ private:
     void FilterDay(const QDate& day);
     void FilterGroup(const std::string& key);
     void ClearGroup();
+    void FollowOtherWriters();
     QWidget* BuildStatsPage();
 
     CaseJournal& m_journal;
@@ -138,6 +140,9 @@ private:
     std::string m_groupBy, m_groupKey;  ///< the list shows one group of a statistic
     std::string m_shownId;              ///< the case whose notes the edits hold
     std::string m_keepId;               ///< the case to choose again when the list is read again
+    QTimer* m_follow = nullptr;         ///< asks, while shown, whether another program wrote
+    std::optional<std::int64_t> m_dataVersion;  ///< the file's version the list was read at
+    bool m_followAsked = false;                 ///< a question is on the journal's thread
     /// Notes edited but not stored yet, by case id.
     std::map<std::string, Edits> m_unsaved;
 };
