@@ -318,7 +318,9 @@ int Import(const CommandLine& line) {
     if (line.json) {
         Json refused = Json::array();
         for (const RefusedImport& r : summary.refused) {
-            refused.push_back({{"line", r.line}, {"id", r.id}});
+            Json entry = {{"line", r.line}, {"id", r.id}};
+            if (r.deleted) entry["deleted"] = true;
+            refused.push_back(entry);
         }
         std::cout << JsonLine({{"added", summary.added},
                                {"skipped", summary.skipped},
@@ -332,7 +334,10 @@ int Import(const CommandLine& line) {
     for (const RefusedImport& r : summary.refused) {
         std::cout.flush();
         std::cerr << "meihua-cast: "
-                  << Fill(Tr("第 {1} 行未导入：记录 {2} 的断语已定，导入不能改写它"), r.line, r.id)
+                  << (r.deleted ? Fill(Tr("第 {1} 行未导入：记录 {2} 在断语已定之后删除，导入只能按原断语复原它"),
+                                       r.line, r.id)
+                                : Fill(Tr("第 {1} 行未导入：记录 {2} 的断语已定，导入不能改写它"),
+                                       r.line, r.id))
                   << "\n";
     }
     return summary.refused.empty() ? 0 : 1;

@@ -50,7 +50,7 @@ void Journal::ExportJsonLines(std::ostream& out, const JournalQuery& query) {
             out << CaseToJson(c).dump(-1, ' ', false, ordered_json::error_handler_t::replace)
                 << '\n';
             return static_cast<bool>(out);  // nothing more once the stream has failed
-        });
+        }, true);
     });
 }
 
@@ -77,12 +77,9 @@ void Journal::ExportCsv(std::ostream& out, const JournalQuery& query) {
         m_impl->ForEach(query, [&](const JournalCase& c) {
             row(CaseToJson(c));
             return static_cast<bool>(out);
-        });
+        }, true);
     });
 }
-
-// The longest line an import reads: far more than any case holds.
-constexpr std::size_t kMaxImportLineBytes = std::size_t{16} << 20;
 
 ImportSummary Journal::ImportJsonLines(std::istream& in, const fs::path& sourceName) {
     const auto bad = [&](int line, const Phrase& fault) {
@@ -165,6 +162,10 @@ ImportSummary Journal::ImportJsonLines(std::istream& in, const fs::path& sourceN
         sqlite::Statement s = m_impl->db.Prepare(kInsert);
         sqlite::Statement kept = m_impl->db.Prepare(
             "SELECT frozen_at IS NOT NULL, judgement, judgement_history FROM cases WHERE id = ?1");
+        sqlite::Statement buried = m_impl->db.Prepare(
+            "SELECT frozen_at, judgement, judgement_at, judgement_history FROM deleted_cases "
+            "WHERE id = ?1");
+        sqlite::Statement unbury = m_impl->db.Prepare("DELETE FROM deleted_cases WHERE id = ?1");
         for (const auto& [line, c] : cases) {
             // A kept case's frozen judgement is never written over, nor its versions.
             kept.Bind(1, c.id);
@@ -176,11 +177,29 @@ ImportSummary Journal::ImportJsonLines(std::istream& in, const fs::path& sourceN
                 summary.refused.push_back({line, c.id});
                 continue;
             }
+            // A case deleted with its judgement frozen comes back only as it was frozen.
+            buried.Bind(1, c.id);
+            const bool deleted = buried.Step();
+            const bool forged =
+                deleted && (!c.frozenAt || Millis(*c.frozenAt) != buried.Int(0) ||
+                            c.judgement.text != buried.Text(1) ||
+                            Millis(c.judgement.at) != buried.Int(2) ||
+                            HistoryText(c.judgementHistory) != buried.Text(3));
+            buried.Reset();
+            if (forged) {
+                summary.refused.push_back({line, c.id, true});
+                continue;
+            }
             BindCase(s, c);
             s.Run();
             s.Reset();
             if (sqlite3_changes(m_impl->db.handle()) > 0) {
                 ++summary.added;
+                if (deleted) {
+                    unbury.Bind(1, c.id);
+                    unbury.Run();
+                    unbury.Reset();
+                }
             } else {
                 ++summary.skipped;
             }
