@@ -165,9 +165,15 @@ Timing ComputeTiming(int tiTrigram, long long count, const TimingOptions& option
                      const std::optional<TimingStart>& start) {
     const Element ti = TrigramElement(tiTrigram);
     Timing t;
-    t.count = count;
     t.state = options.state;
-    t.scaled = ScaledCount(count, options.state);
+    if (count <= 0) {
+        t.countFault = CountFault::NotPositive;
+    } else if (count > kLargestCount) {
+        t.countFault = CountFault::TooLarge;
+    } else {
+        t.count = count;
+        t.scaled = ScaledCount(count, options.state);
+    }
     t.unit = options.unit;
     if (start) {
         FindDays(t, ti, start->day);
