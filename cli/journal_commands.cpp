@@ -688,7 +688,7 @@ int EmitCast(const CommandLine& line, Json chart, const std::string& text,
     }
     if (!problem.empty()) {
         std::cout.flush();
-        std::cerr << "meihua-cast: " << Fill(Tr("本次起卦未记录：{1}"), OneLine(problem)) << "\n";
+        std::cerr << "meihua-cast: " << Fill(Tr("本次起卦未记录：{1}"), Shown(OneLine(problem))) << "\n";
         return 1;
     }
     return 0;
@@ -718,10 +718,12 @@ int JournalCommand(const CommandLine& line) {
         return run(named);
     } catch (const JournalFailure& e) {
         std::cout.flush();
-        std::cerr << "meihua-cast: " << OneLine(e.what) << "\n";
+        std::cerr << "meihua-cast: " << Shown(OneLine(e.what)) << "\n";
     } catch (const JournalError& e) {
+        // The sentence may name what a hostile file holds (a case's id, a name in it) or a
+        // path as typed: escaped as any text from outside.
         std::cout.flush();
-        std::cerr << "meihua-cast: " << OneLine(Said(e.phrase())) << "\n";
+        std::cerr << "meihua-cast: " << Shown(OneLine(Said(e.phrase()))) << "\n";
     }
     return 1;
 }
