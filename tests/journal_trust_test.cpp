@@ -306,5 +306,53 @@ TEST_F(TrustTest, TheCheckFailsOnWhatItsExportCouldNotImport) {
     }
 }
 
+// A large import is read while it is stored and its indexes are built at its end: a line at
+// fault near its end still leaves the journal as it was, indexes and all.
+TEST_F(TrustTest, ALargeImportIsWholeOrNothingAndKeepsTheIndexes) {
+    const fs::path file = m_dir / "j.sqlite3";
+    const auto indexes = [&] {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_schema "
+                           "WHERE type = 'index' ORDER BY name)",
+                           -1, &s, nullptr);
+        sqlite3_step(s);
+        std::string sql(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        return sql;
+    };
+    Journal j(file);
+    j.Add(Case("先有的"));
+    const std::string before = indexes();
+    ASSERT_NE(before.find("cases_for_stats"), std::string::npos);
+
+    std::string lines;
+    for (int i = 0; i < 2500; ++i) {
+        JournalCase c = Case("导入的" + std::to_string(i));
+        c.id = NewCaseId();
+        lines += CaseToJson(c).dump() + "\n";
+    }
+    std::stringstream broken(lines + "{\"id\": \"not a uuid\", \"reason\": \"x\"}\n");
+    try {
+        j.ImportJsonLines(broken, "big.jsonl");
+        ADD_FAILURE() << "imported a file with a line at fault";
+    } catch (const JournalError& e) {
+        EXPECT_EQ(e.kind(), JournalError::Kind::BadImport);
+        EXPECT_EQ(e.line(), 2501);
+    }
+    EXPECT_EQ(j.Count(), 1);
+    EXPECT_EQ(indexes(), before);
+
+    std::stringstream whole(lines);
+    EXPECT_EQ(j.ImportJsonLines(whole, "big.jsonl").added, 2500);
+    EXPECT_EQ(j.Count(), 2501);
+    EXPECT_EQ(indexes(), before);
+    EXPECT_EQ(j.Count({.search = "导入的2499"}), 1);
+    EXPECT_EQ(j.Damage(), std::nullopt);
+}
+
 }  // namespace
 }  // namespace meihua
