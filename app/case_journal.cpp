@@ -5,6 +5,9 @@
 #include <optional>
 
 #include "app/window_language.h"
+#include "casting/outside_text.h"
+#include "casting/utf8.h"
+#include "words/phrase_text.h"
 #include "journal/cast_case.h"
 #include "words/case_record.h"
 
@@ -14,6 +17,33 @@ namespace {
 
 constexpr int kRetryMs = 3000;  // after a failed store
 constexpr int kShowMs = 1000;   // a cast waiting this long is shown as waiting
+
+// A sentence about the journal may name what a hostile file or path holds: what the rule for
+// text from outside refuses is shown escaped, as the command line shows it (\x1b, \u202e).
+QString Escaped(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t start = pos;
+        const char32_t c = NextCodePoint(text, pos);
+        const auto hex = [&](unsigned value, int digits) {
+            for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0x0F];
+        };
+        if (c == kNotACharacter) {
+            out += "\\x";
+            hex(static_cast<unsigned char>(text[start]), 2);
+        } else if (c == '\n' || c == '\t' || !UnsafeKindOf(c)) {
+            out.append(text.substr(start, pos - start));
+        } else if (c < 0x80) {
+            out += "\\x";
+            hex(static_cast<unsigned>(c), 2);
+        } else {
+            out += "\\u";
+            hex(static_cast<unsigned>(c), 4);
+        }
+    }
+    return QString::fromStdString(out);
+}
 
 }  // namespace
 
@@ -109,9 +139,9 @@ void CaseJournal::Post(std::function<void(Journal&)> job, std::function<void(boo
                         self->Worked();
                     } else {
                         self->Failed(!failure.empty()
-                                         ? CoreText(failure)
+                                         ? Escaped(Worded(AppliedLanguage(), failure))
                                          : CaseJournal::tr("起卦记录文件 %1 无法读写。")
-                                               .arg(QString::fromStdString(file.string())),
+                                               .arg(Escaped(file.string())),
                                      passing);
                     }
                     if (done) {

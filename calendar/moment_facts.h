@@ -59,8 +59,9 @@ struct MomentFacts {
 /// The facts of a wall-clock moment. Nothing when the moment is invalid or outside the
 /// calendar's range, when a convention is out of bounds (longitude outside -180..180, UTC
 /// offset outside -1080..1080 minutes, the system zone unknown), or when the solar time
-/// moves it off the calendar's tables (only in the first hours of 1900-01-31: the tables run
-/// on into 2101, past the range's end).
+/// moves it off the calendar's tables. The tables reach a few days past the range at both
+/// ends, so a solar time up to the farthest longitude and offset from either end is read
+/// (on the range's first day it can fall in the year before, on its last day in 2101).
 std::optional<MomentFacts> ComputeMomentFacts(CalendarMoment entered,
                                               const CalendarConventions& conventions = {});
 

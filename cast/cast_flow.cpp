@@ -143,17 +143,27 @@ std::vector<CastWarning> WarningsOf(const CastOutcome& o, const CastInputs& inpu
     return CastWarnings(inputs, r.conventions);
 }
 
-// A sum counted from typed numbers, when it is a positive number below 10^9.
-std::optional<long long> Positive(std::optional<std::int64_t> value) {
-    if (value && *value > 0 && *value < 1'000'000'000) {
-        return *value;
-    }
+// A typed number as a term of the sum: its value while no sum of two such terms can overflow
+// (beyond kLargestCount the sum is refused anyway), else nothing.
+std::optional<std::int64_t> Term(std::string_view text) {
+    const std::optional<std::int64_t> value = TextToInteger(text).value;
+    if (value && -kLargestCount <= *value && *value <= kLargestCount) return value;
     return std::nullopt;
 }
 
-std::optional<std::int64_t> Value(std::string_view text) { return TextToInteger(text).value; }
+// The number added to a time cast, as counted: the typed --add only while AddedNumberOf took
+// it whole, not by its remainder.
+std::optional<std::int64_t> AddedTerm(const CastOutcome& o) {
+    const std::optional<std::int64_t> typed = Term(o.request.add);
+    if (!o.request.add.empty() && (!typed || *typed <= -1'000'000'000 || *typed >= 1'000'000'000)) {
+        return std::nullopt;
+    }
+    return o.added;
+}
 
-std::optional<long long> SumOf(const CastOutcome& o) {
+// The exact sum the moving line was taken from; nothing when a term is too long to be read
+// exactly (it is then counted by its remainder, which gives the chart but no count).
+std::optional<std::int64_t> SumOf(const CastOutcome& o) {
     const CastRequest& r = o.request;
     const CastComputation& c = o.computation;
     switch (r.method) {
@@ -165,24 +175,28 @@ std::optional<long long> SumOf(const CastOutcome& o) {
                 month = c.facts->lunar.month;
                 day = c.facts->lunar.day;
             }
-            return Positive(std::int64_t{c.yearNumber} + month + day + o.added + c.hourNumber);
+            const std::optional<std::int64_t> added = AddedTerm(o);
+            if (!added) return std::nullopt;
+            return std::int64_t{c.yearNumber} + month + day + *added + c.hourNumber;
         }
         case CastMethod::Count: {
-            const std::optional<std::int64_t> n = Value(r.count);
-            return n && *n < 1'000'000'000 ? Positive(*n + c.hourNumber) : std::nullopt;
+            const std::optional<std::int64_t> n = Term(r.count);
+            if (!n) return std::nullopt;
+            return *n + c.hourNumber;
         }
         case CastMethod::Length: {
-            const std::optional<std::int64_t> a = Value(r.firstLength);
-            const std::optional<std::int64_t> b = Value(r.secondLength);
-            return a && b && *a < 1'000'000'000 && *b < 1'000'000'000 ? Positive(*a + *b)
-                                                                      : std::nullopt;
+            const std::optional<std::int64_t> a = Term(r.firstLength);
+            const std::optional<std::int64_t> b = Term(r.secondLength);
+            if (!a || !b) return std::nullopt;
+            return *a + *b;
         }
         case CastMethod::Numbers:
-            return r.numbers.size() == 3 ? Positive(Value(r.numbers[2])) : std::nullopt;
+            return r.numbers.size() == 3 ? Term(r.numbers[2]) : std::nullopt;
         case CastMethod::Houtian:
-            return Positive(std::int64_t{o.chart.upper} + o.chart.lower + c.hourNumber);
+            return std::int64_t{o.chart.upper} + o.chart.lower + c.hourNumber;
         case CastMethod::Characters:
-            return o.characters ? Positive(o.characters->movingSum) : std::nullopt;
+            if (o.characters) return o.characters->movingSum;
+            return std::nullopt;
     }
     return std::nullopt;
 }
@@ -200,7 +214,9 @@ void Time(CastOutcome& o) {
     if (o.computation.facts) {
         start = TimingStart{o.computation.facts->day, o.computation.facts->used};
     }
-    o.timing = ComputeTiming(*o.reading, CastCount(o), o.request.timing, start,
+    // A sum too long to read exactly is past every count: ComputeTiming refuses it.
+    o.timing = ComputeTiming(*o.reading, CastCount(o).value_or(kLargestCount + 1),
+                             o.request.timing, start,
                              PlanTiming(*o.reading, o.matter ? &*o.matter : nullptr));
 }
 
@@ -252,9 +268,7 @@ CastResult CastOutcome::ShownChart() const {
     return shown;
 }
 
-long long CastCount(const CastOutcome& outcome) {
-    return SumOf(outcome).value_or(outcome.chart.movingLine);
-}
+std::optional<long long> CastCount(const CastOutcome& outcome) { return SumOf(outcome); }
 
 CastOutcome RunCast(const CastRequest& request, const CastTime& now) {
     CastOutcome o;

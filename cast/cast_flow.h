@@ -155,9 +155,10 @@ CastOutcome RunCast(const CastRequest& request, const CastTime& now);
 /// The count of a charted cast: the sum its moving line was taken from (time and lunar: the
 /// base sum and the hour; count: the count and the hour; length: the two lengths; numbers:
 /// the third number; 后天: the two trigrams and the hour; characters: the moving-line sum).
-/// A sum that is no positive number below 10^9 (a negative or an endless one) counts as the
-/// moving line's number.
-long long CastCount(const CastOutcome& outcome);
+/// Nothing when a number in it is too long to be read exactly (it then counts by its
+/// remainder, which gives the chart but no count). The sum may be 0 or negative: 应期 then
+/// has no count (Timing::countFault), as for a sum past kLargestCount.
+std::optional<long long> CastCount(const CastOutcome& outcome);
 
 /// The outcome's 应期 read again with `options` (the asker's state, the unit), kept in its
 /// request: nothing else changes.

@@ -11,6 +11,7 @@
 #include "cast/cast_methods.h"
 #include "casting/houtian.h"
 #include "casting/lunar_cast.h"
+#include "casting/outside_text.h"
 #include "casting/utf8.h"
 #include "cli/cast_options.h"
 #include "cli/journal_commands.h"
@@ -111,7 +112,8 @@ std::string FoldFullWidthDigits(std::string_view text) {
 }
 
 // --add N must be a whole number (a sign allowed, full-width digits and leading zeros read,
-// at most nine digits after them); --add-strokes TEXT must hold 1 to 100 Han characters.
+// at most nine digits after them); --add-strokes TEXT must hold 1 to 100 Han characters and
+// nothing that text from outside may not hold.
 void SetAdded(const CommandLine& line, CastRequest& request) {
     if (!line.add.empty()) {
         const std::string add = FoldFullWidthDigits(line.add);
@@ -126,6 +128,10 @@ void SetAdded(const CommandLine& line, CastRequest& request) {
         request.add = add.substr(0, start) + digits;
     }
     if (!line.addStrokes.empty()) {
+        // A control or invisible character would be passed over unseen, as any non-Han one.
+        if (FirstUnsafe(line.addStrokes)) {
+            throw UsageError{Fill(Tr("--add-strokes “{1}” 含控制字符或不可见字符"), line.addStrokes)};
+        }
         const StrokeCount count = CountStrokes(line.addStrokes);
         if (count.hanCount == 0 || count.hanCount > kMaxCastCharacters) {
             throw UsageError{Fill(Tr("--add-strokes “{1}” 须含 1 至 {2} 个汉字"), line.addStrokes,

@@ -337,7 +337,9 @@ int Import(const CommandLine& line) {
     if (line.json) {
         Json refused = Json::array();
         for (const RefusedImport& r : summary.refused) {
-            refused.push_back({{"line", r.line}, {"id", r.id}});
+            Json entry = {{"line", r.line}, {"id", r.id}};
+            if (r.deleted) entry["deleted"] = true;
+            refused.push_back(entry);
         }
         std::cout << JsonLine({{"added", summary.added},
                                {"skipped", summary.skipped},
@@ -351,7 +353,10 @@ int Import(const CommandLine& line) {
     for (const RefusedImport& r : summary.refused) {
         std::cout.flush();
         std::cerr << "meihua-cast: "
-                  << Fill(Tr("第 {1} 行未导入：记录 {2} 的断语已定，导入不能改写它"), r.line, r.id)
+                  << (r.deleted ? Fill(Tr("第 {1} 行未导入：记录 {2} 在断语已定之后删除，导入只能按原断语复原它"),
+                                       r.line, r.id)
+                                : Fill(Tr("第 {1} 行未导入：记录 {2} 的断语已定，导入不能改写它"),
+                                       r.line, r.id))
                   << "\n";
     }
     return summary.refused.empty() ? 0 : 1;
@@ -697,7 +702,7 @@ int EmitCast(const CommandLine& line, Json chart, const std::string& text,
     }
     if (!problem.empty()) {
         std::cout.flush();
-        std::cerr << "meihua-cast: " << Fill(Tr("本次起卦未记录：{1}"), OneLine(problem)) << "\n";
+        std::cerr << "meihua-cast: " << Fill(Tr("本次起卦未记录：{1}"), Shown(OneLine(problem))) << "\n";
         return 1;
     }
     return 0;
@@ -727,10 +732,12 @@ int JournalCommand(const CommandLine& line) {
         return run(named);
     } catch (const JournalFailure& e) {
         std::cout.flush();
-        std::cerr << "meihua-cast: " << OneLine(e.what) << "\n";
+        std::cerr << "meihua-cast: " << Shown(OneLine(e.what)) << "\n";
     } catch (const JournalError& e) {
+        // The sentence may name what a hostile file holds (a case's id, a name in it) or a
+        // path as typed: escaped as any text from outside.
         std::cout.flush();
-        std::cerr << "meihua-cast: " << OneLine(Said(e.phrase())) << "\n";
+        std::cerr << "meihua-cast: " << Shown(OneLine(Said(e.phrase()))) << "\n";
     }
     return 1;
 }

@@ -123,10 +123,15 @@ Json ReadingJson(const Reading& r) {
 
 Json TimingJson(const Timing& t) {
     Json out;
-    out["count"] = t.count;
+    // A count that cannot be read is null, and countFault says why.
+    const bool counted = t.countFault == CountFault::None;
+    out["count"] = counted ? Json(t.count) : Json();
     out["state"] = AskerStateKey(t.state);
-    out["scaled"] = t.scaled;
+    out["scaled"] = counted ? Json(t.scaled) : Json();
     out["unit"] = TimingUnitKey(t.unit);
+    if (!counted) {
+        out["countFault"] = t.countFault == CountFault::NotPositive ? "not-positive" : "too-large";
+    }
     for (const auto& [key, days] : {std::pair<const char*, const std::vector<TimingDay>*>{
                                         "favourableDays", &t.favourableDays},
                                     {"unfavourableDays", &t.unfavourableDays}}) {

@@ -155,10 +155,12 @@ inline constexpr std::string_view kOmenCategories[] = {
 /// True for a verdict that counts in statistics: 应, 部分应, 不应.
 bool IsJudgedVerdict(std::string_view verdict);
 
-/// A line of an import refused because it would change a frozen judgement.
+/// A line of an import refused because it would change a frozen judgement, or bring back a
+/// case deleted after its judgement was frozen with another judgement than it had.
 struct RefusedImport {
     int line = 0;
     std::string id;
+    bool deleted = false;  ///< the case was deleted; its judgement was kept when it was
 };
 
 /// What an import did: cases added, cases skipped because their id was already kept, and
@@ -205,7 +207,7 @@ private:
 };
 
 /// The highest schema version this program reads and writes (`PRAGMA user_version`).
-inline constexpr int kJournalSchemaVersion = 2;
+inline constexpr int kJournalSchemaVersion = 3;
 
 /// Where the journal lives: `overridePath` when given (the command line's --journal; an
 /// empty one is returned as it is, and opening refuses it), else
@@ -292,7 +294,9 @@ public:
     /// verdict, matter, omen category or trigram, or a window day that is not a date.
     bool UpdateNotes(std::string_view id, const JournalNotes& notes);
 
-    /// Deletes the case. False when no case has that id.
+    /// Deletes the case. False when no case has that id. A case whose judgement was frozen
+    /// leaves its frozen judgement, history and freeze time behind, so that an import can
+    /// bring it back only as it was.
     bool Delete(std::string_view id);
 
     /// Writes the cases `query` takes as JSON Lines, one object per case, newest first. Stops
@@ -309,7 +313,8 @@ public:
     /// "id" and "reason"; blank lines are passed over) and adds them in one transaction. A
     /// case whose id is already kept, or repeated in the file, is skipped; one whose kept
     /// case has a frozen judgement that the line's judgement or history would change is
-    /// refused and named in the summary. A line that cannot
+    /// refused and named in the summary, as is one whose case was deleted with a frozen
+    /// judgement and comes back with another (or another freeze time). A line that cannot
     /// be read throws JournalError (BadImport) naming `sourceName` and the line, and nothing
     /// is imported.
     ImportSummary ImportJsonLines(std::istream& in, const std::filesystem::path& sourceName);
@@ -323,7 +328,8 @@ public:
 
     /// What is wrong with the journal, read through: SQLite's integrity check, the search
     /// table and the full-text index against the cases (the index only where SQLite may
-    /// write the file); nothing when all is sound. Changes nothing.
+    /// write the file), and every case as its export would write it and an import read it
+    /// back; nothing when all is sound. Changes nothing.
     std::optional<Phrase> Damage();
 
 private:

@@ -16,6 +16,7 @@
 #include "i18n/fill.h"
 #include "journal/journal.h"
 #include "journal/journal_internal.h"
+#include "journal/journal_json.h"
 #include "journal/sqlite.h"
 #include "storage/system_reason.h"
 #include "journal/temporary_name.h"
@@ -111,6 +112,37 @@ void Journal::Backup(const fs::path& target) {
     Sync(dir, O_RDONLY | O_DIRECTORY);
 }
 
+namespace {
+
+// The first case that an export would not carry whole, or whose exported line an import
+// would refuse: a sound journal's export can always be read back.
+std::optional<Phrase> ExchangeFault(sqlite::Database& db) {
+    using nlohmann::ordered_json;
+    const JournalTime now = JournalNow();
+    sqlite::Statement s = db.Prepare(std::string("SELECT ") + kColumns + " FROM cases c");
+    while (s.Step()) {
+        const auto fault = [&]() -> std::optional<Phrase> {
+            if (std::optional<Phrase> stored = StoredFault(s)) return stored;
+            // The line as the export writes it, read as the import reads it.
+            const std::string line = CaseToJson(ReadCase(s)).dump(
+                -1, ' ', false, ordered_json::error_handler_t::replace);
+            if (line.size() > kMaxImportLineBytes) {
+                return Phrased("一行超过 {1} MiB，不是导出的记录", kMaxImportLineBytes / (1 << 20));
+            }
+            try {
+                JournalCase c = CaseFromJson(ordered_json::parse(line), now);
+                return Normalise(c, now);
+            } catch (const CaseJsonFault& e) {
+                return e.phrase();
+            }
+        }();
+        if (fault) return Phrased("记录 {1} 导出后无法再导入（{2}）", s.Text(0), *fault);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<Phrase> Journal::Damage() {
     sqlite::Database& db = m_impl->db;
     try {
@@ -140,7 +172,7 @@ std::optional<Phrase> Journal::Damage() {
         if (fault != SQLITE_OK && fault != SQLITE_READONLY) {
             throw sqlite::Error(fault, "全文索引无法检查");
         }
-        return std::nullopt;
+        return ExchangeFault(db);
     } catch (const sqlite::Error& e) {
         if (e.code() == SQLITE_CORRUPT || e.code() == SQLITE_NOTADB) {
             return Phrased("文件损坏（{1}）", e.what());

@@ -2,8 +2,16 @@
 
 #include <sqlite3.h>
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <istream>
+#include <mutex>
 #include <ostream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "i18n/catalogue.h"
 #include "i18n/fill.h"
@@ -50,7 +58,7 @@ void Journal::ExportJsonLines(std::ostream& out, const JournalQuery& query) {
             out << CaseToJson(c).dump(-1, ' ', false, ordered_json::error_handler_t::replace)
                 << '\n';
             return static_cast<bool>(out);  // nothing more once the stream has failed
-        });
+        }, true);
     });
 }
 
@@ -77,23 +85,24 @@ void Journal::ExportCsv(std::ostream& out, const JournalQuery& query) {
         m_impl->ForEach(query, [&](const JournalCase& c) {
             row(CaseToJson(c));
             return static_cast<bool>(out);
-        });
+        }, true);
     });
 }
 
-// The longest line an import reads: far more than any case holds.
-constexpr std::size_t kMaxImportLineBytes = std::size_t{16} << 20;
+namespace {
 
-ImportSummary Journal::ImportJsonLines(std::istream& in, const fs::path& sourceName) {
+using Numbered = std::pair<int, JournalCase>;
+
+// Reads the lines of an import and checks each as a case (blank lines passed over), calling
+// `each` with its line number until it returns false. A line that cannot be read throws
+// JournalError (BadImport) naming `sourceName` and the line.
+void ReadCases(std::istream& in, const fs::path& sourceName, JournalTime now,
+               const std::function<bool(Numbered)>& each) {
     const auto bad = [&](int line, const Phrase& fault) {
         return JournalError(JournalError::Kind::BadImport, sourceName,
                             Phrased("导入文件 {1} 第 {2} 行有误：{3}；未导入任何记录。", Quoted(sourceName), line, fault),
                             line);
     };
-
-    // Everything is read and checked before the journal is touched.
-    const JournalTime now = JournalNow();
-    std::vector<std::pair<int, JournalCase>> cases;
     std::string text;
     int line = 0;
     // Lines are read a piece at a time up to a bound, so that an endless source (/dev/zero)
@@ -152,38 +161,205 @@ ImportSummary Journal::ImportJsonLines(std::istream& in, const fs::path& sourceN
         if (const auto fault = Normalise(c, now)) {
             throw bad(line, *fault);
         }
-        cases.emplace_back(line, std::move(c));
+        if (!each({line, std::move(c)})) return;
     }
     if (in.bad() || (in.fail() && !in.eof())) {
         throw JournalError(JournalError::Kind::BadImport, sourceName,
                            Phrased("无法读取导入文件 {1}；未导入任何记录。", Quoted(sourceName)));
     }
+}
 
+// ReadCases on a thread of its own, handing the cases over in batches: reading and checking
+// the lines costs about as much as storing them, and the two go on at once. A few batches
+// wait at most, so the memory an import takes does not grow with the file.
+class CaseReader {
+public:
+    static constexpr std::size_t kBatch = 1000;
+
+    CaseReader(std::istream& in, const fs::path& sourceName, JournalTime now)
+        : m_thread([this, &in, sourceName, now] { Run(in, sourceName, now); }) {}
+
+    ~CaseReader() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopped = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    CaseReader(const CaseReader&) = delete;
+    CaseReader& operator=(const CaseReader&) = delete;
+
+    /// The next batch of cases, in the file's order; empty once every line is read. Throws
+    /// what reading threw.
+    std::vector<Numbered> Next() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return !m_ready.empty() || m_done; });
+        if (!m_ready.empty()) {
+            std::vector<Numbered> batch = std::move(m_ready.front());
+            m_ready.pop_front();
+            m_changed.notify_all();
+            return batch;
+        }
+        if (m_error) std::rethrow_exception(m_error);
+        return {};
+    }
+
+private:
+    static constexpr std::size_t kWaiting = 4;
+
+    void Run(std::istream& in, const fs::path& sourceName, JournalTime now) {
+        std::vector<Numbered> batch;
+        const auto handOver = [&] {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return m_ready.size() < kWaiting || m_stopped; });
+            if (m_stopped) return false;
+            m_ready.push_back(std::move(batch));
+            batch.clear();
+            m_changed.notify_all();
+            return true;
+        };
+        std::exception_ptr error;
+        try {
+            ReadCases(in, sourceName, now, [&](Numbered c) {
+                batch.push_back(std::move(c));
+                return batch.size() < kBatch || handOver();
+            });
+            if (!batch.empty()) handOver();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        const std::lock_guard lock(m_mutex);
+        m_error = error;
+        m_done = true;
+        m_changed.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::vector<Numbered>> m_ready;
+    bool m_done = false;
+    bool m_stopped = false;
+    std::exception_ptr m_error;
+    std::thread m_thread;  ///< last, so that it starts once the rest is made
+};
+
+// Sets a PRAGMA for the life of the object and puts the earlier value back after.
+class PragmaScope {
+public:
+    PragmaScope(sqlite::Database& db, const std::string& name, const std::string& value)
+        : m_db(db), m_name(name), m_old(db.QueryText(("PRAGMA " + name).c_str())) {
+        m_db.Exec(("PRAGMA " + m_name + " = " + value).c_str());
+    }
+    ~PragmaScope() {
+        try {
+            m_db.Exec(("PRAGMA " + m_name + " = " + m_old).c_str());
+        } catch (const sqlite::Error&) {
+            // the connection keeps the import's setting: it only costs memory
+        }
+    }
+    PragmaScope(const PragmaScope&) = delete;
+    PragmaScope& operator=(const PragmaScope&) = delete;
+
+private:
+    sqlite::Database& m_db;
+    std::string m_name;
+    std::string m_old;
+};
+
+// An import of at least this many cases into a journal of at most kFewKept builds the indexes
+// on the cases once at its end, rather than row by row: sorting them once is cheaper.
+constexpr std::int64_t kFewKept = 100'000;
+
+}  // namespace
+
+ImportSummary Journal::ImportJsonLines(std::istream& in, const fs::path& sourceName) {
+    // Nothing is kept unless every line is read and checked: the cases go in one transaction
+    // that a line at fault rolls back.
+    CaseReader reader(in, sourceName, JournalNow());
     return Guarded(m_impl->file, [&] {
+        sqlite::Database& db = m_impl->db;
+        // What made a large import slow: each insert's statement journal, written to a
+        // temporary file, and a page cache far smaller than the pages one import touches.
+        const PragmaScope temporary(db, "temp_store", "MEMORY");
+        const PragmaScope cache(db, "cache_size", "-65536");
         ImportSummary summary;
-        sqlite::Transaction t(m_impl->db);
-        sqlite::Statement s = m_impl->db.Prepare(kInsert);
-        sqlite::Statement kept = m_impl->db.Prepare(
+        sqlite::Transaction t(db);
+        std::vector<Numbered> batch = reader.Next();
+
+        // The secondary indexes of the cases are made again after a large import: their
+        // definitions are read from the journal, so they come back exactly as they were.
+        std::vector<std::string> deferred;
+        if (batch.size() >= CaseReader::kBatch &&
+            db.QueryInt("SELECT count(*) FROM cases") <= kFewKept) {
+            sqlite::Statement indexes = db.Prepare(
+                "SELECT name, sql FROM sqlite_schema WHERE type = 'index' AND "
+                "tbl_name = 'cases' AND sql IS NOT NULL");
+            std::vector<std::string> names;
+            while (indexes.Step()) {
+                names.push_back(indexes.Text(0));
+                deferred.push_back(indexes.Text(1));
+            }
+            indexes.Reset();
+            for (const std::string& name : names) {
+                std::string quoted = "\"";
+                for (const char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+                sqlite::Statement drop = db.Prepare("DROP INDEX " + quoted + "\"");
+                drop.Run();
+            }
+        }
+
+        sqlite::Statement s = db.Prepare(kInsert);
+        sqlite::Statement kept = db.Prepare(
             "SELECT frozen_at IS NOT NULL, judgement, judgement_history FROM cases WHERE id = ?1");
-        for (const auto& [line, c] : cases) {
-            // A kept case's frozen judgement is never written over, nor its versions.
-            kept.Bind(1, c.id);
-            const bool frozen = kept.Step() && kept.Int(0) != 0;
-            const bool changes = frozen && (kept.Text(1) != c.judgement.text ||
-                                            kept.Text(2) != HistoryText(c.judgementHistory));
-            kept.Reset();
-            if (changes) {
-                summary.refused.push_back({line, c.id});
-                continue;
+        sqlite::Statement buried = db.Prepare(
+            "SELECT frozen_at, judgement, judgement_at, judgement_history FROM deleted_cases "
+            "WHERE id = ?1");
+        sqlite::Statement unbury = db.Prepare("DELETE FROM deleted_cases WHERE id = ?1");
+        for (; !batch.empty(); batch = reader.Next()) {
+            for (const auto& [line, c] : batch) {
+                // A kept case's frozen judgement is never written over, nor its versions.
+                kept.Bind(1, c.id);
+                const bool frozen = kept.Step() && kept.Int(0) != 0;
+                const bool changes = frozen && (kept.Text(1) != c.judgement.text ||
+                                                kept.Text(2) != HistoryText(c.judgementHistory));
+                kept.Reset();
+                if (changes) {
+                    summary.refused.push_back({line, c.id});
+                    continue;
+                }
+                // A case deleted with its judgement frozen comes back only as it was frozen.
+                buried.Bind(1, c.id);
+                const bool deleted = buried.Step();
+                const bool forged =
+                    deleted && (!c.frozenAt || Millis(*c.frozenAt) != buried.Int(0) ||
+                                c.judgement.text != buried.Text(1) ||
+                                Millis(c.judgement.at) != buried.Int(2) ||
+                                HistoryText(c.judgementHistory) != buried.Text(3));
+                buried.Reset();
+                if (forged) {
+                    summary.refused.push_back({line, c.id, true});
+                    continue;
+                }
+                BindCase(s, c);
+                s.Run();
+                s.Reset();
+                if (sqlite3_changes(db.handle()) > 0) {
+                    ++summary.added;
+                    if (deleted) {
+                        unbury.Bind(1, c.id);
+                        unbury.Run();
+                        unbury.Reset();
+                    }
+                } else {
+                    ++summary.skipped;
+                }
             }
-            BindCase(s, c);
-            s.Run();
-            s.Reset();
-            if (sqlite3_changes(m_impl->db.handle()) > 0) {
-                ++summary.added;
-            } else {
-                ++summary.skipped;
-            }
+        }
+        for (const std::string& sql : deferred) {
+            sqlite::Statement make = db.Prepare(sql);
+            make.Run();
         }
         t.Commit();
         return summary;

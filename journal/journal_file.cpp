@@ -142,8 +142,25 @@ void MigrateTo2(sqlite::Database& db) {
     db.Exec("PRAGMA user_version = 2");
 }
 
+// What a deleted case with a frozen judgement leaves behind: its judgement as it was frozen,
+// so that an import cannot bring the case back with another judgement and no trace.
+void MigrateTo3(sqlite::Database& db) {
+    db.Exec(R"sql(
+        CREATE TABLE deleted_cases (
+            id                TEXT PRIMARY KEY,
+            deleted_at        INTEGER NOT NULL,
+            judgement         TEXT NOT NULL,
+            judgement_at      INTEGER NOT NULL,
+            judgement_history TEXT NOT NULL,
+            frozen_at         INTEGER NOT NULL
+        ) WITHOUT ROWID;
+        PRAGMA user_version = 3;
+    )sql");
+}
+
 using Migration = void (*)(sqlite::Database&);
-constexpr std::array<Migration, kJournalSchemaVersion> kMigrations{MigrateTo1, MigrateTo2};
+constexpr std::array<Migration, kJournalSchemaVersion> kMigrations{MigrateTo1, MigrateTo2,
+                                                                   MigrateTo3};
 static_assert(kApplicationId == 1296583217, "the literal in MigrateTo1 must match");
 
 // ---- errors ------------------------------------------------------------------------------
@@ -239,6 +256,7 @@ void CheckHead(const fs::path& file, std::chrono::milliseconds busyTimeout) {
     static constexpr char kMagic[16] = "SQLite format 3";  // with its terminating zero
     unsigned char head[100] = {};
     std::size_t got = 0;
+    off_t size = 0;
     // This read takes no lock: another process may be making the journal, and SQLite grows
     // the file to its new size (zeros) before it writes the first page. A file of zeros is
     // waited for as long as a busy journal would be, any other stranger a moment.
@@ -250,6 +268,8 @@ void CheckHead(const fs::path& file, std::chrono::milliseconds busyTimeout) {
                 JournalError::Kind::ReadOnly, file,
                 Phrased("无法读取起卦记录 {1}：{2}。", Quoted(file), SystemReason(errno)));
         }
+        struct stat opened {};
+        size = ::fstat(fd, &opened) == 0 ? opened.st_size : 0;
         got = 0;
         std::memset(head, 0, sizeof head);
         while (got < sizeof head) {
@@ -296,6 +316,64 @@ void CheckHead(const fs::path& file, std::chrono::milliseconds busyTimeout) {
     if (appId == 0 && countValid && pages > 1 && !walPending) {
         throw NotOurs(file, Phrased("是其他程序的数据库"));
     }
+    // A file shorter than the pages its header counts was cut short (a copy broken off, a
+    // full disk): SQLite would open it and make its side files before it found the damage.
+    // Neither a write-ahead log nor a rollback journal beside it can make up the difference
+    // here, as both are left to SQLite.
+    const std::int64_t pageSize = head[16] == 0 && head[17] == 1
+                                      ? 65536
+                                      : (std::int64_t{head[16]} << 8) | head[17];
+    struct stat rollback {};
+    const bool journalPending =
+        ::stat((file.string() + "-journal").c_str(), &rollback) == 0 && rollback.st_size > 0;
+    if (countValid && !walPending && !journalPending && pageSize >= 512 &&
+        static_cast<std::int64_t>(size) < pages * pageSize) {
+        throw JournalError(JournalError::Kind::Failed, file,
+                           Phrased("起卦记录 {1} 已损坏：文件比其中记下的长度短，是被截断的文件；未作任何改动。",
+                                   Quoted(file)));
+    }
+}
+
+// Which of SQLite's side files were beside the journal before it was opened.
+struct SideFiles {
+    bool wal = false;
+    bool shm = false;
+};
+
+SideFiles ExistingSideFiles(const fs::path& file) {
+    struct stat st {};
+    return {::lstat((file.string() + "-wal").c_str(), &st) == 0,
+            ::lstat((file.string() + "-shm").c_str(), &st) == 0};
+}
+
+// Removes the side files SQLite made beside a journal it then refused: an empty write-ahead
+// log and its shared-memory index, neither there before. Only while no other connection
+// has the file open: SQLite's exclusive lock is taken for the moment of removing them (the
+// locks SQLite places on the bytes from 2^30 on: pending, reserved and the shared range).
+// A file held open in this process is left alone, as closing a descriptor of it would drop
+// that connection's locks.
+void RemoveMadeSideFiles(const fs::path& file, SideFiles before) {
+    if ((before.wal && before.shm) || HeldHere(file)) return;
+    const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0x40000000;
+    lock.l_len = 512;
+    if (::fcntl(fd, F_SETLK, &lock) == 0) {
+        struct stat st {};
+        const std::string wal = file.string() + "-wal";
+        if (!before.wal && ::lstat(wal.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_size == 0) {
+            ::unlink(wal.c_str());
+        }
+        const std::string shm = file.string() + "-shm";
+        if (!before.shm && ::lstat(shm.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            ::unlink(shm.c_str());
+        }
+    }
+    ::close(fd);  // and with it the lock
 }
 
 // A link whose file is gone is named, not read as a journal not made yet (nor made there).
@@ -471,8 +549,16 @@ sqlite::Database OpenReadOnly(const fs::path& file, std::vector<fs::path>& tight
         });
         return std::make_pair(std::move(db), version);
     };
+    // A file this user may not write, with no side file beside it, has no connection in
+    // write-ahead mode open on it: it is read as it stands rather than given side files
+    // that its reader could not remove.
+    const SideFiles before = ExistingSideFiles(file);
+    struct stat rollback {};
+    const bool alone = !before.wal && !before.shm &&
+                       ::lstat((file.string() + "-journal").c_str(), &rollback) != 0;
     auto [db, version] = [&] {
         if (writable) return open(sqlite::OpenMode::ReadWrite);
+        if (alone) return open(sqlite::OpenMode::Immutable);
         try {
             return open(sqlite::OpenMode::ReadOnly);
         } catch (const JournalError& e) {
@@ -503,12 +589,11 @@ fs::path DefaultJournalFile() {
     return UserDataFolder() / "journal.sqlite3";
 }
 
-sqlite::Database OpenDatabase(const fs::path& file, JournalAccess access,
-                              std::vector<fs::path>& tightened,
-                              std::chrono::milliseconds busyTimeout) {
-    if (file.empty()) {
-        throw JournalError(JournalError::Kind::CannotCreate, file, Phrased("起卦记录的文件名不能为空。"));
-    }
+namespace {
+
+sqlite::Database OpenChecked(const fs::path& file, JournalAccess access,
+                             std::vector<fs::path>& tightened,
+                             std::chrono::milliseconds busyTimeout) {
     if (access == JournalAccess::ReadOnly) {
         try {
             return OpenReadOnly(file, tightened, busyTimeout);
@@ -545,6 +630,24 @@ sqlite::Database OpenDatabase(const fs::path& file, JournalAccess access,
     Tighten(file, tightened);
     Guarded(file, [&] { SwitchToWal(db, busyTimeout); });
     return db;
+}
+
+}  // namespace
+
+sqlite::Database OpenDatabase(const fs::path& file, JournalAccess access,
+                              std::vector<fs::path>& tightened,
+                              std::chrono::milliseconds busyTimeout) {
+    if (file.empty()) {
+        throw JournalError(JournalError::Kind::CannotCreate, file, Phrased("起卦记录的文件名不能为空。"));
+    }
+    // A journal refused leaves nothing beside it that was not there before.
+    const SideFiles before = ExistingSideFiles(file);
+    try {
+        return OpenChecked(file, access, tightened, busyTimeout);
+    } catch (const JournalError&) {
+        RemoveMadeSideFiles(file, before);
+        throw;
+    }
 }
 
 }  // namespace journal_internal

@@ -72,8 +72,16 @@ inline constexpr const char* kInsert =
     "?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30, ?31, ?32, ?33, ?34, ?35, "
     "?36) ON CONFLICT (id) DO NOTHING";
 
-/// The case in the current row of a statement selecting kColumns.
+/// The case in the current row of a statement selecting kColumns. A judgement history or
+/// list of signs whose kept text cannot be read reads as the items that can (see StoredFault).
 JournalCase ReadCase(const sqlite::Statement& s);
+
+/// What ReadCase would pass over in the current row: a judgement history or list of signs
+/// whose kept text is not an array of objects of their fields; nothing when it reads whole.
+std::optional<Phrase> StoredFault(const sqlite::Statement& s);
+
+/// The longest line an import reads: far more than any case holds.
+inline constexpr std::size_t kMaxImportLineBytes = std::size_t{16} << 20;
 
 /// Binds the 36 parameters of kInsert.
 void BindCase(sqlite::Statement& s, const JournalCase& c);
@@ -138,8 +146,10 @@ struct Journal::Impl {
     std::chrono::milliseconds busyTimeout;  ///< how long another process's lock is waited for
 
     /// Calls `each` for every case `q` takes, newest first, reading them one at a time,
-    /// until it returns false.
-    void ForEach(const JournalQuery& q, const std::function<bool(JournalCase)>& each);
+    /// until it returns false. `whole`: a case that ReadCase would read with less than it
+    /// holds (StoredFault) throws JournalError naming it, instead of reaching `each`.
+    void ForEach(const JournalQuery& q, const std::function<bool(JournalCase)>& each,
+                 bool whole = false);
 };
 
 }  // namespace meihua

@@ -155,7 +155,8 @@ void AddSearchFunctions(sqlite::Database& db) {
 
 using namespace journal_internal;
 
-void Journal::Impl::ForEach(const JournalQuery& q, const std::function<bool(JournalCase)>& each) {
+void Journal::Impl::ForEach(const JournalQuery& q, const std::function<bool(JournalCase)>& each,
+                            bool whole) {
     Filter f = MakeFilter(q);
     std::string sql =
         std::string("SELECT ") + kColumns + f.from + f.order + " LIMIT :limit OFFSET :offset";
@@ -182,7 +183,16 @@ void Journal::Impl::ForEach(const JournalQuery& q, const std::function<bool(Jour
     f.bind(s);
     s.BindNamed(":limit", q.limit < 0 ? std::int64_t{-1} : q.limit);
     s.BindNamed(":offset", q.offset < 0 ? std::int64_t{0} : q.offset);
-    while (s.Step() && each(ReadCase(s))) {
+    while (s.Step()) {
+        if (whole) {
+            if (const std::optional<Phrase> fault = StoredFault(s)) {
+                throw JournalError(
+                    JournalError::Kind::Failed, file,
+                    Phrased("起卦记录 {1} 中的记录 {2} 已损坏（{3}），未能完整导出。", Quoted(file),
+                            s.Text(0), *fault));
+            }
+        }
+        if (!each(ReadCase(s))) break;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <sys/random.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <tuple>
@@ -59,6 +60,24 @@ std::vector<JournalOmen> OmensOf(const std::string& text) {
                          v.value("note", std::string())});
     }
     return omens;
+}
+
+// What is wrong with a kept JSON array text that ReadCase would read as fewer items than it
+// holds: not an array, an item not an object, or a field of an item not of its kind.
+std::optional<Phrase> ArrayFault(const std::string& text, const char* field,
+                                 const std::vector<std::pair<const char*, bool>>& keys) {
+    const ordered_json j = ordered_json::parse(text, nullptr, false);
+    if (!j.is_array()) return Phrased("字段 {1} 不是 JSON 数组", field);
+    for (const ordered_json& v : j) {
+        if (!v.is_object()) return Phrased("字段 {1} 的一项不是对象", field);
+        for (const auto& [key, number] : keys) {
+            const auto it = v.find(key);
+            if (it != v.end() && !(number ? it->is_number_integer() : it->is_string())) {
+                return Phrased("字段 {1} 的一项中 {2} 的值无效", field, key);
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 bool IsDay(const std::string& text) {
@@ -124,6 +143,14 @@ std::optional<Phrase> RecordFault(const std::string& verdict, const std::string&
         if (!IsUtf8(o.note)) return Phrased("文字不是有效的 UTF-8");
     }
     return std::nullopt;
+}
+
+std::optional<Phrase> StoredFault(const sqlite::Statement& s) {
+    if (auto fault = ArrayFault(s.Text(25), "judgementHistory", {{"text", false}, {"at", true}})) {
+        return fault;
+    }
+    return ArrayFault(s.Text(32), "omens",
+                      {{"category", false}, {"trigram", false}, {"note", false}});
 }
 
 JournalCase ReadCase(const sqlite::Statement& s) {
@@ -307,16 +334,27 @@ std::optional<Phrase> Normalise(JournalCase& c, JournalTime now) {
     for (const JournalJudgement& v : c.judgementHistory) {
         if (!IsUtf8(v.text)) return Phrased("文字不是有效的 UTF-8");
     }
-    // A case kept with its outcome already judged keeps its judgement as it came.
-    if (!c.frozenAt && c.verdict != "未验") c.frozenAt = c.updatedAt == JournalTime{} ? now : c.updatedAt;
     c.inputs = *inputs;
     c.warnings = *warnings;
     c.conventions = *conventions;
     const JournalTime zero{};
     if (c.castAt == zero) c.castAt = now;
     if (c.createdAt == zero) c.createdAt = now;
-    if (c.updatedAt == zero) c.updatedAt = c.createdAt;
+    const bool updated = c.updatedAt != zero;
+    if (!updated) c.updatedAt = c.createdAt;
     if (!c.judgement.text.empty() && c.judgement.at == zero) c.judgement.at = c.createdAt;
+    if (c.frozenAt) {
+        // A judgement is frozen after it was written, and its later versions after that.
+        if (!c.judgement.text.empty() && *c.frozenAt < c.judgement.at) {
+            return Phrased("断语定于写下之前（frozenAt 早于断语的时间）");
+        }
+        for (const JournalJudgement& v : c.judgementHistory) {
+            if (v.at < *c.frozenAt) return Phrased("断语的修改早于断语定下之时（frozenAt）");
+        }
+    } else if (c.verdict != "未验") {
+        // A case kept with its outcome already judged keeps its judgement as it came.
+        c.frozenAt = std::max(updated ? c.updatedAt : now, c.judgement.at);
+    }
     FillCaseFacts(c);
     return std::nullopt;
 }
@@ -480,6 +518,12 @@ bool Journal::UpdateNotes(std::string_view id, const JournalNotes& notes) {
 bool Journal::Delete(std::string_view id) {
     return Guarded(m_impl->file, [&] {
         sqlite::Transaction t(m_impl->db);
+        sqlite::Statement keep = m_impl->db.Prepare(
+            "INSERT OR REPLACE INTO deleted_cases (id, deleted_at, judgement, judgement_at, "
+            "judgement_history, frozen_at) SELECT id, ?2, judgement, judgement_at, "
+            "judgement_history, frozen_at FROM cases WHERE id = ?1 AND frozen_at IS NOT NULL");
+        keep.Bind(1, Lower(id)).Bind(2, Millis(JournalNow()));
+        keep.Run();
         sqlite::Statement s = m_impl->db.Prepare("DELETE FROM cases WHERE id = ?1");
         s.Bind(1, Lower(id));
         s.Run();

@@ -240,9 +240,15 @@ Timing ComputeTiming(const Reading& reading, long long count, const TimingOption
                      const std::optional<TimingStart>& start, const TimingPlan& plan) {
     const Element ti = TrigramElement(reading.ti.trigram);
     Timing t;
-    t.count = count;
     t.state = options.state;
-    t.scaled = ScaledCount(count, options.state);
+    if (count <= 0) {
+        t.countFault = CountFault::NotPositive;
+    } else if (count > kLargestCount) {
+        t.countFault = CountFault::TooLarge;
+    } else {
+        t.count = count;
+        t.scaled = ScaledCount(count, options.state);
+    }
     t.unit = options.unit;
     t.branchRule = options.branchRule;
     t.counts = plan.counts;

@@ -100,6 +100,17 @@ struct TimingPlan {
 /// favourable, the one overcoming it unfavourable; no waiting, no counts.
 TimingPlan GeneralPlan(Element ti);
 
+/// Why a cast's count gives no number for 应期.
+enum class CountFault {
+    None,
+    NotPositive,  ///< the sum is 0 or negative: nothing to count days by
+    TooLarge,     ///< the sum is beyond kLargestCount (or a term of it is): not counted exactly
+};
+
+/// The largest count read for 应期: its scaling (at most three times) stays exact.
+inline constexpr long long kLargestCount = 1'000'000'000'000'000'000;
+
+
 /// 应期 candidates: never a verdict, the dates the rules point to.
 ///
 /// A day counts by its stem's element (甲乙 木 … 壬癸 水) and by its branch, read as the
@@ -108,7 +119,10 @@ TimingPlan GeneralPlan(Element ti);
 /// pull different ways is in both lists, each naming both reasons. Months count by their
 /// branch alone.
 struct Timing {
-    long long count = 0;  ///< the sum the moving line was taken from
+    /// The sum the moving line was taken from; 0, as `scaled`, when `countFault` says why
+    /// there is none.
+    long long count = 0;
+    CountFault countFault = CountFault::None;
     AskerState state = AskerState::Standing;
     long long scaled = 0;
     TimingUnit unit = TimingUnit::Day;
@@ -138,7 +152,8 @@ std::string ReasonText(const TimingReason& reason);
 long long ScaledCount(long long count, AskerState state);
 
 /// The candidates for a chart whose 体 is trigram 1..8, from `start`; without a start (a
-/// lunar date with only its year's branch) only the count and its scaling. Days and months
+/// lunar date with only its year's branch) only the count and its scaling. A count outside
+/// 1..kLargestCount is not scaled: count and scaled are 0 and countFault says why. Days and months
 /// beyond the calendar's range are not offered, so near its end the lists may be short.
 /// Throws std::out_of_range for a trigram outside 1..8.
 Timing ComputeTiming(int tiTrigram, long long count, const TimingOptions& options,

@@ -441,6 +441,32 @@ TEST(AppJournalTest, AFileThatIsNotAJournalIsNamedOnceAndLeftAlone) {
     EXPECT_FALSE(fs::exists(file.string() + "-wal"));
 }
 
+// A journal's name is the user's, but may hold what a terminal or the window would act on:
+// the message names it escaped, as the command line does.
+TEST(AppJournalTest, AJournalNamedWithControlsIsNamedEscaped) {
+    const fs::path file = FreshJournal().parent_path() / "j\x1b]0;pwned\x07\u202etxt.sqlite3";
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << "not a database\n";
+    const char* before = std::getenv("MEIHUA_JOURNAL");
+    const std::string kept = before ? before : "";
+    ::setenv("MEIHUA_JOURNAL", file.c_str(), 1);
+    {
+        WindowFixture f;
+        CastByLength(f, "3", "5", QStringLiteral("一"));
+        QTRY_VERIFY_WITH_TIMEOUT(!f.window->journal().problem().isEmpty(), 8000);
+        const QString problem = f.window->journal().problem();
+        EXPECT_TRUE(problem.contains(QStringLiteral("j\\x1b]0;pwned\\x07\\u202etxt.sqlite3")))
+            << problem.toStdString();
+        EXPECT_FALSE(problem.contains(QChar(0x1b)) || problem.contains(QChar(0x202e)));
+    }
+    if (before) {
+        ::setenv("MEIHUA_JOURNAL", kept.c_str(), 1);
+    } else {
+        ::unsetenv("MEIHUA_JOURNAL");
+    }
+    fs::remove(file);
+}
+
 TEST(AppJournalTest, NothingIsKeptWhenRecordingIsTurnedOff) {
     const fs::path file = FreshJournal();
     AppSettings settings;

@@ -726,6 +726,16 @@ TEST(MomentFacts, RefuseWhatTheyCannotRead) {
                                           {.longitude = 87.6, .utcOffsetMinutes = 480});
     ASSERT_TRUE(early.has_value());
     EXPECT_EQ(early->lunar, (LunarDate{-104, 12, false, 29}));
+    // Both ends alike: the farthest longitude and offset carry the solar time more than a day
+    // past either, and it is read there.
+    const auto first = ComputeMomentFacts({kFirstCalendarDate, {0, 0, 0}},
+                                          {.longitude = -180.0, .utcOffsetMinutes = 1080});
+    const auto last = ComputeMomentFacts({kLastCalendarDate, {23, 59, 0}},
+                                         {.longitude = 180.0, .utcOffsetMinutes = -1080});
+    ASSERT_TRUE(first && last);
+    EXPECT_EQ(first->used.date, (GregorianDate{-103, 2, 20}));
+    EXPECT_EQ(last->used.date, (GregorianDate{2101, 1, 2}));
+    EXPECT_EQ(last->lunar, (LunarDate{2100, 12, false, 3}));
     // The other table's date shows on a disputed day; an offset is ignored without a longitude.
     const auto disputed =
         ComputeMomentFacts({{1933, 7, 22}, {12, 0, 0}}, {.utcOffsetMinutes = 1200});

@@ -131,9 +131,10 @@ TEST(MeihuaCast, OptionsStandAnywhereAndDoubleDashEndsThem) {
         {"-- ends the options",
          {"--json", "length", "--at", "2026-12-11", "15:30", "--", "--5", "3"},
          {"--json", "length", "0", "3", "--at", "2026-12-11", "15:30"}},
+        // The same chart; the third number is kept, as 应期 counts by it.
         {"negative numbers are arguments",
          {"--json", "numbers", "-3", "-4", "-5", "--at", "2026-12-11", "15:30"},
-         {"--json", "numbers", "5", "4", "1", "--at", "2026-12-11", "15:30"}},
+         {"--json", "numbers", "5", "4", "-5", "--at", "2026-12-11", "15:30"}},
         {"--at after the count",
          {"--json", "count", "7", "--at", "2026-12-10", "13:00"},
          {"--json", "count", "--at", "2026-12-10", "13:00", "7"}},

@@ -510,12 +510,23 @@ std::string TimingText(const Timing& t, Language language) {
             scaling = Tr(Spoken(), "三倍（卧则更迟）");
             break;
     }
-    const std::string head =
-        Fill(Tr(Spoken(), "起卦之数 {1}，问者{2}，{3} → {4} {5}；以下皆为候选，非定论"),
-             {std::to_string(t.count),
-              TrIn(Spoken(), "asker", std::string(AskerStateName(t.state)).c_str()), scaling,
-              std::to_string(t.scaled),
-              TrIn(Spoken(), "timing unit", std::string(TimingUnitName(t.unit)).c_str())});
+    std::string head;
+    switch (t.countFault) {
+        case CountFault::None:
+            head = Fill(Tr(Spoken(), "起卦之数 {1}，问者{2}，{3} → {4} {5}；以下皆为候选，非定论"),
+                        {std::to_string(t.count),
+                         TrIn(Spoken(), "asker", std::string(AskerStateName(t.state)).c_str()),
+                         scaling, std::to_string(t.scaled),
+                         TrIn(Spoken(), "timing unit", std::string(TimingUnitName(t.unit)).c_str())});
+            break;
+        case CountFault::NotPositive:
+            head = Tr(Spoken(), "起卦之数不是正数，无从推算应期之数；以下皆为候选，非定论");
+            break;
+        case CountFault::TooLarge:
+            head = Fill(Tr(Spoken(), "起卦之数超过 {1}，无法精确推算应期之数；以下皆为候选，非定论"),
+                        {std::to_string(kLargestCount)});
+            break;
+    }
     std::vector<std::string> lines{head};
     lines.push_back(Tr(Spoken(), t.branchRule == BranchRule::Element
                                      ? N_("应期地支：从本五行")
