@@ -13,8 +13,11 @@ all: build
 deps:
 	@scripts/install-deps
 
+# Optimised as a user runs it, without debug information, which doubles the libraries'
+# compile time; a developer who debugs configures a build of their own (-DCMAKE_BUILD_TYPE=Debug).
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) $(GENERATOR) $(STRICT)
+	cmake -S . -B $(BUILD) $(GENERATOR) $(STRICT) -DCMAKE_BUILD_TYPE=Release \
+	    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
 
 configure: $(BUILD)/build.ninja
 
