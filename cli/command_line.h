@@ -6,7 +6,7 @@
 
 namespace meihua::cli {
 
-/// What the command line asked for, as main.cpp's declarations fill it: the global options,
+/// What the command line asked for, as command_line.cpp's declarations fill it: the global options,
 /// and the arguments and options of the one command given.
 struct CommandLine {
     bool json = false;                  ///< --json: one JSON object per answer, one a line

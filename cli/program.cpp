@@ -1,5 +1,5 @@
 // meihua-cast: casts a chart from the command line, on the same core as the window. The
-// commands and their options are declared in cli/main.cpp; this is the program's entry.
+// commands and their options are declared in cli/command_line.cpp; this is the program's entry.
 
 #include <iostream>
 #include <string>

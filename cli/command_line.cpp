@@ -1,5 +1,5 @@
-// meihua-cast: casts a chart from the command line, on the same core as the window.
-//
+// meihua-cast's command line: the commands and their options, the help pages, reading
+// the words and running the command they name.
 // The commands and options are declared here, in one place; each command's action lives in
 // the file of its group. Each option is described once, where it is declared: the help pages
 // list the options from those declarations.
