@@ -6,21 +6,35 @@
 #include <cstdlib>
 
 namespace meihua {
+namespace {
 
-std::filesystem::path UserDataFolder() {
-    std::filesystem::path data;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
-        data = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (home == nullptr || *home == '\0') {
-            const passwd* pw = ::getpwuid(::getuid());
-            home = pw != nullptr ? pw->pw_dir : "/";
-        }
-        data = std::filesystem::path(home) / ".local" / "share";
+// $HOME, or without it the user's entry in the password database.
+std::filesystem::path HomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0') {
+        const passwd* pw = ::getpwuid(::getuid());
+        home = pw != nullptr ? pw->pw_dir : "/";
     }
-    return data / "meihua";
+    return home;
 }
+
+// $`variable` when it is an absolute path, else HOME/`fallback`: the XDG rule.
+std::filesystem::path XdgFolder(const char* variable, const char* fallback) {
+    if (const char* xdg = std::getenv(variable); xdg != nullptr && xdg[0] == '/') {
+        return xdg;
+    }
+    return HomeFolder() / fallback;
+}
+
+}  // namespace
+
+std::filesystem::path UserDataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share") / "meihua"; }
+
+std::filesystem::path UserSettingsFile() {
+    return XdgFolder("XDG_CONFIG_HOME", ".config") / "meihua" / "settings.ini";
+}
+
+std::filesystem::path UserTextsFile() { return UserDataFolder() / "texts.txt"; }
 
 std::filesystem::path UserJournalFile() {
     if (const char* named = std::getenv("MEIHUA_JOURNAL"); named != nullptr && *named != '\0') {

@@ -10,6 +10,13 @@ namespace meihua {
 /// database. It is not created here.
 std::filesystem::path UserDataFolder();
 
+/// The settings file: $XDG_CONFIG_HOME/meihua/settings.ini when XDG_CONFIG_HOME is an absolute
+/// path, else ~/.config/meihua/settings.ini.
+std::filesystem::path UserSettingsFile();
+
+/// The texts the user brought: UserDataFolder()/texts.txt.
+std::filesystem::path UserTextsFile();
+
 /// The journal the user named in $MEIHUA_JOURNAL (set and not empty), else
 /// UserDataFolder()/journal.sqlite3.
 std::filesystem::path UserJournalFile();

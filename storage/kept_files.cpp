@@ -1,27 +1,13 @@
 #include "storage/kept_files.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <string>
-
-#include "storage/data_folder.h"
 
 namespace meihua {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path HomeFolder() {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == '\0') {
-        const passwd* pw = ::getpwuid(::getuid());
-        home = pw != nullptr ? pw->pw_dir : "/";
-    }
-    return home;
-}
 
 // `path` made absolute with every link resolved, as far as it exists.
 std::string Resolved(const fs::path& path) {
@@ -39,18 +25,6 @@ bool SameFile(const struct stat& st, const fs::path& path) {
 }
 
 }  // namespace
-
-fs::path UserSettingsFile() {
-    fs::path config;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
-        config = xdg;
-    } else {
-        config = HomeFolder() / ".config";
-    }
-    return config / "meihua" / "settings.ini";
-}
-
-fs::path UserTextsFile() { return UserDataFolder() / "texts.txt"; }
 
 KeptFile KeptFileAt(const fs::path& target, const fs::path& journal) {
     const std::string named = Resolved(target);

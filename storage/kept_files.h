@@ -5,14 +5,9 @@
 
 #include <filesystem>
 
+#include "storage/data_folder.h"
+
 namespace meihua {
-
-/// The settings file: $XDG_CONFIG_HOME/meihua/settings.ini when XDG_CONFIG_HOME is an absolute
-/// path, else ~/.config/meihua/settings.ini.
-std::filesystem::path UserSettingsFile();
-
-/// The texts the user brought: UserDataFolder()/texts.txt.
-std::filesystem::path UserTextsFile();
 
 /// Which kept file a path names.
 enum class KeptFile {
