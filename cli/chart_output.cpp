@@ -11,7 +11,7 @@ std::string ChartText(const CastResult& chart) {
                 {std::to_string(chart.upper), std::to_string(chart.lower),
                  std::to_string(chart.movingLine)}) +
            "\n\n" + ChartBars(chart, CurrentLanguage(), TextFace::Terminal,
-                         [](const std::string& name) { return ShownHexagramName(name, CurrentLanguage()); });
+                         [](const std::string& name) { return ShownHexagramHeading(name, CurrentLanguage()); });
 }
 
 }  // namespace meihua::cli

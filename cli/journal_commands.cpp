@@ -191,9 +191,9 @@ std::string OmenImage(const JournalOmen& o) {
 }
 
 std::string ListLine(const JournalCase& c) {
-    std::string line = c.id + "  " + LocalTimeText(c.castAt) + "  " + ShownHexagramName(c.mainName, CurrentLanguage());
+    std::string line = c.id + "  " + LocalTimeText(c.castAt) + "  " + ShownHexagramHeading(c.mainName, CurrentLanguage());
     if (!c.changedName.empty()) {
-        line += " → " + ShownHexagramName(c.changedName, CurrentLanguage());
+        line += " → " + ShownHexagramHeading(c.changedName, CurrentLanguage());
     }
     if (!c.reason.empty()) {
         line += "  " + OneLine(c.reason);

@@ -246,6 +246,20 @@ Json MatterJson(const MatterReading& m) {
     if (m.term) {
         out["term"] = {{"years", m.term->years}, {"ends", m.term->ends}};
     }
+    if (!m.notes.empty()) {
+        Json& notes = out["trigramNotes"] = Json::array();
+        for (const TrigramNote& n : m.notes) {
+            notes.push_back({{"role", RoleName(n.role)},
+                             {"trigram", TrigramName(n.trigram)},
+                             {"note", MatterTrigramNote(m.matter, n.trigram)}});
+        }
+    }
+    if (!m.years.empty()) {
+        Json& years = out["years"] = Json::array();
+        for (const BuildingYears& y : m.years) {
+            years.push_back({{"element", ElementName(y.element)}, {"brings", YearsBringName(y.bring)}});
+        }
+    }
     Json& eased = out["eased"] = Json::array();
     for (const EasedHarm& e : m.eased) {
         eased.push_back({{"role", RoleName(e.role)},

@@ -410,6 +410,34 @@ MatterReading ReadMatter(Matter matter, const Reading& r, const CastResult& char
         default:
             break;
     }
+    if (!MatterNoteHeading(matter).empty()) {
+        // 失物 looks where 变用 points; 求名's post follows 用 or 变用; the rest read 用.
+        if (matter != Matter::Lost) {
+            m.notes.push_back({Role::Yong, r.yong.trigram});
+        }
+        if (matter == Matter::Lost || (matter == Matter::Name && r.changedYong.trigram != r.yong.trigram)) {
+            m.notes.push_back({Role::ChangedYong, r.changedYong.trigram});
+        }
+    }
+    if (matter == Matter::Building) {
+        const Element ti = r.ti.element;
+        for (const Element e : {Element::Wood, Element::Fire, Element::Earth, Element::Metal, Element::Water}) {
+            if (Produces(e, ti)) {
+                m.years.push_back({e, YearsBring::Gains});
+            }
+        }
+        m.years.push_back({ti, YearsBring::Contentment});
+        for (const Element e : {Element::Wood, Element::Fire, Element::Earth, Element::Metal, Element::Water}) {
+            if (Overcomes(e, ti)) {
+                m.years.push_back({e, YearsBring::Losses});
+            }
+        }
+        for (const Element e : {Element::Wood, Element::Fire, Element::Earth, Element::Metal, Element::Water}) {
+            if (Produces(ti, e)) {
+                m.years.push_back({e, YearsBring::Expenses});
+            }
+        }
+    }
     return m;
 }
 
@@ -583,6 +611,83 @@ std::string_view FortuneName(int trigram, bool produces) {
     static constexpr std::array<std::size_t, 9> kRow{0, 0, 7, 5, 2, 3, 4, 6, 1};
     const std::size_t row = kRow[static_cast<std::size_t>(trigram)];
     return produces ? kGood[row] : kBad[row];
+}
+
+namespace {
+
+// One matter's images of the eight trigrams, in the order 乾 兑 离 震 巽 坎 艮 坤.
+struct NoteTable {
+    Matter matter;
+    std::string_view heading;
+    std::array<std::string_view, 8> notes;
+};
+
+constexpr std::array<NoteTable, 10> kNoteTables{{
+    {Matter::Household, N_("宅象"),
+     {N_("秋旺，夏有祸，冬平，春吉"), N_("不宁，多口舌；秋喜，夏有祸"), N_("安稳，冬不宁；克体主火灾"),
+      N_("多惊扰；春冬吉，秋凶"), N_("安稳，利经商；春吉，秋不宁"), N_("不宁而幽暗，防盗"),
+      N_("安稳而多阻，家人不和；春不宁"), N_("安稳而阴盛，多女；春不宁")}},
+    {Matter::Building, N_("屋形"),
+     {N_("官舍厅堂，有楼，向西北"), N_("近池塘，墙垣有损，向西"), N_("明亮多窗，向南"),
+      N_("林木之间，有楼，向东"), N_("寺观楼阁，林木之间，向东南"), N_("近水，向北"),
+      N_("山坡之上，近石近路，在东北"), N_("村舍矮屋、仓库，向西南")}},
+    {Matter::Marriage, N_("对方之貌"),
+     {N_("端正高大"), N_("身高，多言而喜，肤白"), N_("矮而面赤，性多变"), N_("貌美，性刚难犯"),
+      N_("发疏貌平，性贪"), N_("肤黑，多妒、奢侈、行止不检"), N_("面黄，手巧"), N_("貌平腹大，面黄")}},
+    {Matter::Birth, N_("产况"),
+     {N_("易产；秋得贵子，夏有损"), N_("不利，得女或有损；夏凶"), N_("易产，得女；冬有损"),
+      N_("多惊，胎不安；头胎男，秋有损"), N_("易产；头胎女，秋有损"),
+      N_("难产有险；次胎得男，辰戌丑未月有损"), N_("难产；春有损"), N_("易产；春产难，母有险")}},
+    {Matter::Food, N_("菜肴"),
+     {N_("珍馐、带骨之肉、干脯、果品、辛辣"), N_("羊肉、池泽之物、辛辣"), N_("雉、煎炒烧烤之物"),
+      N_("蹄肉、野味、鲜肉、酸果、蔬菜"), N_("鸡、山珍、蔬菜、酸物"), N_("猪肉、酒、凉菜、鱼鲜、汤"),
+      N_("薯芋、野味、竹笋"), N_("牛肉、五谷、根茎、甜食、脏腑")}},
+    {Matter::Name, N_("所任之职"),
+     {N_("朝廷、刑狱或武职"), N_("难得；刑狱、武职、乐官或通译"), N_("文职"),
+      N_("掌号令决断之职，或管竹木茶税"), N_("监察之职"), N_("难得；渔盐之职"),
+      N_("多阻；地方、山城之职"), N_("教职或农事之职")}},
+    {Matter::Audience, N_("所见之人"),
+     {N_("贵人或有德之人"), N_("西方之人；或有口舌"), N_("南方之人或文人"), N_("山林之人，或有声名者"),
+      N_("文士或隐者"), N_("水边之人；难见"), N_("难见；有阻"), N_("乡人、亲戚或妇人")}},
+    {Matter::Lost, N_("所在之处"),
+     {N_("官舍、楼上，近金石，圆器之中，高处"), N_("池塘边，破墙之内，旧井枯池"),
+      N_("厨灶炉冶之旁，明窗、空屋，文书之旁，烟火之处"), N_("林木荆棘、钟鼓之旁，闹市，大路"),
+      N_("林木、寺观、菜园、舟中，木器之内"), N_("水边、溪井沟渠，近酒醋，藏鱼盐之处"),
+      N_("山林、路旁、石边，土穴之中"), N_("田园场院、仓库，种植之处，土坑地窖，瓦器方匣之中")}},
+    {Matter::Illness, N_("病症"),
+     {N_("头、肺、骨"), N_("口喉、咳喘、不思饮食"), N_("目、心、热症、暑热"), N_("足、肝、惊恐"),
+      N_("股肱、风疾、肠"), N_("耳、肾、寒症、泄泻、血"), N_("手指、脾胃"), N_("腹、脾胃、食不化")}},
+    {Matter::Grave, N_("墓地"),
+     {N_("西北高地，宜高葬"), N_("西方；防穴中有水，或旧穴再用"), N_("南方向阳，无树，近人家"),
+      N_("东方林木之间"), N_("东南林木之地"), N_("北方近水，不宜葬"), N_("东北山中，近路有石"),
+      N_("西南平地近田，宜低葬")}},
+}};
+
+const NoteTable* NoteTableOf(Matter matter) {
+    for (const NoteTable& t : kNoteTables) {
+        if (t.matter == matter) {
+            return &t;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string_view MatterTrigramNote(Matter matter, int trigram) {
+    const NoteTable* t = NoteTableOf(matter);
+    return t != nullptr && IsTrigramNumber(trigram) ? t->notes[static_cast<std::size_t>(trigram - 1)]
+                                                    : std::string_view{};
+}
+
+std::string_view MatterNoteHeading(Matter matter) {
+    const NoteTable* t = NoteTableOf(matter);
+    return t != nullptr ? t->heading : std::string_view{};
+}
+
+std::string_view YearsBringName(YearsBring bring) {
+    static constexpr std::array<std::string_view, 4> kNames{N_("进益"), N_("安乐"), N_("损失"), N_("耗费")};
+    return kNames[static_cast<std::size_t>(bring)];
 }
 
 }  // namespace meihua

@@ -214,6 +214,22 @@ struct Term {
     bool ends = false;  ///< a trigram overcomes 体, so the term marks the end
 };
 
+/// A trigram of the chart whose image the matter reads: the home (家宅), the building (屋舍),
+/// the partner (婚姻), the birth (生产), the dishes (饮食), the post (求名), the person met
+/// (谒见), the place (失物), the illness (疾病), the site (坟墓). MatterTrigramNote names it.
+struct TrigramNote {
+    Role role = Role::Yong;  ///< 用, or 变用 where the matter reads the changed trigram
+    int trigram = 0;
+};
+
+/// 屋舍: what years of an element bring, by their element's relation to 体.
+enum class YearsBring { Gains, Contentment, Losses, Expenses };
+
+struct BuildingYears {
+    Element element = Element::Wood;
+    YearsBring bring = YearsBring::Gains;
+};
+
 /// The reading of a chart for one matter.
 struct MatterReading {
     Matter matter = Matter::Affairs;
@@ -237,6 +253,8 @@ struct MatterReading {
     std::optional<JourneyReading> journey;
     std::optional<TravellerReading> traveller;
     std::optional<Term> term;
+    std::vector<TrigramNote> notes;   ///< the trigrams the matter reads an image of
+    std::vector<BuildingYears> years;  ///< 屋舍: producing, own, overcoming, produced element
 };
 
 /// Reads `reading` (of `chart`) for `matter`, with the signs seen around the cast (their
@@ -271,5 +289,10 @@ std::string_view JourneyNoteName(JourneyNote note);
 std::string_view TravellerStateName(TravellerState state);
 /// What kind of good (produces) or trouble a trigram 1..8 brings to 体, as a short text key.
 std::string_view FortuneName(int trigram, bool produces);
+/// The matter's image of trigram 1..8 ("高，多言而喜，肤白" for 兑 as the partner), and what
+/// such images describe ("对方之貌"); empty where the matter reads none.
+std::string_view MatterTrigramNote(Matter matter, int trigram);
+std::string_view MatterNoteHeading(Matter matter);
+std::string_view YearsBringName(YearsBring bring);  ///< "进益", "安乐", "损失", "耗费"
 
 }  // namespace meihua

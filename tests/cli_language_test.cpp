@@ -54,25 +54,33 @@ TEST(MeihuaCastLanguage, TraditionalChineseNamesTheHexagramsInItsCharacters) {
     EXPECT_NE(chosen.out.find("澤火革"), std::string::npos) << chosen.out;
 }
 
-TEST(MeihuaCastLanguage, EnglishNamesTheHexagramsAsUnicodeDoesInColumnsThatLineUp) {
+TEST(MeihuaCastLanguage, EnglishNamesTheHexagramsByPinyinAndMeaningInColumnsThatLineUp) {
     const Outcome english = RunCast(kCast, "", {"LANG=en_US.UTF-8"});
     ASSERT_EQ(english.status, 0) << english.err;
     const std::vector<std::string> lines = Lines(english.out);
     const auto names = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
-        return line.starts_with("Revolution");
+        return line.starts_with("Ge · Revolution");
     });
     ASSERT_NE(names, lines.end()) << english.out;
     // 革, 姤, 咸, 蒙, 鼎; each symbol stands under the start of its name.
     const std::string& symbols = *(names + 1);
-    for (const char* name : {"Coming to Meet", "Influence", "Youthful Folly", "The Cauldron"}) {
+    for (const char* name : {"Gou · Coming to Meet", "Xian · Influence", "Meng · Youthful Folly", "Ding · The Cauldron"}) {
         SCOPED_TRACE(name);
-        const std::size_t at = names->find(name);
-        ASSERT_NE(at, std::string::npos) << *names;
-        // The symbols are three bytes and one cell each: count cells, not bytes.
+        const std::size_t found = names->find(name);
+        ASSERT_NE(found, std::string::npos) << *names;
+        // The symbols are three bytes and one cell each, "·" two bytes and one cell: count
+        // cells, not bytes.
+        const auto step = [](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return u < 0x80 ? 1u : u >= 0xF0 ? 4u : u >= 0xE0 ? 3u : 2u;
+        };
+        std::size_t at = 0;
+        for (std::size_t byte = 0; byte < found; byte += step((*names)[byte])) {
+            ++at;
+        }
         std::size_t cells = 0, byte = 0;
         while (byte < symbols.size() && cells < at) {
-            const unsigned char c = static_cast<unsigned char>(symbols[byte]);
-            byte += c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+            byte += step(symbols[byte]);
             ++cells;
         }
         EXPECT_EQ(cells, at);
@@ -147,7 +155,7 @@ TEST(MeihuaCastLanguage, MessagesHelpAndTheJournalSpeakTheLanguage) {
          "",
          0,
          false,
-         {"  泽火革 → 泽山咸\n", "  澤火革 → 澤山咸\n", "  Revolution → Influence\n"}},
+         {"  泽火革 → 泽山咸\n", "  澤火革 → 澤山咸\n", "  Ge · Revolution → Xian · Influence\n"}},
         {"a case's labels",
          {"journal", "show", id[1]},
          "",
@@ -196,12 +204,12 @@ TEST(MeihuaCastLanguage, TheReadingIsInTheLanguageShown) {
           "應期地支：從本五行", "吉月 2025-04-04 清明起 庚辰月  月建 辰土 生體"},
          {"体", "腊", "时", "进程", "兇"}},
         {"LANG=en_US.UTF-8",
-         {"Revolution", "Jiachen year, 12th month, day 17, Shen hour",
+         {"Ge · Revolution", "Jiachen year, 12th month, day 17, Shen hour",
           "Month command  Chou (Earth)  from Minor Cold",
           "Ti/Yong        Yong overcomes Ti: all matters unfavourable",
           "Course         unfavourable first, favourable in the end",
-          "               near   Yong Fire overcomes Ti: unfavourable",
-          "Strength       Ti Lake (Metal) strong", "Images         Ti Lake: youngest daughter",
+          "               near   Yong Li (Fire) overcomes Ti: unfavourable",
+          "Strength       Ti Dui (Lake, Metal) strong", "Images         Ti Dui (Lake): youngest daughter",
           "Branches for timing: by their own phase",
           "good month 2025-04-04 from Pure Brightness, month Gengchen  month Chen (Earth)"},
          {}},

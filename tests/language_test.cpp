@@ -4,6 +4,7 @@
 
 #include <map>
 #include <vector>
+#include <set>
 #include <string>
 
 #include "engine/king_wen.h"
@@ -67,12 +68,38 @@ TEST(LanguageTest, EnglishNamesAreUnicodesInTitleCase) {
         EXPECT_EQ(EnglishHexagramName(number), name) << number;
     }
     // The catalogues hold all 64 names: English as Unicode names them, Traditional as written.
+    std::set<std::string> shown;
     for (int number = 1; number <= 64; ++number) {
         const std::string name(kKingWen[static_cast<std::size_t>(number - 1)].name);
-        EXPECT_EQ(ShownHexagramName(name, Language::English), EnglishHexagramName(number));
+        EXPECT_EQ(std::string(Translated(Language::English, name)), EnglishHexagramName(number));
         EXPECT_NE(ShownHexagramName(name, Language::Traditional), "") << name;
+        shown.insert(ShownHexagramName(name, Language::English));
     }
+    EXPECT_EQ(shown.size(), 64u) << "two hexagrams share an English name";
     EXPECT_EQ(ShownHexagramName("泽火革", Language::Traditional), "澤火革");
+}
+
+// English names a hexagram as a student knows it: pinyin, the familiar name and what it is made
+// of, with shorter forms for narrow places; the doubled trigrams lose Unicode's added image.
+TEST(LanguageTest, EnglishHexagramNamesGivePinyinMeaningAndComposition) {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"泽火革", {"Ge · Revolution (Lake over Fire)", "Ge · Revolution", "Revolution", "Ge"}},
+        {"乾为天", {"Qian · The Creative (Heaven over Heaven)", "Qian · The Creative", "The Creative", "Qian"}},
+        {"艮为山", {"Gen · Keeping Still (Mountain over Mountain)", "Gen · Keeping Still", "Keeping Still", "Gen"}},
+        {"天泽履", {"Lü · Treading (Heaven over Lake)", "Lü · Treading", "Treading", "Lü"}},
+        {"风天小畜", {"Xiaoxu · Small Taming (Wind over Heaven)", "Xiaoxu · Small Taming", "Small Taming", "Xiaoxu"}},
+        {"訟", {"Song · Conflict (Heaven over Water)", "Song · Conflict", "Conflict", "Song"}},
+    };
+    for (const auto& [name, forms] : cases) {
+        EXPECT_EQ(ShownHexagramNameForms(name, Language::English), forms) << name;
+    }
+    EXPECT_EQ(ShownShortHexagramName("革", Language::English), "Ge · Revolution");
+    EXPECT_EQ(ShownHexagramNameForms("泽火革", Language::Simplified), (std::vector<std::string>{"泽火革", "革"}));
+    EXPECT_EQ(ShownHexagramNameForms("天水讼", Language::Traditional), (std::vector<std::string>{"天水訟", "訟"}));
+    EXPECT_EQ(ShownTrigramName(2, Language::English), "Dui (Lake)");
+    EXPECT_EQ(ShownTrigramElement(1, Element::Metal, Language::English), "Qian (Heaven, Metal)");
+    EXPECT_EQ(ShownTrigramElement(3, Element::Fire, Language::English), "Li (Fire)");
+    EXPECT_EQ(ShownTrigramElement(2, Element::Metal, Language::Simplified), "兑金");
 }
 
 TEST(LanguageTest, FillTakesNumbersAndTextsAsTheyCome) {

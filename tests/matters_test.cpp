@@ -238,6 +238,44 @@ TEST(Matters, TheTrigramsProducingOrOvercomingTiSayWhatKindOfGoodOrTrouble) {
     EXPECT_EQ(FortuneName(9, true), "");
 }
 
+// Each matter's image of the trigram it reads, as the worked cases name it, and 屋舍's years by
+// the elements around 体 (体 艮 土 in 3 7 6: 火 gains, 土 contentment, 木 losses, 金 expenses).
+TEST(Matters, EachMatterReadsTheImageOfItsOwnTrigram) {
+    struct Row {
+        Matter matter;
+        const char* numbers;
+        GregorianDate date;
+        const char* notes;  // role trigram: note; …
+    } const rows[] = {
+        {Matter::Marriage, "3 2 2", {2025, 9, 15}, "用兑：身高，多言而喜，肤白"},
+        {Matter::Building, "3 7 6", {2025, 4, 10}, "用离：明亮多窗，向南"},
+        {Matter::Lost, "5 4 1", {2026, 3, 8}, "变用坤：田园场院、仓库，种植之处，土坑地窖，瓦器方匣之中"},
+        {Matter::Audience, "2 8 4", {2025, 7, 20}, "用兑：西方之人；或有口舌"},
+        {Matter::Name, "1 3 1", {2026, 6, 15}, "用离：文职；变用艮：多阻；地方、山城之职"},
+        {Matter::Grave, "8 5 4", {2025, 11, 20}, "用坤：西南平地近田，宜低葬"},
+        {Matter::Affairs, "8 4 3", {2026, 1, 12}, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(MatterName(row.matter)) + " " + row.numbers);
+        const CastOutcome o = Cast(row.numbers, row.date, "10", row.matter);
+        ASSERT_TRUE(o.matter);
+        std::string notes;
+        for (const TrigramNote& n : o.matter->notes) {
+            notes += (notes.empty() ? "" : "；") + std::string(RoleName(n.role)) +
+                     std::string(TrigramName(n.trigram)) + "：" +
+                     std::string(MatterTrigramNote(row.matter, n.trigram));
+        }
+        EXPECT_EQ(notes, row.notes);
+        EXPECT_EQ(o.matter->years.empty(), row.matter != Matter::Building);
+    }
+    const CastOutcome building = Cast("3 7 6", {2025, 4, 10}, "09", Matter::Building);
+    std::string years;
+    for (const BuildingYears& y : building.matter->years) {
+        years += std::string(ElementName(y.element)) + std::string(YearsBringName(y.bring)) + " ";
+    }
+    EXPECT_EQ(years, "火进益 土安乐 木损失 金耗费 ");
+}
+
 TEST(Matters, EveryMatterHasItsNameAndEveryRelationALabel) {
     for (const Matter m : kMatters) {
         EXPECT_EQ(ParseMatter(MatterName(m)), m);

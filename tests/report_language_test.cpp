@@ -67,12 +67,16 @@ TEST_F(ReportLanguage, EachLanguageReadsTheWholeReportInItsOwnWords) {
          {"Cast at        2025-01-16 15:02   lunar Jiachen year, 12th month, day 17, Shen hour",
           "Pillars        Jiachen Dingchou Yiyou Jiashen     Void Wu Wei     Month command Chou "
           "(Earth) \n               Minor Cold (01-05 10:32), day 11 after",
-          "Cast           upper number 2 → 2 ÷ 8 leaves 2 Lake (upper)",
+          "Cast           upper number 2 → 2 ÷ 8 leaves 2 Dui (Lake) (upper)",
+          // Over the bars the pinyin and the familiar name; in the lines below, the composition too.
+          "Main                   Mutual                 Changed                Complement             Reversed\n"
+          "Ge · Revolution        Gou · Coming to Meet   Xian · Influence",
           // The facts after the titles stand in one column, two past the longest title.
-          "Main Revolution ䷰49           upper Lake (Metal) Ti, lower Fire Yong; moving: "
-          "Nine at the beginning",
-          "Mutual Coming to Meet ䷫44     Mutual Ti Heaven (Metal) same phase",
-          "Complement Youthful Folly ䷃4  Reversed The Cauldron", "Ti/Yong        Yong overcomes Ti",
+          "Main Ge · Revolution (Lake over Fire) ䷰49                  upper Dui (Lake, Metal) Ti, "
+          "lower Li (Fire) Yong; moving: Nine at the beginning",
+          "Mutual Gou · Coming to Meet (Heaven over Wind) ䷫44         Mutual Ti Qian (Heaven, Metal) same phase",
+          "Complement Meng · Youthful Folly (Mountain over Water) ䷃4  Reversed Ding · The Cauldron (Fire over Wind)",
+          "Ti/Yong        Yong overcomes Ti",
           "Warning        15:02:00 is 2 min from where the Wei hour meets the Shen hour",
           "Conventions    the year turns at Start of Spring"}) {
         EXPECT_NE(english.find(text), std::string::npos) << text << "\n" << english;

@@ -409,9 +409,9 @@ TEST(Texts, WhatATextLacksIsSaidInTheLanguageShown) {
         {Language::Simplified, "革：缺 初九、九三、九四、九五、上六", "缺 63 卦：乾 坤 屯"},
         {Language::Traditional, "革：缺 初九、九三、九四、九五、上六", "缺 63 卦：乾 坤 屯 蒙 需 訟"},
         {Language::English,
-         "Revolution: lacks Nine at the beginning, Nine in the third place, Nine in the fourth "
+         "Ge · Revolution: lacks Nine at the beginning, Nine in the third place, Nine in the fourth "
          "place, Nine in the fifth place, Six at the top",
-         "63 hexagrams missing: The Creative Heaven, The Receptive Earth, Difficulty"},
+         "63 hexagrams missing: Qian · The Creative, Kun · The Receptive, Zhun · Difficulty"},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(Worded(row.language, t.missing[0]), row.lacks);
@@ -423,7 +423,7 @@ TEST(Texts, WhatATextLacksIsSaidInTheLanguageShown) {
     // "九二" in a hexagram whose second line is yin is named, not placed.
     ASSERT_EQ(t.unplaced.size(), 1u);
     EXPECT_EQ(Worded(Language::English, t.unplaced[0].what),
-              "Revolution has no Nine in the second place");
+              "Ge · Revolution has no Nine in the second place");
 }
 
 }  // namespace

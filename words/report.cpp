@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "calendar/branches.h"
 #include "calendar/moment_text.h"
 #include "casting/casting_rules.h"
 #include "casting/houtian.h"
@@ -441,6 +442,29 @@ std::string MatterText(const MatterReading& m, const Reading& r, Language langua
             own.push_back(Fill(Tr(Spoken(), "（视前此天气）{1}"), {Tr(Spoken(), std::string(WeatherNoteName(n)))}));
         }
     }
+    for (const TrigramNote& n : m.notes) {
+        own.push_back(Fill(Tr(Spoken(), "{1}（{2} {3}）：{4}"),
+                           {Tr(Spoken(), std::string(MatterNoteHeading(m.matter))), ShownRole(n.role, Spoken()),
+                            ShownTrigram(n.trigram), Tr(Spoken(), std::string(MatterTrigramNote(m.matter, n.trigram)))}));
+    }
+    if (!m.years.empty()) {
+        std::vector<std::string> years;
+        for (const BuildingYears& y : m.years) {
+            // The branches of the element as the almanacs list them: 寅卯, 巳午, 辰戌丑未, 申酉, 亥子.
+            static constexpr std::array<int, 12> kListed{3, 4, 6, 7, 5, 11, 2, 8, 9, 10, 12, 1};
+            std::string branches;
+            for (const int b : kListed) {
+                if (BranchElement(b) == y.element) {
+                    branches += kBranches[static_cast<std::size_t>(b - 1)];
+                }
+            }
+            branches = ShownStemsBranches(branches, Spoken());
+            years.push_back(Fill(Tr(Spoken(), "{1}（{2}）年{3}"),
+                                 {branches, ShownElementName(y.element, Spoken()),
+                                  Tr(Spoken(), std::string(YearsBringName(y.bring)))}));
+        }
+        own.push_back(Fill(Tr(Spoken(), "流年（地支从本五行）：{1}"), {Joined(years)}));
+    }
     if (m.remedy) {
         std::vector<std::string> trigrams;
         for (const int t : m.remedy->trigrams) trigrams.push_back(ShownTrigram(t));
@@ -632,7 +656,7 @@ std::string BuildReport(const ReportFacts& facts, Language language) {
         out.Add(parts[0].first, text);
     }
     out.AddAll(Tr(Spoken(), "起卦"), facts.castSteps);
-    out.AddRaw(ChartBars(chart, Spoken(), facts.face, [](const std::string& name) { return ShownHexagramName(name, Spoken()); }), false);
+    out.AddRaw(ChartBars(chart, Spoken(), facts.face, [](const std::string& name) { return ShownHexagramHeading(name, Spoken()); }), false);
 
     const bool tiAbove = r.ti.position == Position::Upper;
     const TrigramReading& upper = tiAbove ? r.ti : r.yong;

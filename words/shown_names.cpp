@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "calendar/branches.h"
 #include "calendar/lunar_text.h"
 #include "calendar/moment_text.h"
 #include "casting/utf8.h"
+#include "engine/cast_result.h"
 #include "engine/king_wen.h"
 #include "engine/trigram.h"
 #include "i18n/catalogue.h"
@@ -43,8 +47,96 @@ std::string EnglishHexagramName(int kingWenNumber) {
     return TitleCase(kKingWen[static_cast<std::size_t>(kingWenNumber - 1)].unicodeName);
 }
 
+namespace {
+
+// The hexagrams' names in pinyin, without tones, King Wen order.
+constexpr std::array<std::string_view, 64> kHexagramPinyin{
+    "Qian",    "Kun",    "Zhun",     "Meng",  "Xu",    "Song",   "Shi",    "Bi",
+    "Xiaoxu",  "Lü",     "Tai",      "Pi",    "Tongren", "Dayou", "Qian",  "Yu",
+    "Sui",     "Gu",     "Lin",      "Guan",  "Shihe", "Bi",     "Bo",     "Fu",
+    "Wuwang",  "Daxu",   "Yi",       "Daguo", "Kan",   "Li",     "Xian",   "Heng",
+    "Dun",     "Dazhuang", "Jin",    "Mingyi", "Jiaren", "Kui",  "Jian",   "Jie",
+    "Sun",     "Yi",     "Guai",     "Gou",   "Cui",   "Sheng",  "Kun",    "Jing",
+    "Ge",      "Ding",   "Zhen",     "Gen",   "Jian",  "Guimei", "Feng",   "Lü",
+    "Xun",     "Dui",    "Huan",     "Jie",   "Zhongfu", "Xiaoguo", "Jiji", "Weiji"};
+
+// The trigrams' names in pinyin, 乾 1 .. 坤 8.
+constexpr std::array<std::string_view, 8> kTrigramPinyin{"Qian", "Dui", "Li",  "Zhen",
+                                                         "Xun",  "Kan", "Gen", "Kun"};
+
+// The upper and lower trigram of hexagram 1..64.
+std::pair<int, int> TrigramsOf(int kingWenNumber) {
+    static const std::array<std::pair<int, int>, 64> kTrigrams = [] {
+        std::array<std::pair<int, int>, 64> trigrams{};
+        for (int upper = 1; upper <= kTrigramCount; ++upper) {
+            for (int lower = 1; lower <= kTrigramCount; ++lower) {
+                const CastResult chart = DeriveHexagrams(upper, lower, 1);
+                trigrams[static_cast<std::size_t>(KingWenNumber(chart.main) - 1)] = {upper, lower};
+            }
+        }
+        return trigrams;
+    }();
+    return kTrigrams[static_cast<std::size_t>(kingWenNumber - 1)];
+}
+
+// A trigram's image in English: "Lake".
+std::string TrigramImage(int trigram) {
+    return std::string(Translated(Language::English, TrigramName(trigram)));
+}
+
+}  // namespace
+
+std::string FamiliarEnglishName(int kingWenNumber) {
+    std::string name = EnglishHexagramName(kingWenNumber);
+    if (name.empty()) {
+        return name;
+    }
+    // Unicode names the eight doubled trigrams with their image ("The Creative Heaven",
+    // "The Keeping Still Mountain"); the composition says it, so the familiar name drops it.
+    const auto [upper, lower] = TrigramsOf(kingWenNumber);
+    if (upper == lower) {
+        const std::string image = " " + TrigramImage(upper);
+        if (name.size() > image.size() && name.ends_with(image)) {
+            name.resize(name.size() - image.size());
+        }
+        if (name == "The Keeping Still") {
+            name = "Keeping Still";
+        }
+    }
+    return name;
+}
+
+std::string HexagramPinyin(int kingWenNumber) {
+    if (kingWenNumber < 1 || kingWenNumber > static_cast<int>(kHexagramPinyin.size())) {
+        return {};
+    }
+    return std::string(kHexagramPinyin[static_cast<std::size_t>(kingWenNumber - 1)]);
+}
+
+std::vector<std::string> ShownHexagramNameForms(const std::string& name, Language language) {
+    const std::optional<int> number = KingWenNumberOfName(name);
+    if (!number) {
+        return {std::string(Translated(language, name))};
+    }
+    const KingWenEntry& entry = kKingWen[static_cast<std::size_t>(*number - 1)];
+    if (language != Language::English) {
+        return {std::string(Translated(language, entry.name)),
+                language == Language::Traditional ? std::string(entry.traditional) : std::string(entry.shortName)};
+    }
+    const auto [upper, lower] = TrigramsOf(*number);
+    const std::string pinyin = HexagramPinyin(*number);
+    const std::string familiar = FamiliarEnglishName(*number);
+    const std::string named = pinyin + " · " + familiar;
+    return {named + " (" + TrigramImage(upper) + " over " + TrigramImage(lower) + ")", named, familiar, pinyin};
+}
+
 std::string ShownHexagramName(const std::string& name, Language language) {
-    return std::string(Translated(language, name));
+    return ShownHexagramNameForms(name, language).front();
+}
+
+std::string ShownHexagramHeading(const std::string& name, Language language) {
+    const std::vector<std::string> forms = ShownHexagramNameForms(name, language);
+    return language == Language::English && forms.size() > 1 ? forms[1] : forms.front();
 }
 
 namespace {
@@ -82,6 +174,9 @@ std::string ShownTrigramName(int trigram, Language language) {
     if (!IsTrigramNumber(trigram)) {
         return {};
     }
+    if (language == Language::English) {
+        return std::string(kTrigramPinyin[static_cast<std::size_t>(trigram - 1)]) + " (" + TrigramImage(trigram) + ")";
+    }
     return std::string(Translated(language, TrigramName(trigram)));
 }
 
@@ -90,9 +185,11 @@ std::string ShownElementName(Element element, Language language) { return std::s
 std::string ShownTrigramElement(int trigram, Element element, Language language) {
     const std::string name = ShownTrigramName(trigram, language);
     const std::string elementName = ShownElementName(element, language);
-    // English names 离 and 坎 by their elements: "Fire", not "Fire (Fire)".
-    if (language == Language::English && name == elementName) {
-        return name;
+    if (language == Language::English && IsTrigramNumber(trigram)) {
+        // "Dui (Lake, Metal)"; 离 and 坎 are named by their elements: "Li (Fire)".
+        const std::string image = TrigramImage(trigram);
+        const std::string pinyin(kTrigramPinyin[static_cast<std::size_t>(trigram - 1)]);
+        return image == elementName ? pinyin + " (" + image + ")" : pinyin + " (" + image + ", " + elementName + ")";
     }
     return Fill(Translated(language, "{1}{2}"), {name, elementName});
 }
@@ -204,7 +301,7 @@ std::string ShownShortHexagramName(const std::string& name, Language language) {
     const KingWenEntry& entry = kKingWen[static_cast<std::size_t>(*number - 1)];
     switch (language) {
         case Language::English:
-            return EnglishHexagramName(*number);
+            return ShownHexagramNameForms(name, language)[1];
         case Language::Traditional:
             return std::string(entry.traditional);
         case Language::Simplified:

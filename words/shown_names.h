@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calendar/lunar_calendar.h"
 #include "casting/lunar_cast.h"
@@ -28,24 +29,43 @@ std::string TitleCase(std::string_view upperCaseName);
 /// The English name of hexagram 1..64 in King Wen order; empty for any other number.
 std::string EnglishHexagramName(int kingWenNumber);
 
+/// The name students know hexagram 1..64 by in English: Unicode's, without the image Unicode
+/// adds to the eight doubled trigrams ("The Creative", not "The Creative Heaven").
+std::string FamiliarEnglishName(int kingWenNumber);
+
+/// The hexagram's name in pinyin, without tones: "Ge", "Xiaoxu", "Lü".
+std::string HexagramPinyin(int kingWenNumber);
+
+/// The ways `name` (full or short, either script) can be shown, longest first, for a place
+/// that takes the longest that fits. English: "Ge · Revolution (Lake over Fire)",
+/// "Ge · Revolution", "Revolution", "Ge"; Chinese: "泽火革", "革". A text that names no
+/// hexagram has one form, itself through the catalogue.
+std::vector<std::string> ShownHexagramNameForms(const std::string& name, Language language);
+
+/// `name` as a heading over a drawn hexagram, where five stand side by side: the full name in
+/// Chinese ("泽火革"), the pinyin and the familiar name in English ("Ge · Revolution").
+std::string ShownHexagramHeading(const std::string& name, Language language);
+
 /// A hexagram as the texts name it, by its short name (革, 訟): "革", "訟", "Revolution"; a
-/// full name as ShownHexagramName gives it.
+/// full name as ShownHexagramName gives it. English names it by pinyin and meaning
+/// ("Ge · Revolution").
 std::string ShownShortHexagramName(const std::string& name, Language language);
 
 /// `name` (a full name as the tables write it, "泽火革") as `language` shows it, from the
-/// catalogue, where the 64 names are marked where the King Wen table lists them: 澤火革,
-/// "Revolution" (Unicode's name, EnglishHexagramName); a text that names no hexagram is
+/// catalogue, where the 64 names are marked where the King Wen table lists them: 澤火革;
+/// in English the pinyin, the familiar name and the composition, "Ge · Revolution (Lake over
+/// Fire)" (ShownHexagramNameForms' longest); a text that names no hexagram is
 /// passed through the catalogue as any other.
 std::string ShownHexagramName(const std::string& name, Language language);
 
-/// Trigram 1..8 (乾 .. 坤) as shown: "兑", "兌", "Lake"; empty outside 1..8.
+/// Trigram 1..8 (乾 .. 坤) as shown: "兑", "兌", "Dui (Lake)"; empty outside 1..8.
 std::string ShownTrigramName(int trigram, Language language);
 
 /// An element as shown: "金", "Metal".
 std::string ShownElementName(Element element, Language language);
 
-/// A trigram with its element, as the reading names it: "兑金", "兌金", "Lake (Metal)"; in
-/// English a trigram named by its own element stands alone ("Fire", not "Fire (Fire)").
+/// A trigram with its element, as the reading names it: "兑金", "兌金", "Dui (Lake, Metal)";
+/// in English a trigram named by its own element says it once ("Li (Fire)").
 std::string ShownTrigramElement(int trigram, Element element, Language language);
 
 /// Heavenly stem 1..10 as shown: 甲 .. 癸 in Chinese, "Jia" .. "Gui" in English.

@@ -19,7 +19,7 @@ std::string StatsGroupName(StatsBy by, const std::string& key, Language language
         }
     }
     if (by == StatsBy::Hexagram) {
-        return ShownHexagramName(key, language);
+        return ShownHexagramHeading(key, language);
     }
     if (by == StatsBy::Relation || by == StatsBy::State || by == StatsBy::Category) {
         return Tr(language, key);

@@ -755,11 +755,6 @@ Question: %6</translation>
 <context>
     <name>MainWindow</name>
     <message>
-        <source>%1%2</source>
-        <comment>a trigram and its element: 兑金</comment>
-        <translation>%1 %2</translation>
-    </message>
-    <message>
         <source>%1 %2</source>
         <translation>%1 %2</translation>
     </message>

@@ -52,7 +52,7 @@ QString NumbersLine(const CastOutcome& outcome) {
     const CastResult& chart = outcome.chart;
     const auto named = [](const Hexagram& h) {
         return QString::fromStdString(HexagramSymbol(h) + std::to_string(KingWenNumber(h)) + " " +
-                                      ShownHexagramName(HexagramName(h), AppliedLanguage()));
+                                      ShownHexagramHeading(HexagramName(h), AppliedLanguage()));
     };
     return QCoreApplication::translate("ChartImage",
                                        "上卦 %1 %2　下卦 %3 %4　动爻 %5（%6）　%7 → %8")

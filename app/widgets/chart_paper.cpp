@@ -14,6 +14,7 @@
 #include "app/forms/form.h"
 #include "app/forms/forms.h"
 #include "app/widgets/chart_image.h"
+#include "app/widgets/fitting_name.h"
 #include "app/window_language.h"
 #include "app/windows/report_window.h"
 #include "engine/hexagram_name.h"
@@ -141,10 +142,11 @@ qreal DrawChart(QPainter& painter, const CastResult& chart) {
     const qreal namesTop = kPanelTall + 6;
     for (std::size_t i = 0; i < kChartHexagrams.size(); ++i) {
         const qreal left = kChartLeft + static_cast<qreal>(i) * kPanelStep;
+        const QFont nameFont = ChartFont(16, true);
         DrawOutlinedText(painter, QRectF(left, namesTop, kPanelSize, 24),
-                         QString::fromStdString(
-                             ShownHexagramName(HexagramName(chart.*kChartHexagrams[i].hexagram), AppliedLanguage())),
-                         ChartFont(16, true), kInk);
+                         FittingHexagramName(HexagramName(chart.*kChartHexagrams[i].hexagram),
+                                             QFontMetrics(nameFont), static_cast<int>(kPanelSize)),
+                         nameFont, kInk);
         const std::string_view title = kChartHexagrams[i].title;
         DrawOutlinedText(painter, QRectF(left, namesTop + 24, kPanelSize, 20), CoreText(title),
                          ChartFont(13, false), kInk);

@@ -128,8 +128,8 @@ QVariant JournalModel::data(const QModelIndex& index, int role) const {
             return QString::fromStdString(c->reason);
         case ChartColumn:
             return QStringLiteral("%1 → %2").arg(
-                QString::fromStdString(ShownHexagramName(c->mainName, AppliedLanguage())),
-                QString::fromStdString(ShownHexagramName(c->changedName, AppliedLanguage())));
+                QString::fromStdString(ShownHexagramHeading(c->mainName, AppliedLanguage())),
+                QString::fromStdString(ShownHexagramHeading(c->changedName, AppliedLanguage())));
         case OutcomeColumn:
             return QString::fromStdString(c->outcome);
         default:

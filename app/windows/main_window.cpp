@@ -26,6 +26,7 @@
 #include "app/forms/forms.h"
 #include "app/widgets/chart_image.h"
 #include "app/widgets/chart_paper.h"
+#include "app/widgets/fitting_name.h"
 #include "app/widgets/cn_calendar.h"
 #include "app/widgets/draw_panel_widget.h"
 #include "app/widgets/window_shortcuts.h"
@@ -128,8 +129,7 @@ std::string Utf8(const QString& text) { return text.toStdString(); }
 // A core text (a name, a role) in the language spoken, from the core's catalogue.
 // "兑金": a trigram's name and its element.
 QString TrigramWithElement(int trigram) {
-    return MainWindow::tr("%1%2", "a trigram and its element: 兑金")
-        .arg(CoreText(TrigramName(trigram)), CoreText(ElementName(TrigramElement(trigram))));
+    return QString::fromStdString(ShownTrigramElement(trigram, TrigramElement(trigram), AppliedLanguage()));
 }
 
 // "体 兑金" for the trigram of `hexagram` at `position`.
@@ -914,9 +914,13 @@ HexagramPanels MainWindow::Panels() const {
 
 void MainWindow::WriteHexagramNames(const CastResult& result) {
     for (std::size_t i = 0; i < kChartPlaces.size(); ++i) {
-        m_form.Get<QLabel>(kChartPlaces[i].label)
-            .setText(QString::fromStdString(
-                ShownHexagramName(HexagramName(result.*kChartHexagrams[i].hexagram), AppliedLanguage())));
+        // The longest form of the name the label holds; the whole name when it is hovered.
+        QLabel& label = m_form.Get<QLabel>(kChartPlaces[i].label);
+        const std::string name = HexagramName(result.*kChartHexagrams[i].hexagram);
+        const QString shown = FittingHexagramName(name, label.fontMetrics(), label.contentsRect().width());
+        const QString whole = QString::fromStdString(ShownHexagramName(name, AppliedLanguage()));
+        label.setText(shown);
+        label.setToolTip(shown == whole ? QString() : whole);
     }
 }
 
