@@ -595,9 +595,20 @@ TEST(AppReadingTest, TheAskersStateAndTheUnitRecountTheTiming) {
     unit->setCurrentIndex(1);
     EXPECT_TRUE(report->Text().contains(QStringLiteral("问者行，减半（行则速） → 22 月")))
         << report->Text().toStdString();
-    // The choice stays for the next chart.
+    // The choice is the case's: the main window's copy, print and PDF read it too.
+    EXPECT_EQ(f.window->LastCast()->request.timing.state, AskerState::Walking);
+    EXPECT_EQ(f.window->LastCast()->request.timing.unit, TimingUnit::Month);
+    QApplication::clipboard()->clear();
+    f.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    f.Get<QWidget>(form::kCastButton).setFocus();
+    PressInWindow(*f.window, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), report->Text());
+    // The choice stays for the next chart, and the lists show the case's own when it is shown.
     CastGuanMei(f);
     EXPECT_TRUE(report->Text().contains(QStringLiteral("→ 22 月")));
+    EXPECT_EQ(f.window->LastCast()->request.timing.unit, TimingUnit::Month);
+    EXPECT_EQ(unit->currentIndex(), 1);
 }
 
 TEST(AppReadingTest, TheSavedPictureMarksTiAndYong) {

@@ -483,6 +483,14 @@ void MainWindow::OpenReportWindow() {
         MarkLanguage(m_reportWindow);
         m_reportWindow->ShowOutcome(m_lastCast);
         m_reportWindow->OnMatterChosen([this](std::optional<Matter> matter) { ChooseMatter(matter); });
+        m_reportWindow->OnTimingChosen([this](const TimingOptions& options) {
+            // One case on screen: print, PDF, the picture and copy read the choices made here.
+            m_askerState = options.state;
+            m_timingUnit = options.unit;
+            if (m_lastCast && m_lastCast->charted) {
+                SetTimingOptions(*m_lastCast, options);
+            }
+        });
     }
     m_reportWindow->show();
     m_reportWindow->raise();
@@ -944,6 +952,8 @@ CastRequest MainWindow::RequestFromForm(const AppSettings& settings) const {
     request.reading = ReadingOptionsOf(settings);
     request.characters = CharactersOptionsFrom(settings);
     request.timing.branchRule = settings.branchByPosition ? BranchRule::Position : BranchRule::Element;
+    request.timing.state = m_askerState;
+    request.timing.unit = m_timingUnit;
     request.matter = m_matter;
     return request;
 }

@@ -157,6 +157,10 @@ private:
     std::string m_lastCaseId;
     /// 事类 as last chosen in the report window: the casts that follow are read by it.
     std::optional<Matter> m_matter;
+    /// The asker's state and the unit 应期 is counted in, as last chosen in the report: the
+    /// shown case's and the next cast's.
+    AskerState m_askerState = AskerState::Standing;
+    TimingUnit m_timingUnit = TimingUnit::Day;
     /// True once the user has set the date or time inputs; until then (and again after
     /// 当前时间) a cast is made at the moment 占测 is pressed.
     bool m_momentSetByUser = false;

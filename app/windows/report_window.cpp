@@ -109,7 +109,19 @@ ReportWindow::ReportWindow(QWidget* parent, std::function<void()> saveImage)
                         static_cast<int>(unit));
     }
     for (QComboBox* list : {m_state, m_unit}) {
-        connect(list, &QComboBox::currentIndexChanged, this, [this] { Refresh(); });
+        connect(list, &QComboBox::currentIndexChanged, this, [this] {
+            if (m_outcome && m_outcome->charted) {
+                // The lists set the asker's state and the unit; the branch rule stays the cast's.
+                TimingOptions options = m_outcome->request.timing;
+                options.state = Timing().state;
+                options.unit = Timing().unit;
+                SetTimingOptions(*m_outcome, options);
+                if (m_timingChosen) {
+                    m_timingChosen(options);
+                }
+            }
+            Refresh();
+        });
     }
     // 事类: the general reading first, then the eighteen matters in the book's order.
     m_matter->setObjectName(QStringLiteral("事类"));
@@ -171,12 +183,24 @@ void ReportWindow::ShowOutcome(const std::optional<CastOutcome>& outcome) {
         const int key = outcome && outcome->request.matter ? static_cast<int>(*outcome->request.matter) : -1;
         m_matter->setCurrentIndex(std::max(0, m_matter->findData(key)));
     }
+    {
+        // The asker's state and the unit the case is read with.
+        const TimingOptions timing = outcome ? outcome->request.timing : TimingOptions{};
+        const QSignalBlocker quietState(m_state);
+        const QSignalBlocker quietUnit(m_unit);
+        m_state->setCurrentIndex(std::max(0, m_state->findData(static_cast<int>(timing.state))));
+        m_unit->setCurrentIndex(std::max(0, m_unit->findData(static_cast<int>(timing.unit))));
+    }
     Refresh();
 }
 
 TimingOptions ReportWindow::Timing() const {
     return {.state = static_cast<AskerState>(m_state->currentData().toInt()),
             .unit = static_cast<TimingUnit>(m_unit->currentData().toInt())};
+}
+
+void ReportWindow::OnTimingChosen(std::function<void(const TimingOptions&)> chosen) {
+    m_timingChosen = std::move(chosen);
 }
 
 void ReportWindow::OnMatterChosen(std::function<void(std::optional<Matter>)> chosen) {
@@ -189,15 +213,6 @@ std::optional<Matter> ReportWindow::ChosenMatter() const {
 }
 
 void ReportWindow::Refresh() {
-    if (m_outcome && m_outcome->charted) {
-        // The lists set the asker's state and the unit; the branch rule stays the cast's.
-        TimingOptions options = m_outcome->request.timing;
-        options.state = Timing().state;
-        options.unit = Timing().unit;
-        if (m_outcome->request.timing != options) {
-            SetTimingOptions(*m_outcome, options);
-        }
-    }
     m_copyText = ReportText(m_outcome);
     m_text->setPlainText(ReportText(m_outcome, TextFace::CjkMono));
 }

@@ -48,6 +48,10 @@ public:
     /// Called with the matter the user picks in 事类 (nothing for （未分）).
     void OnMatterChosen(std::function<void(std::optional<Matter>)> chosen);
 
+    /// Called with the 应期 options when the user picks the asker's state or the unit: they are
+    /// the case's, so that every view of it (print, PDF, copy) reads them alike.
+    void OnTimingChosen(std::function<void(const TimingOptions&)> chosen);
+
     /// The matter 事类 holds.
     std::optional<Matter> ChosenMatter() const;
 
@@ -65,6 +69,7 @@ private:
     QComboBox* m_unit;
     QComboBox* m_matter;
     std::function<void(std::optional<Matter>)> m_matterChosen;
+    std::function<void(const TimingOptions&)> m_timingChosen;
     std::optional<CastOutcome> m_outcome;
     QString m_copyText;
     std::function<void()> m_saveImage;
