@@ -15,6 +15,7 @@
 #include "calendar/moment_facts.h"
 #include "calendar/moment_text.h"
 #include "calendar/solar_terms.h"
+#include "casting/lunar_cast.h"
 #include "tsv_data.h"
 
 namespace meihua {
@@ -43,10 +44,14 @@ TEST(HistoricalCalendar, EveryMonthAsTheTablesGiveIt) {
         const LunarDate first{year, std::stoi(row[1]), row[2] == "1", 1};
         const GregorianDate date = Date(row[3]);
         const int days = std::stoi(row[4]);
+        // A month the calendar then named otherwise is refused by its number here.
         const LunarDateLookup found = FromLunar(first.year, first.month, first.leapMonth, 1);
+        const bool renamed = IssuedMonthOf(first.year, first.month, first.leapMonth).has_value();
         const bool ok = DayNumber(date) + kEpochJd == std::stoll(row[5]) &&
                         DateOfDayNumber(DayNumber(date)) == date && ToLunar(date) == first &&
-                        found.date == date && found.monthLength == days &&
+                        (renamed ? found.fault == LunarDateLookup::Fault::Renumbered && !found.date
+                                 : found.date == date) &&
+                        found.monthLength == days &&
                         ToLunar(DateOfDayNumber(DayNumber(date) + days - 1)) ==
                             LunarDate{first.year, first.month, first.leapMonth, days};
         if (!ok && ++mismatches <= 10) {
@@ -186,6 +191,61 @@ TEST(HistoricalCalendar, JulianDatesBceYearsAndTheRange) {
     EXPECT_EQ(FromLunar(237, 4, false, 1).date, (GregorianDate{237, 4, 12}));
     EXPECT_EQ(FromLunar(8, 12, false, 1).fault, LunarDateLookup::Fault::NoSuchMonth);
     EXPECT_EQ(FromLunar(236, 12, false, 1).monthLength, 28);
+}
+
+// 武周 (689-700), 唐 (761-762) and the end of 魏's 239 named months otherwise than their number
+// here: the facts carry the name then, and a lunar date by that number is refused, never
+// taken as either month it might mean.
+TEST(HistoricalCalendar, MonthsNumberedOtherwiseAreNamedAndTheirNumbersRefused) {
+    struct Row {
+        int year, month;
+        bool leap;
+        std::optional<IssuedMonth> issued;
+    };
+    using enum MonthNumbering;
+    const Row rows[] = {
+        {689, 10, false, std::nullopt},             // before the change
+        {689, 11, false, IssuedMonth{WuZhou, "正月"}},  // opens 690 then
+        {689, 12, false, IssuedMonth{WuZhou, "腊月"}},
+        {690, 1, false, IssuedMonth{WuZhou, "一月"}},
+        {690, 2, false, std::nullopt},              // 二月 .. 十月 kept their numbers
+        {697, 12, true, IssuedMonth{WuZhou, "闰腊月"}},
+        {700, 1, false, IssuedMonth{WuZhou, "一月"}},
+        {700, 11, false, std::nullopt},             // 十一月 again after the return
+        {761, 10, false, std::nullopt},
+        {761, 11, false, IssuedMonth{Tang, "建子月"}},
+        {762, 1, false, IssuedMonth{Tang, "建寅月"}},
+        {762, 4, false, IssuedMonth{Tang, "建巳月"}},
+        {762, 5, false, std::nullopt},
+        {239, 11, false, std::nullopt},
+        {239, 11, true, IssuedMonth{Wei, "十二月"}},
+        {239, 12, false, IssuedMonth{Wei, "后十二月"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.year) + "/" + std::to_string(row.month) +
+                     (row.leap ? " leap" : ""));
+        EXPECT_EQ(IssuedMonthOf(row.year, row.month, row.leap), row.issued);
+        const LunarDateLookup found = FromLunar(row.year, row.month, row.leap, 1);
+        EXPECT_EQ(found.fault, row.issued ? LunarDateLookup::Fault::Renumbered
+                                          : LunarDateLookup::Fault::None);
+        EXPECT_EQ(found.date.has_value(), !row.issued);
+    }
+    // The day keeps its lunar date here, and the facts name the month as it was then.
+    const std::optional<MomentFacts> zheng = ComputeMomentFacts({{689, 12, 18}, {12, 0, 0}});
+    ASSERT_TRUE(zheng);
+    EXPECT_EQ(zheng->lunar, (LunarDate{689, 11, false, 1}));
+    EXPECT_EQ(zheng->issuedMonth, (IssuedMonth{MonthNumbering::WuZhou, "正月"}));
+    EXPECT_FALSE(ComputeMomentFacts({{690, 3, 16}, {12, 0, 0}})->issuedMonth);
+    // A lunar date by its year branch offers no year where the month's number was ambiguous:
+    // 691 and 703 are 卯 years; only 703's 正月 is a month of the ordinary numbering.
+    LunarCastInput byBranch;
+    byBranch.yearBranch = 4;
+    byBranch.month = 1;
+    byBranch.day = 1;
+    byBranch.hourBranch = 1;
+    const std::vector<LunarCandidate> candidates = LunarCandidateYears(byBranch, 690, 705);
+    ASSERT_EQ(candidates.size(), 1u);
+    EXPECT_EQ(candidates[0].year, 703);
 }
 
 // The Song calendars put 立春 on the day of the mean term, a day or two after the true one:

@@ -1188,6 +1188,14 @@ Quit anyway?</translation>
         <source>农历%1</source>
         <translation>Lunar %1</translation>
     </message>
+    <message>
+        <source>儒略历 公元前%1年</source>
+        <translation>Julian, %1 BCE</translation>
+    </message>
+    <message>
+        <source>儒略历</source>
+        <translation>Julian</translation>
+    </message>
 </context>
 <context>
     <name>meihua::ReportWindow</name>

@@ -1188,6 +1188,14 @@
         <source>农历%1</source>
         <translation>農曆%1</translation>
     </message>
+    <message>
+        <source>儒略历 公元前%1年</source>
+        <translation>儒略曆 公元前%1年</translation>
+    </message>
+    <message>
+        <source>儒略历</source>
+        <translation>儒略曆</translation>
+    </message>
 </context>
 <context>
     <name>meihua::ReportWindow</name>
