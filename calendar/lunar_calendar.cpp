@@ -159,6 +159,18 @@ std::string StemBranchText(int stem, int branch) {
 // year starts.
 using HistoricalYear = historical_tables::LunarYear;
 
+/// The long months among the first `place` of a year: the set bits below `place`, counted
+/// in registers (without a popcount instruction the library call costs more than the walk).
+constexpr int LongMonthsBefore(std::uint16_t longMonths, int place) {
+    std::uint32_t bits = longMonths & ((1U << place) - 1);
+    bits = bits - ((bits >> 1) & 0x5555U);
+    bits = (bits & 0x3333U) + ((bits >> 2) & 0x3333U);
+    bits = (bits + (bits >> 4)) & 0x0F0FU;
+    return static_cast<int>((bits + (bits >> 8)) & 0x1FU);
+}
+static_assert(LongMonthsBefore(0x1fff, 13) == 13 && LongMonthsBefore(0x0aaa, 5) == 2 &&
+              LongMonthsBefore(0x0aaa, 0) == 0);
+
 constexpr int MonthsIn(const HistoricalYear& year) {
     return 12 + (year.leapMonth != 0 ? 1 : 0) - (year.missingMonth != 0 ? 1 : 0);
 }
@@ -203,17 +215,32 @@ std::optional<LunarDate> HistoricalLunarOfDay(std::int32_t day) {
     const auto index = static_cast<std::size_t>(next - 1 - years.begin());
     const HistoricalYear& year = years[index];
     int offset = day - year.firstDay;
-    int place = 0;
+    // The month's place: months run 29.5 days on average, so offset / 29.5 is at most one
+    // place off, and the starts of the places, from the long-month bits, settle it.
     const int last = MonthsIn(year) - 1;
-    while (place < last) {
-        const int length = (year.longMonths >> place & 1) != 0 ? 30 : 29;
-        if (offset < length) {
-            break;
-        }
-        offset -= length;
+    const auto startOf = [&](int place) {
+        return 29 * place + LongMonthsBefore(year.longMonths, place);
+    };
+    int place = std::min(last, offset * 2 / 59);
+    while (place > 0 && startOf(place) > offset) {
+        --place;
+    }
+    while (place < last && startOf(place + 1) <= offset) {
         ++place;
     }
-    const auto [month, leap] = MonthAtPlace(year, place);
+    offset -= startOf(place);
+    // Its number, as MonthAtPlace gives it: the leap month follows the month it repeats, and
+    // the number a shortened year lacks is skipped.
+    const int leapPlace = year.leapMonth == 0
+                              ? 99
+                              : year.leapMonth - (year.missingMonth != 0 &&
+                                                          year.missingMonth < year.leapMonth
+                                                      ? 1
+                                                      : 0);
+    const bool leap = place == leapPlace;
+    const int ordinal = place - (place >= leapPlace ? 1 : 0);  // 0 for the first number
+    const int month =
+        ordinal + 1 + (year.missingMonth != 0 && ordinal + 1 >= year.missingMonth ? 1 : 0);
     return LunarDate{historical_tables::kFirstLunarYear + static_cast<int>(index), month, leap,
                      offset + 1};
 }
