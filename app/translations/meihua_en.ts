@@ -1143,6 +1143,10 @@ Quit anyway?</translation>
         <source>共 %1 画</source>
         <translation>Strokes in all: %1</translation>
     </message>
+    <message>
+        <source>即儒略历 %1</source>
+        <translation>Julian calendar: %1</translation>
+    </message>
 </context>
 <context>
     <name>StatsViews</name>
@@ -1190,11 +1194,11 @@ Quit anyway?</translation>
     </message>
     <message>
         <source>儒略历 公元前%1年</source>
-        <translation>Julian, %1 BCE</translation>
+        <translation>Julian calendar, %1 BCE</translation>
     </message>
     <message>
         <source>儒略历</source>
-        <translation>Julian</translation>
+        <translation>Julian calendar</translation>
     </message>
 </context>
 <context>

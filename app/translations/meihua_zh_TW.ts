@@ -1143,6 +1143,10 @@
         <source>共 %1 画</source>
         <translation>共 %1 畫</translation>
     </message>
+    <message>
+        <source>即儒略历 %1</source>
+        <translation>即儒略曆 %1</translation>
+    </message>
 </context>
 <context>
     <name>StatsViews</name>
