@@ -235,6 +235,32 @@ TEST(AppCnCalendarTest, BeforeTheReformTheBoxShowsAndTakesJulianDates) {
     EXPECT_EQ(box.Date(), (GregorianDate{1600, 12, 13}));
     EXPECT_FALSE(box.Julian());
 
+    // Below the year 1, where Qt's own stepping and typing stop: the arrows step on, and "-"
+    // in the year turns it into the year BCE (Qt's -0050 is 50 BCE, the calendar's -49).
+    ASSERT_TRUE(box.SetDate({1, 1, 1}));
+    edit->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClick(edit, Qt::Key_Down);
+    EXPECT_EQ(box.Date(), (GregorianDate{0, 12, 31}));
+    EXPECT_EQ(edit->text().toStdString(), "-0001-12-31");
+    EXPECT_TRUE(box.LunarText().endsWith(QStringLiteral("公元前1年")));
+    ASSERT_TRUE(box.SetDate({50, 5, 5}));
+    edit->setSelectedSection(QDateTimeEdit::YearSection);
+    QTest::keyClicks(edit, QStringLiteral("-"));
+    EXPECT_EQ(box.Date(), (GregorianDate{-49, 5, 5}));
+    EXPECT_EQ(edit->text().toStdString(), "-0050-05-05");
+    edit->setSelectedSection(QDateTimeEdit::YearSection);
+    QTest::keyClick(edit, Qt::Key_Down);
+    EXPECT_EQ(box.Date(), (GregorianDate{-50, 5, 5}));
+    QTest::keyClicks(edit, QStringLiteral("-"));
+    EXPECT_EQ(box.Date(), (GregorianDate{51, 5, 5}));
+    // Not past the first day of the range.
+    ASSERT_TRUE(box.SetDate({-103, 2, 23}));
+    edit->setSelectedSection(QDateTimeEdit::MonthSection);
+    QTest::keyClick(edit, Qt::Key_Down);
+    EXPECT_EQ(box.Date(), kFirstCalendarDate);
+    QTest::keyClick(edit, Qt::Key_Down);
+    EXPECT_EQ(box.Date(), kFirstCalendarDate);
+
     // The popup shows the Julian month; before 1645 a term's day has no time.
     QCalendarWidget* popup = box.Popup();
     ASSERT_TRUE(box.SetDate({1016, 1, 20}));

@@ -56,11 +56,24 @@ public:
 
     void stepBy(int steps) override {
         m_stepping = true;
+        const QDate before = date();
         QDateEdit::stepBy(steps);
+        // Qt's own stepping stops at the year 1; below it the box steps the section itself.
+        if (date() == before && steps < 0 && before > minimumDate()) {
+            setDate(std::max(Stepped(before, steps), minimumDate()));
+        }
         m_stepping = false;
     }
 
 protected:
+    StepEnabled stepEnabled() const override {
+        StepEnabled enabled = QDateEdit::stepEnabled();
+        if (date() > minimumDate()) {
+            enabled |= StepDownEnabled;
+        }
+        return enabled;
+    }
+
     void mousePressEvent(QMouseEvent* event) override {
         m_beforePopup();
         QDateEdit::mousePressEvent(event);
@@ -71,10 +84,35 @@ protected:
             (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier) != 0)) {
             m_beforePopup();
         }
+        // Qt takes no sign in the year: "-" there turns the year into the same year BCE and
+        // back (0050 to -0050, which is 50 BCE), keeping the month and day where they exist.
+        if (event->text() == QStringLiteral("-") && currentSection() == YearSection) {
+            QCalendar::YearMonthDay parts = calendar().partsFromDate(date());
+            parts.year = -parts.year;
+            if (const QDate turned = calendar().dateFromParts(parts);
+                turned.isValid() && turned >= minimumDate() && turned <= maximumDate()) {
+                setDate(turned);
+                setSelectedSection(YearSection);
+            }
+            event->accept();
+            return;
+        }
         QDateEdit::keyPressEvent(event);
     }
 
 private:
+    // `date` moved `steps` in the section under the cursor, in the box's calendar.
+    QDate Stepped(QDate from, int steps) const {
+        switch (currentSection()) {
+            case YearSection:
+                return from.addYears(steps, calendar());
+            case MonthSection:
+                return from.addMonths(steps, calendar());
+            default:
+                return from.addDays(steps);
+        }
+    }
+
     std::function<void()> m_beforePopup;
     bool m_stepping = false;
 };
