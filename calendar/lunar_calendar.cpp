@@ -10,6 +10,7 @@
 #include "calendar/day_number.h"
 #include "calendar/historical_tables.h"
 #include "calendar/lunar_tables.h"
+#include "i18n/catalogue.h"
 
 namespace meihua {
 namespace {
@@ -158,6 +159,18 @@ std::string StemBranchText(int stem, int branch) {
 // year starts.
 using HistoricalYear = historical_tables::LunarYear;
 
+/// The long months among the first `place` of a year: the set bits below `place`, counted
+/// in registers (without a popcount instruction the library call costs more than the walk).
+constexpr int LongMonthsBefore(std::uint16_t longMonths, int place) {
+    std::uint32_t bits = longMonths & ((1U << place) - 1);
+    bits = bits - ((bits >> 1) & 0x5555U);
+    bits = (bits & 0x3333U) + ((bits >> 2) & 0x3333U);
+    bits = (bits + (bits >> 4)) & 0x0F0FU;
+    return static_cast<int>((bits + (bits >> 8)) & 0x1FU);
+}
+static_assert(LongMonthsBefore(0x1fff, 13) == 13 && LongMonthsBefore(0x0aaa, 5) == 2 &&
+              LongMonthsBefore(0x0aaa, 0) == 0);
+
 constexpr int MonthsIn(const HistoricalYear& year) {
     return 12 + (year.leapMonth != 0 ? 1 : 0) - (year.missingMonth != 0 ? 1 : 0);
 }
@@ -202,17 +215,32 @@ std::optional<LunarDate> HistoricalLunarOfDay(std::int32_t day) {
     const auto index = static_cast<std::size_t>(next - 1 - years.begin());
     const HistoricalYear& year = years[index];
     int offset = day - year.firstDay;
-    int place = 0;
+    // The month's place: months run 29.5 days on average, so offset / 29.5 is at most one
+    // place off, and the starts of the places, from the long-month bits, settle it.
     const int last = MonthsIn(year) - 1;
-    while (place < last) {
-        const int length = (year.longMonths >> place & 1) != 0 ? 30 : 29;
-        if (offset < length) {
-            break;
-        }
-        offset -= length;
+    const auto startOf = [&](int place) {
+        return 29 * place + LongMonthsBefore(year.longMonths, place);
+    };
+    int place = std::min(last, offset * 2 / 59);
+    while (place > 0 && startOf(place) > offset) {
+        --place;
+    }
+    while (place < last && startOf(place + 1) <= offset) {
         ++place;
     }
-    const auto [month, leap] = MonthAtPlace(year, place);
+    offset -= startOf(place);
+    // Its number, as MonthAtPlace gives it: the leap month follows the month it repeats, and
+    // the number a shortened year lacks is skipped.
+    const int leapPlace = year.leapMonth == 0
+                              ? 99
+                              : year.leapMonth - (year.missingMonth != 0 &&
+                                                          year.missingMonth < year.leapMonth
+                                                      ? 1
+                                                      : 0);
+    const bool leap = place == leapPlace;
+    const int ordinal = place - (place >= leapPlace ? 1 : 0);  // 0 for the first number
+    const int month =
+        ordinal + 1 + (year.missingMonth != 0 && ordinal + 1 >= year.missingMonth ? 1 : 0);
     return LunarDate{historical_tables::kFirstLunarYear + static_cast<int>(index), month, leap,
                      offset + 1};
 }
@@ -513,6 +541,44 @@ bool IsValidTime(TimeOfDay time) {
            time.second >= 0 && time.second <= 59;
 }
 
+std::string_view MonthNumberingKey(MonthNumbering numbering) {
+    switch (numbering) {
+        case MonthNumbering::WuZhou:
+            return "wu-zhou";
+        case MonthNumbering::Tang:
+            return "tang";
+        case MonthNumbering::Wei:
+            break;
+    }
+    return "wei";
+}
+
+std::optional<IssuedMonth> IssuedMonthOf(int year, int month, bool leapMonth) {
+    // 武周 (the eleventh month of 689 to the first of 700): the 子 and 丑 months opened the
+    // next year as 正月 and 腊月, the 寅 month was 一月; the second to tenth kept their numbers.
+    if ((month == 11 || month == 12) && year >= 689 && year <= 699) {
+        return IssuedMonth{MonthNumbering::WuZhou,
+                           month == 11 ? (leapMonth ? N_("闰正月") : N_("正月"))
+                                       : (leapMonth ? N_("闰腊月") : N_("腊月"))};
+    }
+    if (month == 1 && year >= 690 && year <= 700) {
+        return IssuedMonth{MonthNumbering::WuZhou, leapMonth ? N_("闰一月") : N_("一月")};
+    }
+    // 唐 (the eleventh month of 761 to the fourth of 762): the months named by their branch,
+    // the year opening with 建子月, until 建巳月 became the fourth month again.
+    if (!leapMonth && ((year == 761 && month >= 11) || (year == 762 && month <= 4))) {
+        constexpr std::array<std::string_view, 6> kTang{N_("建子月"), N_("建丑月"), N_("建寅月"),
+                                                        N_("建卯月"), N_("建辰月"), N_("建巳月")};
+        return IssuedMonth{MonthNumbering::Tang, kTang[year == 761 ? month - 11 : month + 1]};
+    }
+    // 魏 (239): the 子 month, the twelfth under the 丑-first calendar, kept its number, and the
+    // 丑 month before the 寅-first year was 后十二月; the tables count them 闰十一月 and 十二月.
+    if (year == 239 && ((month == 11 && leapMonth) || (month == 12 && !leapMonth))) {
+        return IssuedMonth{MonthNumbering::Wei, month == 11 ? N_("十二月") : N_("后十二月")};
+    }
+    return std::nullopt;
+}
+
 std::optional<LunarDate> ToLunar(GregorianDate date, MonthTable table) {
     if (!InCalendarRange(date)) {
         return std::nullopt;
@@ -523,7 +589,13 @@ std::optional<LunarDate> ToLunar(GregorianDate date, MonthTable table) {
 LunarDateLookup FromLunar(int year, int month, bool leapMonth, int day, MonthTable table) {
     LunarDateLookup found;
     if (year >= historical_tables::kFirstLunarYear && year < kFirstLunarYear) {
-        return HistoricalFromLunar(year, month, leapMonth, day);
+        LunarDateLookup historical = HistoricalFromLunar(year, month, leapMonth, day);
+        if (historical.fault != LunarDateLookup::Fault::NoSuchMonth &&
+            IssuedMonthOf(year, month, leapMonth)) {
+            historical.fault = LunarDateLookup::Fault::Renumbered;
+            historical.date.reset();
+        }
+        return historical;
     }
     const int index = year - kFirstLunarYear;
     if (index < 0 || index >= static_cast<int>(kLunarYears.size())) {

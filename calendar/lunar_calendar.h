@@ -107,6 +107,10 @@ struct LunarDateLookup {
         NoSuchMonth,  ///< the month is not 1..12, a leap month the year does not have, or a
                       ///< month a year cut short lacks (the third of 237, the twelfth of 8)
         NoSuchDay,    ///< the day is not within the month's length
+        /// The month's number named another month then, or none (the months the 武周, the
+        /// 唐 of 761-762 and the 魏 of 239 numbered otherwise, IssuedMonthOf): the number
+        /// cannot say which month is meant.
+        Renumbered,
     };
     Fault fault = Fault::None;
     std::optional<GregorianDate> date;  ///< the day, when the lunar date exists in the range
@@ -124,6 +128,29 @@ struct LunarDateLookup {
 /// range gives no date and says why.
 LunarDateLookup FromLunar(int year, int month, bool leapMonth, int day,
                           MonthTable table = MonthTable::NewMoon);
+
+/// The calendars that numbered some months otherwise than the lunar dates here do.
+enum class MonthNumbering {
+    WuZhou,  ///< 武周, 689-700: the 子 month was 正月, the 丑 month 腊月, the 寅 month 一月
+    Tang,    ///< 唐, 761-762: the year opened with the 子 month, the months named 建子月 .. 建巳月
+    Wei,     ///< 魏, 239: back to the 寅 month first, the last two months 十二月 and 后十二月
+};
+
+/// The JSON keys: "wu-zhou", "tang", "wei".
+std::string_view MonthNumberingKey(MonthNumbering numbering);
+
+/// A month as the calendar then in force named it, where that name differs from the one the
+/// lunar dates here give it (which keep the 寅 month as the first, the months running on).
+struct IssuedMonth {
+    MonthNumbering numbering;
+    std::string_view name;  ///< the month's name then, UTF-8 ("正月", "闰腊月", "建子月", "后十二月")
+
+    friend bool operator==(const IssuedMonth&, const IssuedMonth&) = default;
+};
+
+/// The name the calendar then in force gave a lunar month, when it differs from the number
+/// here; nothing for every other month. FromLunar refuses these months' numbers (Renumbered).
+std::optional<IssuedMonth> IssuedMonthOf(int year, int month, bool leapMonth);
 
 /// True on the days where the two published month tables give different lunar dates.
 bool IsDisputedDay(GregorianDate date);

@@ -56,6 +56,7 @@ std::optional<MomentFacts> ComputeMomentFacts(CalendarMoment entered,
         otherLunar && *otherLunar != *lunar) {
         facts.otherTableLunar = otherLunar;
     }
+    facts.issuedMonth = IssuedMonthOf(lunar->year, lunar->month, lunar->leapMonth);
 
     facts.pillars.year = YearStemBranch(position->sexagenaryYear);
     facts.pillars.month =

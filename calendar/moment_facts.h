@@ -32,6 +32,9 @@ struct MomentFacts {
     LunarDate lunar;    ///< of `day`, by the conventions' month table
     /// On the days where the published month tables disagree: the other table's lunar date.
     std::optional<LunarDate> otherTableLunar;
+    /// Where the calendar then in force named the lunar month otherwise (武周, 唐 761-762,
+    /// 魏 239): its name then.
+    std::optional<IssuedMonth> issuedMonth;
 
     FourPillarsResult pillars;  ///< all four filled
     std::string dayEmpty;       ///< the day pillar's 旬空, two branches ("戌亥")

@@ -212,7 +212,8 @@ void Time(CastOutcome& o) {
     }
     std::optional<TimingStart> start;
     if (o.computation.facts) {
-        start = TimingStart{o.computation.facts->day, o.computation.facts->used};
+        start = TimingStart{o.computation.facts->day, o.computation.facts->used,
+                            o.computation.facts->conventions.terms};
     }
     // A sum too long to read exactly is past every count: ComputeTiming refuses it.
     o.timing = ComputeTiming(*o.reading, CastCount(o).value_or(kLargestCount + 1),

@@ -25,6 +25,19 @@ std::string TermText(const SolarTerm& term) {
     return ShownSolarTerm(term.name, CurrentLanguage()) + " " + MomentText(term.moment);
 }
 
+// The calendar that named the month otherwise, with the month's name then in {1}.
+std::string IssuedNumberingText(MonthNumbering numbering) {
+    switch (numbering) {
+        case MonthNumbering::WuZhou:
+            return Tr("此月武周历称{1}（以建子月为正月）");
+        case MonthNumbering::Tang:
+            return Tr("此月唐历称{1}（以建子月为岁首）");
+        case MonthNumbering::Wei:
+            break;
+    }
+    return Tr("此月魏历称{1}（复以建寅月为正月）");
+}
+
 // Before the modern tables: the calendar the date is written in, the terms read, and the
 // other reading of the terms or of the month where they differ.
 std::string HistoricalText(const Moment& m) {
@@ -46,6 +59,9 @@ std::string HistoricalText(const Moment& m) {
     }
     if (f.otherTableLunar) {
         text += "  " + Fill(Tr("另一历表为{1}"), ShownLunarDate(*f.otherTableLunar, CurrentLanguage()));
+    }
+    if (f.issuedMonth) {
+        text += "  " + Fill(IssuedNumberingText(f.issuedMonth->numbering), Tr(std::string(f.issuedMonth->name)));
     }
     return text;
 }

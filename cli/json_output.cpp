@@ -204,6 +204,12 @@ void AppendCalendarJsonLine(std::string& out, const Moment& m) {
             w.Key("lunarDay").Integer(f.otherTableLunar->day);
             w.EndObject();
         }
+        if (f.issuedMonth) {
+            w.Key("issuedMonth").BeginObject();
+            w.Key("numbering").String(MonthNumberingKey(f.issuedMonth->numbering));
+            w.Key("name").String(f.issuedMonth->name);
+            w.EndObject();
+        }
     }
     w.EndObject();
     out += '\n';

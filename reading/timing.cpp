@@ -113,9 +113,10 @@ void FindDays(Timing& t, Element ti, const TimingPlan& plan, GregorianDate day,
     }
 }
 
-void FindMonths(Timing& t, Element ti, const TimingPlan& plan, CalendarMoment moment) {
+void FindMonths(Timing& t, Element ti, const TimingPlan& plan, CalendarMoment moment,
+                TermConvention terms) {
     for (int i = 0; i < kTermsSearched && !(t.favourableMonth && t.unfavourableMonth); ++i) {
-        const std::optional<SolarTerm> term = NextSolarTerm(moment);
+        const std::optional<SolarTerm> term = NextSolarTerm(moment, terms);
         if (!term) {
             return;
         }
@@ -123,8 +124,8 @@ void FindMonths(Timing& t, Element ti, const TimingPlan& plan, CalendarMoment mo
         if (!IsSectionalTerm(term->index)) {
             continue;
         }
-        const std::optional<int> branch = MonthBranchOrdinal(moment.date, moment.time);
-        const std::string pillar = FourPillars(moment.date, moment.time).month;
+        const std::optional<int> branch = MonthBranchOrdinal(moment.date, moment.time, terms);
+        const std::string pillar = FourPillars(moment.date, moment.time, terms).month;
         if (!branch || pillar.empty()) {
             return;
         }
@@ -144,21 +145,23 @@ void FindMonths(Timing& t, Element ti, const TimingPlan& plan, CalendarMoment mo
 
 // The day the sectional term opening month `branch` falls on: that of the month under way
 // when `moment` is already in it (as a cast read by the lunar month may be), else the first
-// after `moment`.
+// after `moment`. The terms are read by `terms`, as the cast's month was.
 std::optional<std::pair<GregorianDate, std::string_view>> MonthStart(int branch,
-                                                                    CalendarMoment moment) {
-    if (MonthBranchOrdinal(moment.date, moment.time) == branch) {
-        if (const std::optional<SolarTerm> opened = SectionalTermAt(moment)) {
+                                                                    CalendarMoment moment,
+                                                                    TermConvention terms) {
+    if (MonthBranchOrdinal(moment.date, moment.time, terms) == branch) {
+        if (const std::optional<SolarTerm> opened = SectionalTermAt(moment, terms)) {
             return std::pair{opened->moment.date, opened->name};
         }
     }
     for (int i = 0; i < kTermsSearched; ++i) {
-        const std::optional<SolarTerm> term = NextSolarTerm(moment);
+        const std::optional<SolarTerm> term = NextSolarTerm(moment, terms);
         if (!term) {
             return std::nullopt;
         }
         moment = term->moment;
-        if (IsSectionalTerm(term->index) && MonthBranchOrdinal(moment.date, moment.time) == branch) {
+        if (IsSectionalTerm(term->index) &&
+            MonthBranchOrdinal(moment.date, moment.time, terms) == branch) {
             return std::pair{moment.date, term->name};
         }
     }
@@ -260,7 +263,7 @@ Timing ComputeTiming(const Reading& reading, long long count, const TimingOption
                             .branch = w,
                             .state = ElementState(ti, w)};
             if (start) {
-                if (const auto opens = MonthStart(w, start->moment)) {
+                if (const auto opens = MonthStart(w, start->moment, start->terms)) {
                     wait.from = opens->first;
                     wait.term = opens->second;
                 }
@@ -277,7 +280,7 @@ Timing ComputeTiming(const Reading& reading, long long count, const TimingOption
             favourableFrom = DateOfDayNumber(DayNumber(start->day) + plan.holdUpDays);
         }
         FindDays(t, ti, plan, start->day, favourableFrom);
-        FindMonths(t, ti, plan, start->moment);
+        FindMonths(t, ti, plan, start->moment, start->terms);
     }
     return t;
 }

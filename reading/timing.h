@@ -141,6 +141,8 @@ struct Timing {
 struct TimingStart {
     GregorianDate day;
     CalendarMoment moment;
+    /// The solar terms the months are read by, those the cast's month pillar was read by.
+    TermConvention terms = TermConvention::AsIssued;
 };
 
 /// A reason as the JSON's `why` writes it: "日干 丙火 克体", "日支 戌 乾金 生体",

@@ -170,6 +170,40 @@ TEST(AppCastFlowTest, AnOpenedCaseFillsTheFormAndIsMarkedOldUntilAnInputChanges)
 // One request through each front end, for each method the window has and each convention:
 // the same kept case, and opened again, the same outcome and report in the window and in
 // `journal show`.
+// A date before 1900 in the date box is the day the command line's time cast reads by that
+// date: Julian before 1582-10-15, the BCE years, the reform's two days.
+TEST(AppCastFlowTest, AHistoricalDateInTheBoxCastsAsTheCommandLinesTime) {
+    FreshJournal();
+    WindowFixture f;
+    f.Get<QRadioButton>(form::kTimeRadio).click();
+    struct Row {
+        GregorianDate date;
+        const char* text;
+        int hour;
+    };
+    for (const Row& row : {Row{{1016, 1, 30}, "1016-01-30", 23}, Row{{-103, 3, 1}, "-0103-03-01", 10},
+                           Row{{1582, 10, 4}, "1582-10-04", 12}, Row{{1582, 10, 15}, "1582-10-15", 12},
+                           Row{{1644, 2, 3}, "1644-02-03", 8}}) {
+        SCOPED_TRACE(row.text);
+        SetMoment(f, row.date, row.hour, 0, 0);
+        f.Click(form::kCastButton);
+        ASSERT_TRUE(f.window->LastCast());
+        const CastOutcome& cast = *f.window->LastCast();
+        const std::string time = (row.hour < 10 ? "0" : "") + std::to_string(row.hour) + ":00";
+        const Outcome cli = ::RunCast({"--json", "time", row.text, time});
+        ASSERT_EQ(cli.status, 0) << cli.err;
+        const nlohmann::ordered_json json = nlohmann::ordered_json::parse(cli.out);
+        EXPECT_EQ(json["date"], row.text);
+        ASSERT_TRUE(cast.computation.facts);
+        EXPECT_EQ(cast.computation.facts->entered.date, row.date);
+        EXPECT_EQ(cast.computation.numbers.upper, json["upper"]);
+        EXPECT_EQ(cast.computation.numbers.lower, json["lower"]);
+        EXPECT_EQ(cast.computation.numbers.movingLine, json["movingLine"]);
+        EXPECT_EQ(cast.computation.facts->lunar.month, json["lunarMonth"]);
+        EXPECT_EQ(cast.computation.facts->lunar.day, json["lunarDay"]);
+    }
+}
+
 TEST(AppCastFlowTest, TheWindowAndTheCommandLineKeepAndReopenTheSameCase) {
     struct Convention {
         const char* zone;    // the window's system zone, POSIX TZ

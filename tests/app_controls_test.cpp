@@ -1,5 +1,8 @@
 #include <QAbstractItemView>
+#include <QCalendar>
 #include <QCalendarWidget>
+#include <QDateEdit>
+#include <QTest>
 #include <QLabel>
 #include <QPainter>
 #include <QTextCharFormat>
@@ -149,8 +152,8 @@ TEST(AppCnCalendarTest, StartsAtTodayClampedToTheCalendarsRange) {
         GregorianDate shown;
     };
     for (const Row& row :
-         {Row{QDate(2024, 2, 10), {2024, 2, 10}}, Row{QDate(1900, 1, 30), {1900, 1, 31}},
-          Row{QDate(2101, 1, 1), {2100, 12, 31}}}) {
+         {Row{QDate(2024, 2, 10), {2024, 2, 10}}, Row{QDate(1900, 1, 30), {1900, 1, 30}},
+          Row{QDate(2101, 1, 1), {2100, 12, 31}}, Row{QDate(-200, 1, 1), {-103, 2, 22}}}) {
         CnCalendar box(row.today);
         EXPECT_EQ(box.Date(), row.shown) << row.today.toString(Qt::ISODate).toStdString();
         ASSERT_TRUE(box.Lunar().has_value());
@@ -164,8 +167,8 @@ TEST(AppCnCalendarTest, SetDateRefusesDaysOutsideTheRangeOrCalendarAndShowsTheLu
     EXPECT_EQ(box.Lunar()->month, 1);
     EXPECT_EQ(box.Lunar()->day, 1);
     for (GregorianDate refused :
-         {GregorianDate{2023, 2, 29}, GregorianDate{1900, 1, 30}, GregorianDate{2101, 1, 1},
-          GregorianDate{2024, 13, 1}, GregorianDate{2024, 4, 31}}) {
+         {GregorianDate{2023, 2, 29}, GregorianDate{-103, 2, 21}, GregorianDate{2101, 1, 1},
+          GregorianDate{2024, 13, 1}, GregorianDate{2024, 4, 31}, GregorianDate{1582, 10, 10}}) {
         EXPECT_FALSE(box.SetDate(refused)) << refused.year << "-" << refused.month;
         EXPECT_EQ(box.Date(), (GregorianDate{2024, 2, 10}));
     }
@@ -180,13 +183,101 @@ TEST(AppCnCalendarTest, SetDateRefusesDaysOutsideTheRangeOrCalendarAndShowsTheLu
     EXPECT_EQ(box.LunarText(), QStringLiteral("农历腊月初一"));
 }
 
+// Before 1582-10-15 the box shows and takes the Julian date, the label says so, and the
+// years before 1 CE are written as Qt counts them (-0104 is 104 BCE, the calendar's -103).
+TEST(AppCnCalendarTest, BeforeTheReformTheBoxShowsAndTakesJulianDates) {
+    CnCalendar box(QDate(2024, 2, 10));
+    auto* edit = box.findChild<QDateEdit*>();
+    ASSERT_NE(edit, nullptr);
+    struct Row {
+        GregorianDate date;
+        const char* text;
+        const char* label;
+    };
+    for (const Row& row : {Row{{1016, 1, 30}, "1016-01-30", "农历腊月十八 儒略历"},
+                           Row{{1582, 10, 4}, "1582-10-04", "农历九月十八 儒略历"},
+                           Row{{1582, 10, 15}, "1582-10-15", "农历九月十九"},
+                           Row{{-103, 2, 22}, "-0104-02-22", "农历正月初一 儒略历 公元前104年"},
+                           Row{{1899, 12, 31}, "1899-12-31", "农历冬月廿九"}}) {
+        SCOPED_TRACE(row.text);
+        ASSERT_TRUE(box.SetDate(row.date));
+        EXPECT_EQ(box.Date(), row.date);
+        EXPECT_EQ(edit->text().toStdString(), row.text);
+        EXPECT_EQ(box.LunarText().toStdString(), row.label);
+        EXPECT_EQ(box.Lunar(), ToLunar(row.date));
+    }
+
+    // Stepping by a day crosses the reform as the days ran: 1582-10-04 is followed by the 15th.
+    edit->show();
+    ASSERT_TRUE(box.SetDate({1582, 10, 15}));
+    edit->setCurrentSection(QDateTimeEdit::DaySection);
+    edit->stepBy(-1);
+    EXPECT_EQ(box.Date(), (GregorianDate{1582, 10, 4}));
+    EXPECT_TRUE(box.Julian());
+    edit->stepBy(1);
+    EXPECT_EQ(box.Date(), (GregorianDate{1582, 10, 15}));
+    EXPECT_FALSE(box.Julian());
+
+    // A year typed over a modern date keeps the month and day as written: 1500-12-13 Julian,
+    // not the Gregorian day of that name ten days earlier.
+    ASSERT_TRUE(box.SetDate({2026, 12, 13}));
+    edit->setFocus();
+    edit->setSelectedSection(QDateTimeEdit::YearSection);
+    QTest::keyClicks(edit, QStringLiteral("1500"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(box.Date(), (GregorianDate{1500, 12, 13}));
+    EXPECT_EQ(edit->text().toStdString(), "1500-12-13");
+    EXPECT_TRUE(box.Julian());
+    // And back: 1600 over a Julian date reads 1600-12-13 Gregorian.
+    edit->setSelectedSection(QDateTimeEdit::YearSection);
+    QTest::keyClicks(edit, QStringLiteral("1600"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(box.Date(), (GregorianDate{1600, 12, 13}));
+    EXPECT_FALSE(box.Julian());
+
+    // Below the year 1, where Qt's own stepping and typing stop: the arrows step on, and "-"
+    // in the year turns it into the year BCE (Qt's -0050 is 50 BCE, the calendar's -49).
+    ASSERT_TRUE(box.SetDate({1, 1, 1}));
+    edit->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClick(edit, Qt::Key_Down);
+    EXPECT_EQ(box.Date(), (GregorianDate{0, 12, 31}));
+    EXPECT_EQ(edit->text().toStdString(), "-0001-12-31");
+    EXPECT_TRUE(box.LunarText().endsWith(QStringLiteral("公元前1年")));
+    ASSERT_TRUE(box.SetDate({50, 5, 5}));
+    edit->setSelectedSection(QDateTimeEdit::YearSection);
+    QTest::keyClicks(edit, QStringLiteral("-"));
+    EXPECT_EQ(box.Date(), (GregorianDate{-49, 5, 5}));
+    EXPECT_EQ(edit->text().toStdString(), "-0050-05-05");
+    edit->setSelectedSection(QDateTimeEdit::YearSection);
+    QTest::keyClick(edit, Qt::Key_Down);
+    EXPECT_EQ(box.Date(), (GregorianDate{-50, 5, 5}));
+    QTest::keyClicks(edit, QStringLiteral("-"));
+    EXPECT_EQ(box.Date(), (GregorianDate{51, 5, 5}));
+    // Not past the first day of the range.
+    ASSERT_TRUE(box.SetDate({-103, 2, 23}));
+    edit->setSelectedSection(QDateTimeEdit::MonthSection);
+    QTest::keyClick(edit, Qt::Key_Down);
+    EXPECT_EQ(box.Date(), kFirstCalendarDate);
+    QTest::keyClick(edit, Qt::Key_Down);
+    EXPECT_EQ(box.Date(), kFirstCalendarDate);
+
+    // The popup shows the Julian month; before 1645 a term's day has no time.
+    QCalendarWidget* popup = box.Popup();
+    ASSERT_TRUE(box.SetDate({1016, 1, 20}));
+    const QCalendar julian(QCalendar::System::Julian);
+    EXPECT_EQ(popup->calendar().name(), julian.name());
+    popup->setCurrentPage(1016, 1);
+    EXPECT_EQ(popup->dateTextFormat(julian.dateFromParts(1016, 1, 31)).toolTip(),
+              QStringLiteral("立春"));
+}
+
 // The popup is built when first asked for; it covers the range and marks the solar terms of
 // the page it shows, with the term's name and moment as the day's tooltip.
 TEST(AppCnCalendarTest, PopupCoversTheRangeAndNamesTheSolarTerms) {
     CnCalendar box(QDate(2026, 2, 10));
     QCalendarWidget* popup = box.Popup();
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(popup->minimumDate(), QDate(1900, 1, 31));
+    EXPECT_EQ(popup->minimumDate(), QCalendar(QCalendar::System::Julian).dateFromParts(-104, 2, 22));
     EXPECT_EQ(popup->maximumDate(), QDate(2100, 12, 31));
     EXPECT_EQ(popup->dateTextFormat(QDate(2026, 2, 4)).toolTip(), QStringLiteral("立春 04:02"));
     EXPECT_EQ(popup->dateTextFormat(QDate(2026, 2, 18)).toolTip(), QStringLiteral("雨水 23:51"));

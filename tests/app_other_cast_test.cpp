@@ -20,6 +20,7 @@
 #include "app/forms/form_names.h"
 #include "app/forms/forms.h"
 #include "app_test_support.h"
+#include "cli_run.h"
 #include "journal/journal.h"
 
 namespace meihua {
@@ -157,12 +158,47 @@ TEST(AppOtherCastTest, LunarDatesFromTheDialog) {
                     .contains(QStringLiteral("农历 2024 年没有闰腊月")));
     EXPECT_FALSE(cast.isEnabled());
 
+    // Before 1582 the page names the Julian day the date falls on, and casts it as the
+    // command line's lunar cast does; a month whose number then meant another is refused.
+    In<QCheckBox>(*dialog, QStringLiteral("闰月")).setChecked(false);
+    In<QSpinBox>(*dialog, QStringLiteral("农历年份")).setValue(1016);
+    EXPECT_EQ(In<QLabel>(*dialog, QStringLiteral("农历提示")).text(),
+              QStringLiteral("即儒略历 1017-01-17"));
+    EXPECT_TRUE(cast.isEnabled());
+    In<QSpinBox>(*dialog, QStringLiteral("农历年份")).setValue(-103);
+    EXPECT_EQ(In<QSpinBox>(*dialog, QStringLiteral("农历年份")).value(), -103);
+    EXPECT_TRUE(cast.isEnabled());
+    In<QSpinBox>(*dialog, QStringLiteral("农历年份")).setValue(690);
+    SelectData(In<QComboBox>(*dialog, QStringLiteral("农历月")), 1);
+    EXPECT_TRUE(In<QLabel>(*dialog, QStringLiteral("农历提示"))
+                    .text()
+                    .contains(QStringLiteral("所指不明")));
+    EXPECT_FALSE(cast.isEnabled());
+    In<QSpinBox>(*dialog, QStringLiteral("农历年份")).setValue(1016);
+    SelectData(In<QComboBox>(*dialog, QStringLiteral("农历月")), 12);
+    SelectData(In<QComboBox>(*dialog, QStringLiteral("农历日")), 18);
+    QTest::mouseClick(&cast, Qt::LeftButton);
+    ASSERT_TRUE(f.window->LastCast());
+    ASSERT_TRUE(f.window->LastCast()->request.moment);
+    const Outcome cli = ::RunCast({"--json", "lunar", "1016", "12", "18", "申"});
+    ASSERT_EQ(cli.status, 0) << cli.err;
+    const nlohmann::ordered_json byCli = nlohmann::ordered_json::parse(cli.out);
+    EXPECT_EQ(byCli["date"], "1017-01-18");
+    const CastNumbers& numbers = f.window->LastCast()->computation.numbers;
+    EXPECT_EQ(numbers.upper, byCli["upper"]);
+    EXPECT_EQ(numbers.lower, byCli["lower"]);
+    EXPECT_EQ(numbers.movingLine, byCli["movingLine"]);
+    EXPECT_EQ(f.Get<QLabel>(form::kMainNameLabel).text().toStdString(),
+              byCli["hexagrams"]["main"]["name"]);
+    SelectData(In<QComboBox>(*dialog, QStringLiteral("农历日")), 17);
+    In<QSpinBox>(*dialog, QStringLiteral("农历年份")).setValue(2024);
+
     // The dateless case, opened from the journal, says which date it was.
     ASSERT_TRUE(test::SettleJournal(*f.window));  // the journal stores on its own thread
     const std::vector<JournalCase> kept = Journal(JournalPath()).List();
-    ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(kept[0].momentUsed, "农历 辰年 腊月十七 申时");
-    f.window->OpenCase(kept[0]);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[1].momentUsed, "农历 辰年 腊月十七 申时");
+    f.window->OpenCase(kept[1]);
     EXPECT_TRUE(
         f.window->ChartStatus().contains(QStringLiteral("农历 辰年 腊月十七 申时 农历起卦")))
         << f.window->ChartStatus().toStdString();

@@ -15,6 +15,7 @@
 #include "calendar/moment_facts.h"
 #include "calendar/moment_text.h"
 #include "calendar/solar_terms.h"
+#include "casting/lunar_cast.h"
 #include "tsv_data.h"
 
 namespace meihua {
@@ -43,10 +44,14 @@ TEST(HistoricalCalendar, EveryMonthAsTheTablesGiveIt) {
         const LunarDate first{year, std::stoi(row[1]), row[2] == "1", 1};
         const GregorianDate date = Date(row[3]);
         const int days = std::stoi(row[4]);
+        // A month the calendar then named otherwise is refused by its number here.
         const LunarDateLookup found = FromLunar(first.year, first.month, first.leapMonth, 1);
+        const bool renamed = IssuedMonthOf(first.year, first.month, first.leapMonth).has_value();
         const bool ok = DayNumber(date) + kEpochJd == std::stoll(row[5]) &&
                         DateOfDayNumber(DayNumber(date)) == date && ToLunar(date) == first &&
-                        found.date == date && found.monthLength == days &&
+                        (renamed ? found.fault == LunarDateLookup::Fault::Renumbered && !found.date
+                                 : found.date == date) &&
+                        found.monthLength == days &&
                         ToLunar(DateOfDayNumber(DayNumber(date) + days - 1)) ==
                             LunarDate{first.year, first.month, first.leapMonth, days};
         if (!ok && ++mismatches <= 10) {
@@ -147,6 +152,70 @@ TEST(HistoricalCalendar, AgreesWithAnIndependentTranscription) {
     EXPECT_FALSE(IsDisputedDay({-103, 3, 22}));
 }
 
+// Dates whose conversion is published apart from the tables the calendar is generated from.
+// Each row names its source; the 进朔 of the first was found here by computing the new moon
+// (Meeus's algorithm with ΔT), not taken from the source.
+TEST(HistoricalCalendar, AgreesWithPublishedConversions) {
+    struct Row {
+        const char* what;
+        GregorianDate date;  // Julian
+        LunarDate lunar;
+    };
+    const Row rows[] = {
+        // 苏轼 born 景祐三年十二月十九日 = 8 January 1037: "依公历推算，则是1037年1月8日"
+        // (http://www.360doc.com/content/20/0915/02/47758239_935677429.shtml; also
+        // http://npbww.com/chuntiandeshiju/2n4sbivli0.html, "1037年1月8日—1101年8月24日").
+        // The month is a 进朔 month: the new moon fell on 20 December 1036 near 19:55 (UTC+8),
+        // and the calendar opened the month on the 21st, so the 19th is 8 January, not the 7th.
+        {"苏轼", {1037, 1, 8}, {1036, 12, false, 19}},
+        // 汉武帝 died 后元二年二月十四日 (http://his.newdu.com/a/201711/09/528813.html; 《汉书·
+        // 武帝纪》 gives the day as 丁卯), 29 March 87 BCE, Julian (English Wikipedia, "Emperor
+        // Wu of Han", as mirrored at http://academickids.com/encyclopedia/index.php/Emperor_Wu_of_Han:
+        // "Dates given here are in the proleptic Julian calendar").
+        {"汉武帝", {-86, 3, 29}, {-86, 2, false, 14}},
+        // 靖康元年正月初六日立春 (https://m.guoxuedashi.com/a/6743s/64945l.html): the day of
+        // the calendar's 立春, below.
+        {"靖康元年立春", {1126, 1, 30}, {1126, 1, false, 6}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(ToLunar(row.date), row.lunar);
+        EXPECT_EQ(FromLunar(row.lunar.year, row.lunar.month, row.lunar.leapMonth, row.lunar.day).date,
+                  row.date);
+    }
+    // The 进朔 month of 苏轼's birth opens on 21 December, the day after the new moon.
+    EXPECT_EQ(FromLunar(1036, 12, false, 1).date, (GregorianDate{1036, 12, 21}));
+    EXPECT_EQ(FourPillars({-86, 3, 29}, {12, 0, 0}).day, "丁卯");
+
+    // 1126: the calendar's 立春 on 正月初六, 30 January; the true term on the 28th. On the 29th
+    // the two readings give other year and month pillars, which a cast warns of.
+    const std::optional<SolarTerm> issued = SolarTermAt({{1126, 1, 30}, {12, 0, 0}});
+    ASSERT_TRUE(issued);
+    EXPECT_EQ(issued->name, "立春");
+    EXPECT_EQ(issued->moment.date, (GregorianDate{1126, 1, 30}));
+    const std::optional<SolarTerm> modern =
+        SolarTermAt({{1126, 1, 30}, {12, 0, 0}}, TermConvention::Modern);
+    ASSERT_TRUE(modern);
+    EXPECT_EQ(modern->name, "立春");
+    EXPECT_EQ(modern->moment.date, (GregorianDate{1126, 1, 28}));
+    const std::optional<MomentFacts> between = ComputeMomentFacts({{1126, 1, 29}, {12, 0, 0}});
+    ASSERT_TRUE(between && between->otherTerms);
+    EXPECT_EQ(between->pillars.year, "乙巳");
+    EXPECT_EQ(between->otherTerms->yearPillar, "丙午");
+
+    // A leap month before 1645: the chronicles of the fall of 汴京 date its last days in the
+    // 闰十一月 of 靖康元年, 1126 (the 2nd: https://ancientwarhistory.com/the-fall-of-bianjing-a-pivotal-moment-in-the-jin-song-wars-2,
+    // "the second day of the intercalary eleventh month"; the 25th: the city taken).
+    ASSERT_TRUE(FromLunar(1126, 11, true, 25).date);
+    EXPECT_EQ(FromLunar(1126, 11, true, 25).leapMonth, 11);
+    EXPECT_EQ(ToLunar(*FromLunar(1126, 11, true, 25).date), (LunarDate{1126, 11, true, 25}));
+
+    // The Gregorian reform (the bull Inter gravissimas, 1582): Thursday 4 October 1582 was
+    // followed by Friday 15 October, one lunar day apart.
+    EXPECT_EQ(DayNumber({1582, 10, 4}) + 1, DayNumber({1582, 10, 15}));
+    EXPECT_EQ(ToLunar({1582, 10, 4})->day + 1, ToLunar({1582, 10, 15})->day);
+}
+
 TEST(HistoricalCalendar, JulianDatesBceYearsAndTheRange) {
     // 1582-10-04 (Julian) is followed by 1582-10-15 (Gregorian); the days between never were.
     EXPECT_EQ(DayNumber({1582, 10, 4}) + 1, DayNumber({1582, 10, 15}));
@@ -186,6 +255,61 @@ TEST(HistoricalCalendar, JulianDatesBceYearsAndTheRange) {
     EXPECT_EQ(FromLunar(237, 4, false, 1).date, (GregorianDate{237, 4, 12}));
     EXPECT_EQ(FromLunar(8, 12, false, 1).fault, LunarDateLookup::Fault::NoSuchMonth);
     EXPECT_EQ(FromLunar(236, 12, false, 1).monthLength, 28);
+}
+
+// 武周 (689-700), 唐 (761-762) and the end of 魏's 239 named months otherwise than their number
+// here: the facts carry the name then, and a lunar date by that number is refused, never
+// taken as either month it might mean.
+TEST(HistoricalCalendar, MonthsNumberedOtherwiseAreNamedAndTheirNumbersRefused) {
+    struct Row {
+        int year, month;
+        bool leap;
+        std::optional<IssuedMonth> issued;
+    };
+    using enum MonthNumbering;
+    const Row rows[] = {
+        {689, 10, false, std::nullopt},             // before the change
+        {689, 11, false, IssuedMonth{WuZhou, "正月"}},  // opens 690 then
+        {689, 12, false, IssuedMonth{WuZhou, "腊月"}},
+        {690, 1, false, IssuedMonth{WuZhou, "一月"}},
+        {690, 2, false, std::nullopt},              // 二月 .. 十月 kept their numbers
+        {697, 12, true, IssuedMonth{WuZhou, "闰腊月"}},
+        {700, 1, false, IssuedMonth{WuZhou, "一月"}},
+        {700, 11, false, std::nullopt},             // 十一月 again after the return
+        {761, 10, false, std::nullopt},
+        {761, 11, false, IssuedMonth{Tang, "建子月"}},
+        {762, 1, false, IssuedMonth{Tang, "建寅月"}},
+        {762, 4, false, IssuedMonth{Tang, "建巳月"}},
+        {762, 5, false, std::nullopt},
+        {239, 11, false, std::nullopt},
+        {239, 11, true, IssuedMonth{Wei, "十二月"}},
+        {239, 12, false, IssuedMonth{Wei, "后十二月"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.year) + "/" + std::to_string(row.month) +
+                     (row.leap ? " leap" : ""));
+        EXPECT_EQ(IssuedMonthOf(row.year, row.month, row.leap), row.issued);
+        const LunarDateLookup found = FromLunar(row.year, row.month, row.leap, 1);
+        EXPECT_EQ(found.fault, row.issued ? LunarDateLookup::Fault::Renumbered
+                                          : LunarDateLookup::Fault::None);
+        EXPECT_EQ(found.date.has_value(), !row.issued);
+    }
+    // The day keeps its lunar date here, and the facts name the month as it was then.
+    const std::optional<MomentFacts> zheng = ComputeMomentFacts({{689, 12, 18}, {12, 0, 0}});
+    ASSERT_TRUE(zheng);
+    EXPECT_EQ(zheng->lunar, (LunarDate{689, 11, false, 1}));
+    EXPECT_EQ(zheng->issuedMonth, (IssuedMonth{MonthNumbering::WuZhou, "正月"}));
+    EXPECT_FALSE(ComputeMomentFacts({{690, 3, 16}, {12, 0, 0}})->issuedMonth);
+    // A lunar date by its year branch offers no year where the month's number was ambiguous:
+    // 691 and 703 are 卯 years; only 703's 正月 is a month of the ordinary numbering.
+    LunarCastInput byBranch;
+    byBranch.yearBranch = 4;
+    byBranch.month = 1;
+    byBranch.day = 1;
+    byBranch.hourBranch = 1;
+    const std::vector<LunarCandidate> candidates = LunarCandidateYears(byBranch, 690, 705);
+    ASSERT_EQ(candidates.size(), 1u);
+    EXPECT_EQ(candidates[0].year, 703);
 }
 
 // The Song calendars put 立春 on the day of the mean term, a day or two after the true one:

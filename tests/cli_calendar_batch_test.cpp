@@ -61,6 +61,10 @@ Json LibraryCalendarJson(const Moment& m) {
                                     {"leapMonth", f.otherTableLunar->leapMonth},
                                     {"lunarDay", f.otherTableLunar->day}};
         }
+        if (f.issuedMonth) {
+            out["issuedMonth"] = {{"numbering", MonthNumberingKey(f.issuedMonth->numbering)},
+                                  {"name", f.issuedMonth->name}};
+        }
     }
     return out;
 }
@@ -91,6 +95,8 @@ std::vector<std::string> SampleLines() {
         "1900-01-31 00:00:00",  // the first moment; before the range by solar time at 87.6° E
         "2100-12-31 23:59:59",
         "1900-09-24 12:00:00",  // inside a leap 8th month
+        "0689-12-18 12:00:00",  // 武周's 正月, named as then
+        "1016-01-30 23:00:00",  // the two readings of the terms differ
         "2009-07-21 23:30:00",  // inside a leap 5th month, at the late 子 hour
         "1900-02-04 13:51:30",  // a second either side of 立春
         "1900-02-04 13:51:31", "2026-02-04 04:02:07", "2026-02-04 04:02:08", "2100-02-04 03:00:17",

@@ -62,6 +62,21 @@ TEST(MeihuaCastCourse, ACategoryReadsTheChartByItsMatter) {
     EXPECT_EQ(RunCast({"numbers", "2", "4", "4", "--category", "天气"}).status, 2);
 }
 
+// 应期's months follow --terms: in 1016 the calendar's 立春 and 芒种 fell a day after the true
+// terms, and the months 体 兑金 waits for open on those days.
+TEST(MeihuaCastCourse, TimingReadsTheMonthsByTheTermsChosen) {
+    const auto months = [](const char* terms) {
+        const Outcome r = RunCast({"--json", "--terms", terms, "numbers", "2", "3", "1", "--at",
+                                   "1016-01-20", "12:00", "--branch-rule", "position"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        const Json timing = JsonOf(r)["timing"];
+        return timing["favourableMonth"]["date"].get<std::string>() + " " +
+               timing["unfavourableMonth"]["date"].get<std::string>();
+    };
+    EXPECT_EQ(months("as-issued"), "1016-01-31 1016-06-01");
+    EXPECT_EQ(months("modern"), "1016-01-30 1016-05-31");
+}
+
 TEST(MeihuaCastCourse, StateAndUnitScaleTheCount) {
     struct Row {
         std::vector<std::string> args;

@@ -361,6 +361,22 @@ TEST(MeihuaCastCalendar, DatesBeforeNineteenHundredSayTheirCalendarAndTerms) {
     EXPECT_EQ(RunCast({"calendar", "1582-10-15", "12:00", "--terms", "true"}).status, 2);
 }
 
+// 武周 opened its year with the 子 month, named 正月: the calendar names the month as then,
+// and a lunar date by the number, which could mean either month, is refused with the reason.
+TEST(MeihuaCastCalendar, MonthsNumberedOtherwiseThenAreNamedAndRefusedByNumber) {
+    const Outcome wuZhou = RunCast({"--json", "calendar", "0689-12-18", "12:00"});
+    EXPECT_EQ(wuZhou.status, 0) << wuZhou.err;
+    EXPECT_TRUE(Has(wuZhou.out, "\"issuedMonth\":{\"numbering\":\"wu-zhou\",\"name\":\"正月\"}"))
+        << wuZhou.out;
+    EXPECT_TRUE(Has(RunCast({"calendar", "0761-12-02"}).out, "此月唐历称建子月")) ;
+    EXPECT_FALSE(Has(RunCast({"--json", "calendar", "0690-03-16"}).out, "issuedMonth"));
+    const Outcome refused = RunCast({"lunar", "690", "1", "1", "午"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(Has(refused.err, "农历 690 年正月所指不明：武周历")) << refused.err;
+    EXPECT_TRUE(Has(RunCastInEnglish({"lunar", "762", "2", "1", "午"}).err, "Tang calendar"));
+    EXPECT_EQ(RunCast({"lunar", "690", "2", "1", "午"}).status, 0);
+}
+
 // A date given by its year branch lists the years it may be in, each with its day.
 TEST(MeihuaCastLunarYears, ListsTheYearsOfTheBranchWithTheirDays) {
     const Outcome r = RunCast({"lunar", "辰", "12", "17", "申", "--years", "1011..1077"});

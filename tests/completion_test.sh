@@ -50,6 +50,8 @@ expect "-h" length 3 -h
 expect "--late-zi --longitude" calendar --l
 expect "-h --help --version --json --journal --" selfcheck -
 expect "next-day" time --late-zi n
+expect "as-issued modern" calendar 1016-01-30 --terms ""
+expect "--years" lunar 辰 12 17 申 --y
 expect "solar-term lunar" numbers 1 2 3 --month-basis ""
 expect "" calendar --longitude ""
 expect "--search" journal list --s  # no --save: the journal casts nothing

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "calendar/moment_text.h"
 #include "engine/cast_result.h"
 #include "reading/course.h"
 #include "reading/reading.h"
@@ -167,6 +168,22 @@ TEST(Timing, OffersTheDaysAndMonthsTheRulesPointTo) {
     EXPECT_EQ(guanMei.favourableDays[0].why, "日干 丙火 克体；日支 戌 乾金 比和");
     EXPECT_EQ(guanMei.unfavourableDays[0].why, guanMei.favourableDays[0].why);
     EXPECT_EQ(guanMei.unfavourableDays[2].why, "日支 午 离火 克体");
+}
+
+// The months are read by the terms the cast was: in 1016 the calendar's 立春 fell on 31
+// January, the true one on the 30th, so the 寅 month that 体 兑金 waits for opens a day apart.
+TEST(Timing, ReadsTheMonthsByTheCastsTerms) {
+    const TimingOptions position{.branchRule = BranchRule::Position};
+    const CalendarMoment cast{{1016, 1, 20}, {12, 0, 0}};
+    const auto opens = [&](TermConvention terms) {
+        const Timing t = ComputeTiming(2, 10, position, TimingStart{cast.date, cast, terms});
+        return t.favourableMonth ? DateText(t.favourableMonth->date) + " " +
+                                       std::string(t.favourableMonth->term) + " " +
+                                       t.favourableMonth->pillar
+                                 : std::string("none");
+    };
+    EXPECT_EQ(opens(TermConvention::AsIssued), "1016-01-31 立春 庚寅");
+    EXPECT_EQ(opens(TermConvention::Modern), "1016-01-30 立春 庚寅");
 }
 
 TEST(Timing, ScalesTheCountByTheAskersState) {

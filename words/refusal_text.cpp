@@ -40,6 +40,19 @@ std::string ImageWords(Language language) {
     return words;
 }
 
+// How a calendar numbered its months otherwise, for the refusal of a lunar date it renamed.
+std::string_view RenumberingText(MonthNumbering numbering) {
+    switch (numbering) {
+        case MonthNumbering::WuZhou:
+            return N_("武周历（689—700 年）以建子月为正月、建丑月为腊月、建寅月为一月");
+        case MonthNumbering::Tang:
+            return N_("唐历（761—762 年）以建子月为岁首，各月以建子、建丑……为名");
+        case MonthNumbering::Wei:
+            break;
+    }
+    return N_("魏历 239 年末复以建寅月为正月，建子月仍称十二月，建丑月称后十二月");
+}
+
 std::string LunarDateRefusal(const LunarCastInput& lunar, const LunarDateLookup& lookup,
                              Language language) {
     const std::string year = lunar.year ? std::to_string(*lunar.year) : ShownBranch(lunar.yearBranch, language);
@@ -53,6 +66,14 @@ std::string LunarDateRefusal(const LunarCastInput& lunar, const LunarDateLookup&
         case LunarDateLookup::Fault::NoSuchDay:
             return Said(language, N_("农历 {1} 年{2}只有 {3} 天，没有{4}"), year, month,
                         lookup.monthLength, ShownLunarDay(lunar.day, language));
+        case LunarDateLookup::Fault::Renumbered:
+            if (const std::optional<IssuedMonth> issued =
+                    IssuedMonthOf(lunar.year.value_or(0), lunar.month, lunar.leapMonth)) {
+                return Said(language, N_("农历 {1} 年{2}所指不明：{3}，这里的{2}当时称{4}。请改以公历日期起卦"),
+                            year, month, Translated(language, RenumberingText(issued->numbering)),
+                            Translated(language, issued->name));
+            }
+            break;
         case LunarDateLookup::Fault::OutOfRange:
         case LunarDateLookup::Fault::None:
             break;

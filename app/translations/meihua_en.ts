@@ -1138,6 +1138,10 @@ Quit anyway?</translation>
         <source>共 %1 画</source>
         <translation>Strokes in all: %1</translation>
     </message>
+    <message>
+        <source>即儒略历 %1</source>
+        <translation>Julian calendar: %1</translation>
+    </message>
 </context>
 <context>
     <name>StatsViews</name>
@@ -1182,6 +1186,14 @@ Quit anyway?</translation>
     <message>
         <source>农历%1</source>
         <translation>Lunar %1</translation>
+    </message>
+    <message>
+        <source>儒略历 公元前%1年</source>
+        <translation>Julian calendar, %1 BCE</translation>
+    </message>
+    <message>
+        <source>儒略历</source>
+        <translation>Julian calendar</translation>
     </message>
 </context>
 <context>

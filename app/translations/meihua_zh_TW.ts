@@ -1138,6 +1138,10 @@
         <source>共 %1 画</source>
         <translation>共 %1 畫</translation>
     </message>
+    <message>
+        <source>即儒略历 %1</source>
+        <translation>即儒略曆 %1</translation>
+    </message>
 </context>
 <context>
     <name>StatsViews</name>
@@ -1182,6 +1186,14 @@
     <message>
         <source>农历%1</source>
         <translation>農曆%1</translation>
+    </message>
+    <message>
+        <source>儒略历 公元前%1年</source>
+        <translation>儒略曆 公元前%1年</translation>
+    </message>
+    <message>
+        <source>儒略历</source>
+        <translation>儒略曆</translation>
     </message>
 </context>
 <context>

@@ -12,10 +12,11 @@ class QLabel;
 
 namespace meihua {
 
-/// The lunar-calendar date box: the Gregorian date, picked from a calendar popup, beside the
-/// lunar month and day of that date. It holds only dates the calendar covers
-/// (kFirstModernDate to kLastCalendarDate). In the popup the days of the solar terms stand
-/// out, with the term's name and moment as their tooltip.
+/// The lunar-calendar date box: the date, picked from a calendar popup, beside the lunar month
+/// and day of that date. It holds only dates the calendar covers (kFirstCalendarDate to
+/// kLastCalendarDate), each as written then: Gregorian from 1582-10-15, Julian before, where
+/// the label beside it says 儒略历. In the popup the days of the solar terms stand out, with
+/// the term's name and moment (or its day only, before 1645) as their tooltip.
 class CnCalendar : public QWidget {
     Q_OBJECT
 
@@ -27,7 +28,11 @@ public:
     /// the date shown and returns false.
     bool SetDate(GregorianDate date);
 
+    /// The date shown, as written then (Julian before 1582-10-15, years astronomically).
     GregorianDate Date() const;
+
+    /// True while the box shows a Julian date.
+    bool Julian() const;
 
     /// The lunar date of the date shown. Always present, since the box holds no date outside
     /// the calendar's range.
@@ -50,9 +55,14 @@ protected:
 
 private:
     void ShowLunar();
+    /// Switches the box to the calendar of the date it now holds.
+    void FollowCalendar();
     void MarkSolarTerms(int year, int month);
 
     QDateEdit* m_dateEdit;
+    bool m_julian = false;
+    bool m_settingDay = false;  ///< true while SetDate shows a day given as such
+    QDate m_shown;
     bool m_popupReady = false;
     QLabel* m_lunar;
 };

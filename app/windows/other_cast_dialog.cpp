@@ -24,6 +24,7 @@
 #include "app/window_language.h"
 #include "calendar/branches.h"
 #include "calendar/lunar_text.h"
+#include "calendar/moment_text.h"
 #include "casting/houtian.h"
 #include "characters/characters_cast.h"
 #include "engine/trigram.h"
@@ -202,7 +203,8 @@ QWidget* OtherCastDialog::BuildLunarPage() {
     m_withYear->setObjectName(QStringLiteral("有农历年"));
     m_year = new QSpinBox(page);
     m_year->setObjectName(QStringLiteral("农历年份"));
-    m_year->setRange(kFirstModernDate.year, kLastCalendarDate.year);
+    // The lunar years of the calendar's range, numbered astronomically (-103 is 104 BCE).
+    m_year->setRange(kFirstCalendarDate.year, kLastCalendarDate.year);
     m_year->setValue(today ? today->year : 2024);
     auto* branchOnly = new QRadioButton(tr("只知年支"), page);
     branchOnly->setObjectName(QStringLiteral("只知年支"));
@@ -346,6 +348,9 @@ void OtherCastDialog::Update() {
             problem = QString::fromStdString(
                 RefusalText(RunCast(probe, ClockNow()).refusal, AppliedLanguage()));
             ready = false;
+        } else if (CalendarSystemOf(found.moment->date) == CalendarSystem::Julian) {
+            // Before 1582-10-15 the day it falls on is a Julian date; the page says which.
+            problem = tr("即儒略历 %1").arg(QString::fromStdString(DateText(found.moment->date)));
         }
     }
     m_lunarProblem->setText(problem);
