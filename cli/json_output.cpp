@@ -14,6 +14,12 @@ Json ChartJson(std::string_view method, const CastResult& chart, const Moment* m
     out["method"] = method;
     if (moment != nullptr) {
         out["date"] = DateText(moment->date);
+        if (moment->date < kFirstModernDate) {
+            // Before the modern tables, as the calendar's facts have it: the calendar the date
+            // is written in (Julian before 1582-10-15) and the terms read.
+            out["calendar"] = CalendarSystemKey(moment->facts.calendar);
+            out["solarTerms"] = TermConventionKey(moment->facts.conventions.terms);
+        }
         out["time"] = TimeText(moment->time);
         if (moment->facts.solarTime) {
             out["solarTime"] = MomentText(*moment->facts.solarTime);

@@ -350,9 +350,12 @@ TEST(MeihuaCastCalendar, DatesBeforeNineteenHundredSayTheirCalendarAndTerms) {
     EXPECT_TRUE(Has(modern.out, "\"pillars\":{\"year\":\"丙辰\",\"month\":\"庚寅\""))
         << modern.out;
     EXPECT_TRUE(Has(modern.out, "\"solarTerms\":\"modern\"")) << modern.out;
-    // A cast there warns that the other reading of the terms gives another chart.
-    EXPECT_TRUE(Has(RunCast({"--json", "time", "1016-01-30", "23:00"}).out,
-                    "\"kind\":\"term-convention\""));
+    // A cast there says its calendar and terms too, and warns that the other reading of the
+    // terms gives another chart.
+    const std::string cast = RunCast({"--json", "time", "1016-01-30", "23:00"}).out;
+    EXPECT_TRUE(Has(cast, "\"date\":\"1016-01-30\",\"calendar\":\"julian\",\"solarTerms\":\"as-issued\",")) << cast;
+    EXPECT_TRUE(Has(cast, "\"kind\":\"term-convention\""));
+    EXPECT_FALSE(Has(RunCast({"--json", "time", "2025-01-30", "23:00"}).out, "\"calendar\""));
     // 104 BCE, read both ways; the day the reform left out does not exist.
     EXPECT_EQ(RunCast({"--json", "calendar", "104-02-22 BCE", "12:00"}).out,
               RunCast({"--json", "calendar", "-103-02-22", "12:00"}).out);
