@@ -118,6 +118,18 @@ TEST(AppOtherCastTest, HoutianFromTheDialogDrawsTheChartAndKeepsTheCase) {
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(OpenByKey(f), dialog);  // built once
 
+    // The reason the casts are filed under is shown here, and one edit serves both windows.
+    auto& reason = In<QLineEdit>(*dialog, QStringLiteral("其他起卦_缘由"));
+    EXPECT_EQ(reason.text(), QStringLiteral("老人何忧"));
+    reason.setFocus();
+    QTest::keyClicks(&reason, QStringLiteral("?"));
+    EXPECT_EQ(f.Get<QLineEdit>(form::kReasonEdit).text(), QStringLiteral("老人何忧?"));
+    f.Get<QLineEdit>(form::kReasonEdit).setText(QStringLiteral("北来老人"));
+    EXPECT_EQ(reason.text(), QStringLiteral("北来老人"));
+    // Its 事类 shows each matter whole.
+    auto& matter = In<QComboBox>(*dialog, QStringLiteral("其他起卦_事类"));
+    EXPECT_GE(matter.width(), matter.sizeHint().width());
+
     // By the keyboard: Enter on a direction picks it and casts. An old man from the north
     // (坎 6) over 乾 1: 天水讼.
     auto& north = In<QPushButton>(*dialog, QStringLiteral("方位_北"));
@@ -126,6 +138,7 @@ TEST(AppOtherCastTest, HoutianFromTheDialogDrawsTheChartAndKeepsTheCase) {
     EXPECT_TRUE(north.isChecked());
     EXPECT_EQ(f.Get<QLabel>(form::kMainNameLabel).text(), QStringLiteral("天水讼"));
     ASSERT_TRUE(test::SettleJournal(*f.window));
+    EXPECT_EQ(Journal(JournalPath()).List().front().reason, "北来老人");
 }
 
 // The book's 观梅 date with only its year's branch, then a date the calendar does not have,

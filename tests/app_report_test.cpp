@@ -590,6 +590,10 @@ TEST(AppReadingTest, TheAskersStateAndTheUnitRecountTheTiming) {
     auto* state = report->findChild<QComboBox*>(QStringLiteral("问者"));
     auto* unit = report->findChild<QComboBox*>(QStringLiteral("应期单位"));
     ASSERT_TRUE(state != nullptr && unit != nullptr);
+    // Every list is wide enough for its longest item: （未分）, not （未分.
+    for (const QComboBox* list : report->findChildren<QComboBox*>()) {
+        EXPECT_GE(list->width(), list->sizeHint().width()) << list->objectName().toStdString();
+    }
     state->setFocus();
     QTest::keyClick(state, Qt::Key_Up);  // 立 → 行
     unit->setCurrentIndex(1);

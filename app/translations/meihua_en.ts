@@ -1142,6 +1142,10 @@ Quit anyway?</translation>
         <source>即儒略历 %1</source>
         <translation>Julian calendar: %1</translation>
     </message>
+    <message>
+        <source>占测缘由：</source>
+        <translation>Question:</translation>
+    </message>
 </context>
 <context>
     <name>StatsViews</name>

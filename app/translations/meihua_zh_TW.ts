@@ -1142,6 +1142,10 @@
         <source>即儒略历 %1</source>
         <translation>即儒略曆 %1</translation>
     </message>
+    <message>
+        <source>占测缘由：</source>
+        <translation>占測緣由：</translation>
+    </message>
 </context>
 <context>
     <name>StatsViews</name>

@@ -675,8 +675,8 @@ void MainWindow::OpenSettingsWindow() {
 void MainWindow::OpenOtherCastDialog() {
     DropIfOtherLanguage(m_otherCastDialog);
     if (m_otherCastDialog == nullptr) {
-        // Built the first time it opens. A cast from it takes the moment, the reason and the
-        // settings of the main form, as any cast does.
+        // Built the first time it opens. A cast from it takes the moment, the reason (shown in
+        // it too) and the settings of the main form, as any cast does.
         m_otherCastDialog = new OtherCastDialog(this, [this](const OtherCastChoice& choice) {
             const CastTime now = CastTimeOf(m_hooks.now());
             if (!ConfirmEmptyReason()) {
@@ -694,6 +694,21 @@ void MainWindow::OpenOtherCastDialog() {
             ShowNewCast(std::move(outcome), settings);
         });
         MarkLanguage(m_otherCastDialog);
+        // One reason, shown in both windows: what is typed in either is the other's too.
+        QLineEdit& reason = m_form.Get<QLineEdit>(form::kReasonEdit);
+        QLineEdit* shown = m_otherCastDialog->ReasonEdit();
+        shown->setMaxLength(reason.maxLength());
+        shown->setText(reason.text());
+        connect(&reason, &QLineEdit::textChanged, shown, [shown](const QString& text) {
+            if (shown->text() != text) {
+                shown->setText(text);
+            }
+        });
+        connect(shown, &QLineEdit::textChanged, &reason, [&reason](const QString& text) {
+            if (reason.text() != text) {
+                reason.setText(text);
+            }
+        });
     }
     m_otherCastDialog->show();
     m_otherCastDialog->raise();

@@ -89,7 +89,12 @@ OtherCastDialog::OtherCastDialog(QWidget* parent, Cast cast)
     for (const Matter matter : kMatters) {
         m_matter->addItem(CoreText(MatterName(matter)), static_cast<int>(matter));
     }
+    // The sizes the longest item needs, so that none is cut: （未分）, 天时 …
+    m_matter->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_reason = new QLineEdit(this);
+    m_reason->setObjectName(QStringLiteral("其他起卦_缘由"));
     auto* matterForm = new QFormLayout;
+    matterForm->addRow(tr("占测缘由："), m_reason);
     matterForm->addRow(tr("事类："), m_matter);
     layout->addLayout(matterForm);
 

@@ -49,6 +49,10 @@ class OtherCastDialog : public QDialog {
     Q_DECLARE_TR_FUNCTIONS(OtherCastDialog)
 
 public:
+    /// 占测缘由: the main form's reason, shown and edited here too; the main window keeps the
+    /// two boxes the same text, so that a cast from here is filed under the reason it shows.
+    QLineEdit* ReasonEdit() const { return m_reason; }
+
     using Cast = std::function<void(const OtherCastChoice&)>;
 
     OtherCastDialog(QWidget* parent, Cast cast);
@@ -79,6 +83,7 @@ private:
     QSpinBox* m_add = nullptr;
     QLineEdit* m_addStrokes = nullptr;
     QLabel* m_addedStrokes = nullptr;
+    QLineEdit* m_reason = nullptr;
     QComboBox* m_matter = nullptr;
     QPushButton* m_castButton = nullptr;
 };

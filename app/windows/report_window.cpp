@@ -125,6 +125,7 @@ ReportWindow::ReportWindow(QWidget* parent, std::function<void()> saveImage)
     }
     // 事类: the general reading first, then the eighteen matters in the book's order.
     m_matter->setObjectName(QStringLiteral("事类"));
+    m_matter->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // （未分） whole, in every language
     m_matter->addItem(tr("（未分）"), -1);
     for (const Matter matter : kMatters) {
         m_matter->addItem(CoreText(MatterName(matter)), static_cast<int>(matter));
