@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QElapsedTimer>
@@ -787,6 +788,11 @@ TEST(AppJournalTest, TheJudgementIsFrozenByTheVerdictAndSignsAreAListJudgedAgain
     EXPECT_NE(list.item(0)->text().indexOf(QString::fromStdString(OmenRelation(c, c.omens[0]))),
               -1);
     EXPECT_NE(In<QLabel>(journal, u"断语说明").text().indexOf(QStringLiteral("封存的断语")), -1);
+    // With the frozen judgement explained below, the list still shows eight rows.
+    QApplication::processEvents();
+    auto& table = In<QTableView>(journal, u"起卦列表");
+    EXPECT_GE(table.viewport()->height(), 8 * table.verticalHeader()->defaultSectionSize())
+        << table.viewport()->height();
 }
 
 // 事类 chosen below the report reads the chart shown by that matter and is kept with its case;

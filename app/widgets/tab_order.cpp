@@ -3,6 +3,7 @@
 #include <QLayout>
 #include <QList>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QWidget>
@@ -28,6 +29,12 @@ void CollectWidget(QWidget* widget, QList<QWidget*>& order) {
         order << tabs->tabBar();
         for (int i = 0; i < tabs->count(); ++i) {
             CollectWidget(tabs->widget(i), order);
+        }
+        return;
+    }
+    if (auto* splitter = qobject_cast<QSplitter*>(widget)) {
+        for (int i = 0; i < splitter->count(); ++i) {
+            CollectWidget(splitter->widget(i), order);
         }
         return;
     }

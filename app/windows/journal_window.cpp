@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -297,8 +299,19 @@ JournalWindow::JournalWindow(CaseJournal& journal, std::function<void(const Jour
     auto* layout = new QVBoxLayout(listPage);
     layout->addLayout(filters);
     layout->addLayout(groupRow);
-    layout->addWidget(m_table, 1);
-    layout->addWidget(notesBox);
+    // The list above, the chosen case's notes below, the line between them movable; the list
+    // keeps eight rows however tall the notes grow.
+    auto* split = new QSplitter(Qt::Vertical, listPage);
+    split->setObjectName(QStringLiteral("记录分隔"));
+    split->setChildrenCollapsible(false);
+    split->addWidget(m_table);
+    split->addWidget(notesBox);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 0);
+    m_table->setMinimumHeight(m_table->horizontalHeader()->sizeHint().height() +
+                              8 * m_table->verticalHeader()->defaultSectionSize() +
+                              m_table->horizontalScrollBar()->sizeHint().height() + 2 * m_table->frameWidth());
+    layout->addWidget(split, 1);
     m_tabs->setObjectName(QStringLiteral("记录与统计"));
     m_tabs->addTab(listPage, tr("记录"));
     m_tabs->addTab(BuildStatsPage(), tr("统计"));
