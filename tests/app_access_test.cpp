@@ -366,10 +366,19 @@ TEST(AppAccessTest, TheFocusIsFramedOnceTheKeyboardMovesIt) {
     const QImage marked = f.window->grab().toImage();
     const QRect frame = f.window->findChild<QWidget*>(QStringLiteral("焦点框"))->geometry();
     EXPECT_TRUE(frame.contains(QRect(framed->mapTo(f.window.get(), QPoint(0, 0)), framed->size())));
-    // The frame's edge is drawn in the highlight colour; outside it and the control that lost
-    // the focus, not a pixel changes.
-    const QColor highlight = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
-    EXPECT_EQ(marked.pixelColor(frame.topLeft() + QPoint(0, frame.height() / 2)), highlight);
+    // The frame's edge stands out at least 3:1 from what it is drawn over (the blue form's
+    // background: the highlight colour does not); outside it and the control that lost the
+    // focus, not a pixel changes.
+    const QPoint edge = frame.topLeft() + QPoint(0, frame.height() / 2);
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double a = luminance(marked.pixelColor(edge)), b = luminance(untouched.pixelColor(edge));
+    EXPECT_GE((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05), 3.0)
+        << marked.pixelColor(edge).name().toStdString() << " on " << untouched.pixelColor(edge).name().toStdString();
     int changedOutside = 0;
     for (int y = 0; y < marked.height(); ++y) {
         for (int x = 0; x < marked.width(); ++x) {

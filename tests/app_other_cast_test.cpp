@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/forms/form_names.h"
+#include "app/widgets/focus_mark.h"
 #include "app/forms/forms.h"
 #include "app_test_support.h"
 #include "cli_run.h"
@@ -134,6 +135,10 @@ TEST(AppOtherCastTest, HoutianFromTheDialogDrawsTheChartAndKeepsTheCase) {
     // (坎 6) over 乾 1: 天水讼.
     auto& north = In<QPushButton>(*dialog, QStringLiteral("方位_北"));
     north.setFocus(Qt::TabFocusReason);
+    // The frame marks the button itself, not the row of buttons around it.
+    if (const FocusMark* mark = qApp->findChild<FocusMark*>()) {
+        EXPECT_EQ(mark->marked(), &north);
+    }
     QTest::keyClick(&north, Qt::Key_Return);
     EXPECT_TRUE(north.isChecked());
     EXPECT_EQ(f.Get<QLabel>(form::kMainNameLabel).text(), QStringLiteral("天水讼"));

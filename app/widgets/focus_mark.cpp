@@ -1,6 +1,9 @@
 #include "app/widgets/focus_mark.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <algorithm>
+#include <cmath>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -12,10 +15,12 @@ namespace {
 
 constexpr int kOutset = 2;  // the frame lies this far outside the control, and as wide
 
-// The widget the user sees as the control: a compound control hands its focus to a part.
+// The widget the user sees as the control: a compound control hands its focus to a part. A
+// button is a control of its own, even where a row of them hands the row's focus to it.
 QWidget* ShownControl(QWidget* focused) {
     QWidget* control = focused;
-    while (!control->isWindow() && control->parentWidget() != nullptr &&
+    while (!control->isWindow() && qobject_cast<QAbstractButton*>(control) == nullptr &&
+           control->parentWidget() != nullptr &&
            control->parentWidget()->focusProxy() == control) {
         control = control->parentWidget();
     }
@@ -36,6 +41,42 @@ bool IsNavigationKey(int key) {
     }
 }
 
+// The relative luminance of a colour, and the contrast of two, as the accessibility
+// guidelines define them: from 1:1 (the same) to 21:1 (black on white).
+double Luminance(const QColor& colour) {
+    const auto channel = [](int value) {
+        const double v = value / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.red()) + 0.7152 * channel(colour.green()) + 0.0722 * channel(colour.blue());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour the frame is drawn on: that of the nearest ancestor that paints its background.
+QColor BackgroundAround(const QWidget* control) {
+    for (const QWidget* w = control->parentWidget(); w != nullptr; w = w->parentWidget()) {
+        if (w->autoFillBackground() || w->isWindow()) {
+            return w->palette().color(QPalette::Active, w->backgroundRole());
+        }
+    }
+    return QApplication::palette().color(QPalette::Active, QPalette::Window);
+}
+
+// The highlight colour where it stands out at least 3:1 from what is around the control (the
+// blue forms' highlight does not), else black or white, whichever stands out more.
+QColor FrameColour(const QWidget* control) {
+    const QColor around = BackgroundAround(control);
+    const QColor highlight = control->palette().color(QPalette::Active, QPalette::Highlight);
+    if (Contrast(highlight, around) >= 3.0) {
+        return highlight;
+    }
+    return Contrast(Qt::black, around) >= Contrast(Qt::white, around) ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 }  // namespace
 
 /// The frame itself: a child of the control's window, over its siblings, transparent to the
@@ -49,16 +90,21 @@ public:
         setFocusPolicy(Qt::NoFocus);
     }
 
+    void SetColour(const QColor& colour) { m_colour = colour; }
+
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        QPen pen(palette().color(QPalette::Active, QPalette::Highlight), kOutset);
+        QPen pen(m_colour, kOutset);
         pen.setJoinStyle(Qt::MiterJoin);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(
             QRectF(rect()).adjusted(kOutset / 2.0, kOutset / 2.0, -kOutset / 2.0, -kOutset / 2.0));
     }
+
+private:
+    QColor m_colour = Qt::black;
 };
 
 FocusMark* FocusMark::Install(QApplication& app) {
@@ -137,6 +183,7 @@ void FocusMark::Mark(QWidget* focused) {
         m_frame = new FocusFrame(window);
     }
     m_target = control;
+    m_frame->SetColour(FrameColour(control));
     const QRect area(control->mapTo(window, QPoint(0, 0)), control->size());
     m_frame->setGeometry(area.adjusted(-kOutset, -kOutset, kOutset, kOutset));
     m_frame->raise();
