@@ -20,6 +20,7 @@
 #include "cli/shown_text.h"
 #include "i18n/catalogue.h"
 #include "i18n/fill.h"
+#include "words/record_text.h"
 #include "words/shown_names.h"
 #include "words/stats_text.h"
 #include "journal/cast_case.h"
@@ -219,31 +220,10 @@ std::string CaseText(const JournalCase& c) {
     for (std::string line; std::getline(report, line);) {
         out << Shown(line) << "\n";
     }
-    row(N_("外应"), c.signs);
-    // The omens' images go under the signs' label, or stand beside it when there are none.
-    std::string omenLabel = c.signs.empty() ? std::string(Tr("外应")) : Indent(Tr("外应"));
-    for (const JournalOmen& o : c.omens) {
-        const std::string relation = OmenRelation(c, o);
-        row(omenLabel.c_str(), OmenImage(o) +
-                     (relation.empty() ? "" : Fill(Tr("（{1}）"), Tr(relation))) +
-                     (o.note.empty() ? "" : "  " + o.note));
-        omenLabel = Indent(Tr("外应"));
+    // The record: omens after the first stand under the signs' label.
+    for (const auto& [label, value] : CaseRecordRows(c, CurrentLanguage(), LocalTimeText)) {
+        out << (label.empty() ? Indent(Tr("外应")) : label) << "  " << Shown(value) << "\n";
     }
-    row(N_("事类"), c.category.empty() ? c.category : Tr(c.category));
-    if (!c.judgement.text.empty()) {
-        row(N_("断语"), c.judgement.text + Fill(c.frozenAt ? Tr("（{1} 写，已定）") : Tr("（{1} 写）"),
-                                           LocalTimeText(c.judgement.at)));
-    }
-    for (const JournalJudgement& v : c.judgementHistory) {
-        row(N_("后改"), v.text + Fill(Tr("（{1}）"), LocalTimeText(v.at)));
-    }
-    row(N_("结论"), c.verdict.empty() ? c.verdict : Tr(c.verdict));
-    if (!c.windowFrom.empty() || !c.windowTo.empty()) {
-        row(N_("应期"), Fill(Tr("{1} 至 {2}"), c.windowFrom, c.windowTo) +
-                        (!c.inWindow ? "" : *c.inWindow ? Tr("（应于期内）") : Tr("（不在期内）")));
-    }
-    row(N_("应验"), c.outcomeAt.empty() ? c.outcome : c.outcome + Fill(Tr("（{1}）"), c.outcomeAt));
-    row(N_("备注"), c.notes);
     return out.str();
 }
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QComboBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -793,6 +794,48 @@ TEST(AppJournalTest, TheJudgementIsFrozenByTheVerdictAndSignsAreAListJudgedAgain
     auto& table = In<QTableView>(journal, u"起卦列表");
     EXPECT_GE(table.viewport()->height(), 8 * table.verticalHeader()->defaultSectionSize())
         << table.viewport()->height();
+}
+
+// What is written of the case shown in the journal (a sign, the judgement, the verdict) ends
+// its report at once, and the main window's copy, print and PDF read the same report.
+TEST(AppJournalTest, TheRecordOfTheCaseShownEndsItsReportEverywhere) {
+    FreshJournal();
+    WindowFixture f;
+    CastByLength(f, "3", "5", QStringLiteral("问病"));
+    QTest::keyClick(f.window.get(), Qt::Key_I, Qt::ControlModifier);
+    auto* report = f.window->findChild<ReportWindow*>(QStringLiteral("卦象详解"));
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->Text().indexOf(QStringLiteral("七日可愈")), -1);
+    QWidget* journal = OpenJournalWindow(f);
+    ASSERT_NE(journal, nullptr);
+    Choose(journal, 0);
+    auto& judgement = In<QLineEdit>(journal, u"断语");
+    judgement.setFocus();
+    judgement.setText(QStringLiteral("七日可愈"));
+    QTest::keyClick(&judgement, Qt::Key_Return);
+    ASSERT_TRUE(test::SettleJournal(*f.window));
+    In<QComboBox>(journal, u"外应类别").setCurrentText(QStringLiteral("声音"));
+    In<QComboBox>(journal, u"外应之卦").setCurrentText(QStringLiteral("乾"));
+    In<QLineEdit>(journal, u"外应记述").setText(QStringLiteral("鹊鸣"));
+    In<QPushButton>(journal, u"外应添加").click();
+    ASSERT_TRUE(test::SettleJournal(*f.window));
+
+    const QString text = report->Text();
+    EXPECT_NE(text.indexOf(QStringLiteral("断语")), -1) << text.toStdString();
+    EXPECT_NE(text.indexOf(QStringLiteral("七日可愈")), -1) << text.toStdString();
+    EXPECT_NE(text.indexOf(QStringLiteral("声音 乾")), -1) << text.toStdString();
+    EXPECT_NE(text.indexOf(QStringLiteral("鹊鸣")), -1) << text.toStdString();
+    QApplication::clipboard()->clear();
+    journal->close();
+    report->close();
+    f.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    f.Get<QWidget>(form::kCastButton).setFocus();
+    QTest::keyClick(&f.Get<QWidget>(form::kCastButton), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), text);
+    // A new cast has no record yet.
+    CastByLength(f, "2", "4", QStringLiteral("问财"));
+    EXPECT_EQ(report->Text().indexOf(QStringLiteral("七日可愈")), -1);
 }
 
 // 事类 chosen below the report reads the chart shown by that matter and is kept with its case;

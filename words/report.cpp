@@ -322,6 +322,13 @@ std::string ReportLine(std::string_view label, const std::string& text, Language
     return out.Take();
 }
 
+std::string ReportLines(std::string_view label, const std::vector<std::string>& texts, Language language) {
+    const Speaking speaking(language);
+    Lines out;
+    out.AddAll(label, texts);
+    return out.Take();
+}
+
 std::vector<std::string> ReadingConventions(const ReadingOptions& options, Language language) {
     const Speaking speaking(language);
     return {options.monthBasis == MonthBasis::SolarTerm ? Tr(Spoken(), "月令以节气") : Tr(Spoken(), "月令以农历月"),

@@ -50,6 +50,9 @@ inline constexpr std::size_t kReportColumns = 96;
 /// wrapped under it. Ends with a newline.
 std::string ReportLine(std::string_view label, const std::string& text, Language language);
 
+/// Labelled lines as ReportLine lays out one: `label` on the first, the others under it.
+std::string ReportLines(std::string_view label, const std::vector<std::string>& texts, Language language);
+
 /// The conventions the reading options put in force: "月令以节气" or "月令以农历月", and
 /// "乾坤无互：不用" or "乾坤无互：用", in the language shown.
 std::vector<std::string> ReadingConventions(const ReadingOptions& options, Language language);

@@ -226,7 +226,7 @@ QFont PaperReportFont() {
     return font;
 }
 
-bool PaintChartPaper(QPagedPaintDevice& device, const CastOutcome& outcome) {
+bool PaintChartPaper(QPagedPaintDevice& device, const CastOutcome& outcome, const JournalCase* record) {
     QPainter painter;
     if (!painter.begin(&device)) {
         return false;
@@ -238,7 +238,7 @@ bool PaintChartPaper(QPagedPaintDevice& device, const CastOutcome& outcome) {
 
     qreal y = DrawChart(painter, outcome.ShownChart()) + kGapUnderChart;
 
-    const QStringList lines = ReportText(outcome).split(u'\n');
+    const QStringList lines = ReportText(outcome, TextFace::Terminal, record).split(u'\n');
     int widest = 0;
     for (const QString& line : lines) {
         widest = std::max(widest, Columns(line));
@@ -272,7 +272,7 @@ bool PaintChartPaper(QPagedPaintDevice& device, const CastOutcome& outcome) {
     return painter.end();
 }
 
-bool SaveChartPdf(const CastOutcome& outcome, const QString& path) {
+bool SaveChartPdf(const CastOutcome& outcome, const QString& path, const JournalCase* record) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
@@ -285,7 +285,7 @@ bool SaveChartPdf(const CastOutcome& outcome, const QString& path) {
         writer.setResolution(600);
         writer.setTitle(QCoreApplication::translate("ChartPaper", "梅花卦图"));
         writer.setCreator(QStringLiteral("meihua"));
-        painted = PaintChartPaper(writer, outcome);
+        painted = PaintChartPaper(writer, outcome, record);
     }
     if (!painted) {
         file.cancelWriting();

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "cast/cast_flow.h"
+#include "journal/journal.h"
 
 class QPagedPaintDevice;
 
@@ -21,12 +22,14 @@ QFont PaperReportFont();
 /// it takes. The chart's own writing is drawn as outlines, so that the only text on the
 /// paper, the one a PDF reader copies or searches, is the report's. False when the device
 /// could not be painted on.
-bool PaintChartPaper(QPagedPaintDevice& device, const CastOutcome& outcome);
+/// The report ends with `record`, the case's kept signs, judgement and verdict, when given.
+bool PaintChartPaper(QPagedPaintDevice& device, const CastOutcome& outcome,
+                     const JournalCase* record = nullptr);
 
 /// Writes the chart of `outcome` as a PDF of A4 pages to `path`, all or nothing: a file
 /// already there stays as it was unless the whole new one could be written. False when it
 /// could not.
-bool SaveChartPdf(const CastOutcome& outcome, const QString& path);
+bool SaveChartPdf(const CastOutcome& outcome, const QString& path, const JournalCase* record = nullptr);
 
 /// A file name for the PDF of `outcome`: 梅花卦图-<date>-<time>.pdf.
 QString ChartPdfName(const CastOutcome& outcome);

@@ -745,6 +745,9 @@ void JournalWindow::StoreNotes(const std::string& id) {
             }
             if (*stored) {
                 m_model->UpdateRow(m_model->RowOf(id), **stored);
+                if (m_caseStored) {
+                    m_caseStored(**stored);
+                }
                 if (id == m_shownId && !m_unsaved.contains(id)) {
                     // What the journal made of it: a frozen judgement, a window judged.
                     ShowEdits(EditsOf(**stored));

@@ -52,6 +52,9 @@ public:
 
     const JournalModel& model() const { return *m_model; }
 
+    /// Called with a case each time the journal has taken an edit of it, as it now keeps it.
+    void OnCaseStored(std::function<void(const JournalCase&)> stored) { m_caseStored = std::move(stored); }
+
     /// How many cases have notes the journal has not taken yet.
     int unsavedNotes() const { return static_cast<int>(m_unsaved.size()); }
 
@@ -73,6 +76,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    std::function<void(const JournalCase&)> m_caseStored;
     void ApplyFilters();
     void ShowChosenCase();
     void SaveNotes();

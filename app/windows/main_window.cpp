@@ -437,6 +437,7 @@ void MainWindow::ShowCase(const CastOutcome& outcome) {
 
 void MainWindow::OpenCase(const JournalCase& kept) {
     const CastOutcome outcome = ReopenCase(kept);
+    m_shownRecord = kept;
     ShowCase(outcome);
     m_lastCaseId = kept.id;
     FillForm(outcome.request);
@@ -446,7 +447,7 @@ void MainWindow::OpenCase(const JournalCase& kept) {
 void MainWindow::AfterChartShown() {
     ShowWarningSign();
     if (m_reportWindow != nullptr) {
-        m_reportWindow->ShowOutcome(m_lastCast);
+        m_reportWindow->ShowOutcome(m_lastCast, m_shownRecord);
     }
 }
 
@@ -481,7 +482,7 @@ void MainWindow::OpenReportWindow() {
     if (m_reportWindow == nullptr) {
         m_reportWindow = new ReportWindow(this, [this] { SaveChartImage(); });
         MarkLanguage(m_reportWindow);
-        m_reportWindow->ShowOutcome(m_lastCast);
+        m_reportWindow->ShowOutcome(m_lastCast, m_shownRecord);
         m_reportWindow->OnMatterChosen([this](std::optional<Matter> matter) { ChooseMatter(matter); });
         m_reportWindow->OnTimingChosen([this](const TimingOptions& options) {
             // One case on screen: print, PDF, the picture and copy read the choices made here.
@@ -502,7 +503,8 @@ void MainWindow::CopyReport() {
         QToolTip::showText(QCursor::pos(), NoCastYetText(), this);
         return;
     }
-    QApplication::clipboard()->setText(ReportText(m_lastCast));
+    QApplication::clipboard()->setText(
+        ReportText(m_lastCast, TextFace::Terminal, m_shownRecord ? &*m_shownRecord : nullptr));
 }
 
 void MainWindow::SaveChartImage() {
@@ -559,16 +561,17 @@ void MainWindow::PrintChart() {
     preview.setObjectName(QStringLiteral("打印预览"));
     preview.setWindowTitle(tr("打印预览"));
     const CastOutcome outcome = *m_lastCast;
+    const std::optional<JournalCase> record = m_shownRecord;
     // Printing to a file is refused, like a PDF saved, over a file the program keeps; nothing
     // is painted, so the printer never opens the file.
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [this, &outcome](QPrinter* paper) {
+            [this, &outcome, &record](QPrinter* paper) {
                 if (const QString refusal = KeptFileRefusal(paper->outputFileName());
                     !paper->outputFileName().isEmpty() && !refusal.isEmpty()) {
                     Warn(this, tr("打印预览"), refusal);
                     return;
                 }
-                PaintChartPaper(*paper, outcome);
+                PaintChartPaper(*paper, outcome, record ? &*record : nullptr);
             });
     // Qt's preview leaves its page number and zoom boxes unnamed.
     for (QComboBox* zoom : preview.findChildren<QComboBox*>()) {
@@ -607,7 +610,7 @@ void MainWindow::ExportPdf() {
         Warn(this, tr("导出 PDF"), refusal);
         return;
     }
-    if (!SaveChartPdf(outcome, path)) {
+    if (!SaveChartPdf(outcome, path, m_shownRecord ? &*m_shownRecord : nullptr)) {
         QMessageBox box(QMessageBox::Warning, tr("导出 PDF"),
                         tr("无法写入文件“%1”。请换一个文件夹或文件名再试。")
                             .arg(QDir::toNativeSeparators(path)),
@@ -625,6 +628,16 @@ void MainWindow::OpenJournalWindow() {
     if (m_journalWindow == nullptr) {
         m_journalWindow = new JournalWindow(
             m_journal, [this](const JournalCase& c) { OpenCase(c); }, this);
+        // What is written of the case shown (signs, judgement, verdict) reaches its report, its
+        // copy and its paper as soon as the journal has it.
+        m_journalWindow->OnCaseStored([this](const JournalCase& c) {
+            if (c.id == m_lastCaseId && m_lastCast) {
+                m_shownRecord = c;
+                if (m_reportWindow != nullptr) {
+                    m_reportWindow->ShowOutcome(m_lastCast, m_shownRecord);
+                }
+            }
+        });
         MarkLanguage(m_journalWindow);
     }
     m_journalWindow->show();
@@ -1012,6 +1025,7 @@ void MainWindow::ShowNewCast(CastOutcome outcome, const AppSettings& settings) {
         ShowMomentInInputs(*outcome.request.moment);  // the moment the cast was read at
     }
     HideOldCaseSign();
+    m_shownRecord.reset();
     ShowCase(outcome);
     m_lastCaseId.clear();
     if (settings.recordCasts) {

@@ -157,6 +157,8 @@ private:
     std::string m_lastCaseId;
     /// 事类 as last chosen in the report window: the casts that follow are read by it.
     std::optional<Matter> m_matter;
+    /// What the journal keeps beside the case shown (signs, judgement, verdict), once known.
+    std::optional<JournalCase> m_shownRecord;
     /// The asker's state and the unit 应期 is counted in, as last chosen in the report: the
     /// shown case's and the next cast's.
     AskerState m_askerState = AskerState::Standing;

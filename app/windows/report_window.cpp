@@ -18,7 +18,9 @@
 #include "app/widgets/window_size.h"
 #include "words/warning_text.h"
 #include "app/window_language.h"
+#include "app/widgets/journal_model.h"
 #include "words/cast_report.h"
+#include "words/record_text.h"
 #include "i18n/catalogue.h"
 #include "texts/texts_store.h"
 
@@ -26,7 +28,7 @@ namespace meihua {
 
 QString NoCastYetText() { return ReportWindow::tr("尚未起卦：请先在主窗口点“占测”起卦。"); }
 
-QString ReportText(const std::optional<CastOutcome>& outcome, TextFace face) {
+QString ReportText(const std::optional<CastOutcome>& outcome, TextFace face, const JournalCase* record) {
     if (!outcome) {
         return NoCastYetText();
     }
@@ -36,6 +38,11 @@ QString ReportText(const std::optional<CastOutcome>& outcome, TextFace face) {
         QString::fromStdString(CastReportText(*outcome, AppliedLanguage(), texts ? &*texts : nullptr, face));
     if (!error.empty()) {
         text += ReportWindow::tr("经文      ") + CoreText(error) + u'\n';
+    }
+    if (record != nullptr && outcome->charted) {
+        text += QString::fromStdString(CaseRecordText(*record, AppliedLanguage(), [](JournalTime t) {
+            return LocalTimeText(t).toStdString();
+        }));
     }
     return text;
 }
@@ -176,8 +183,9 @@ ReportWindow::ReportWindow(QWidget* parent, std::function<void()> saveImage)
     FitToScreen(*this, QSize(860, 620));
 }
 
-void ReportWindow::ShowOutcome(const std::optional<CastOutcome>& outcome) {
+void ReportWindow::ShowOutcome(const std::optional<CastOutcome>& outcome, const std::optional<JournalCase>& record) {
     m_outcome = outcome;
+    m_record = record;
     {
         // The matter the chart was cast with (or reopened with), without choosing it anew.
         const QSignalBlocker quiet(m_matter);
@@ -214,8 +222,9 @@ std::optional<Matter> ReportWindow::ChosenMatter() const {
 }
 
 void ReportWindow::Refresh() {
-    m_copyText = ReportText(m_outcome);
-    m_text->setPlainText(ReportText(m_outcome, TextFace::CjkMono));
+    const JournalCase* record = m_record ? &*m_record : nullptr;
+    m_copyText = ReportText(m_outcome, TextFace::Terminal, record);
+    m_text->setPlainText(ReportText(m_outcome, TextFace::CjkMono, record));
 }
 
 void ReportWindow::changeEvent(QEvent* event) {

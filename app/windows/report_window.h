@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cast/cast_flow.h"
+#include "journal/journal.h"
 #include "words/chart_text.h"
 
 class QComboBox;
@@ -18,7 +19,8 @@ QString NoCastYetText();
 /// The report of a cast (see CastReportText in words/cast_report.h) with the texts the user
 /// imported, when there are some, or NoCastYetText() before any. Laid out for a terminal
 /// (TextFace::Terminal), as it is copied, or for the report window's face.
-QString ReportText(const std::optional<CastOutcome>& outcome, TextFace face = TextFace::Terminal);
+QString ReportText(const std::optional<CastOutcome>& outcome, TextFace face = TextFace::Terminal,
+                   const JournalCase* record = nullptr);
 
 /// The warnings' messages, one a line; empty when there are none.
 QString WarningsText(const CastOutcome& outcome);
@@ -36,7 +38,9 @@ public:
     ReportWindow(QWidget* parent, std::function<void()> saveImage);
 
     /// Shows the report of `outcome`, or a line asking for a cast first when there is none.
-    void ShowOutcome(const std::optional<CastOutcome>& outcome);
+    /// `record` is what the case keeps beside it (signs, judgement, verdict), shown at the end.
+    void ShowOutcome(const std::optional<CastOutcome>& outcome,
+                     const std::optional<JournalCase>& record = std::nullopt);
 
     /// The whole report as it is copied: laid out as the command line lays it out (the window
     /// shows the same lines with its bars and symbols spaced for its face).
@@ -71,6 +75,7 @@ private:
     std::function<void(std::optional<Matter>)> m_matterChosen;
     std::function<void(const TimingOptions&)> m_timingChosen;
     std::optional<CastOutcome> m_outcome;
+    std::optional<JournalCase> m_record;
     QString m_copyText;
     std::function<void()> m_saveImage;
 };
