@@ -91,7 +91,7 @@ FUZZ_SECONDS ?= 60
 .PHONY: fuzz
 fuzz: deps $(SANITIZE_BUILD)/build.ninja
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target text_number_fuzzer cast_fuzzer \
-	    characters_fuzzer journal_import_fuzzer
+	    characters_fuzzer journal_import_fuzzer case_link_fuzzer
 	fuzz/run $(SANITIZE_BUILD) $(FUZZ_SECONDS) $(JOBS)
 
 # Benchmarks in a Release build; each figure is also read against two baselines of the run.
