@@ -668,12 +668,12 @@ CaseLinkRead ReadCaseLink(std::string_view link) {
     }
     const char version = code.front();
     if (version != '1') {
-        // A version is a digit or a letter: anything else is no encoded case at all.
+        // After "c=", a digit or a letter is a version; without "c=" the text is no case.
         const bool looksVersioned = kAlphabet.find(version) != std::string_view::npos &&
                                     code.find_first_not_of(kAlphabet) == std::string_view::npos;
-        read.fault = at == std::string_view::npos && !looksVersioned ? CaseLinkFault::NotALink
-                     : looksVersioned ? CaseLinkFault::NewVersion
-                                      : CaseLinkFault::Damaged;
+        read.fault = at == std::string_view::npos ? CaseLinkFault::NotALink
+                     : looksVersioned             ? CaseLinkFault::NewVersion
+                                                  : CaseLinkFault::Damaged;
         return read;
     }
     read.version = 1;

@@ -253,7 +253,9 @@ TEST(CaseLink, WhatIsNoCaseIsRefusedWithItsReason) {
         {"https://example.org/page#top", CaseLinkFault::NotALink},
         {"https://example.org/page", CaseLinkFault::NotALink},
         {"#c=2AQEC", CaseLinkFault::NewVersion},
-        {"zAQEC", CaseLinkFault::NewVersion},
+        {"#c=zAQEC", CaseLinkFault::NewVersion},
+        {"zAQEC", CaseLinkFault::NotALink},
+        {"garbage", CaseLinkFault::NotALink},
         {"#c=", CaseLinkFault::Damaged},
         {"#c=1", CaseLinkFault::Damaged},       // no method
         {"#c=1AQEC!", CaseLinkFault::Damaged},  // not base64url

@@ -18,11 +18,11 @@ function expect
 end
 
 expect "count characters calendar" "meihua-cast c"
-expect "--late-zi --longitude" "meihua-cast --l"
+expect "--late-zi --longitude --link --link-question --link-base" "meihua-cast --l"
 expect "-h" "meihua-cast numbers 1 2 3 -h"
 expect "jsonl csv" "meihua-cast journal export --format "
 expect "--format=csv" "meihua-cast journal export --format=c"
-expect "numbers length time count characters houtian lunar calendar journal texts selfcheck help" "meihua-cast --reason numbers "
+expect "numbers length time count characters houtian lunar open calendar journal texts selfcheck help" "meihua-cast --reason numbers "
 expect "东北 东 东南" "meihua-cast houtian 老人 东"
 set -l dir (mktemp -d)
 touch $dir/cases.jsonl
