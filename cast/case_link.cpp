@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -182,7 +181,8 @@ std::string Encoded(const CastRequest& r, bool withQuestion) {
     const CalendarConventions byDefault;
     PutChoice(out, kLateZi, kLateZiRules, c.lateZi, byDefault.lateZi);
     if (c.longitude) {
-        const auto bits = std::bit_cast<std::uint64_t>(*c.longitude);
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &*c.longitude, sizeof bits);
         std::string v;
         for (int i = 0; i < 8; ++i) {
             v += static_cast<char>((bits >> (8 * i)) & 0xFF);
@@ -514,7 +514,8 @@ std::optional<CastRequest> Decoded(std::string_view bytes, bool& withQuestion) {
                     for (int i = 7; i >= 0; --i) {
                         bits = (bits << 8) | static_cast<unsigned char>(value[i]);
                     }
-                    const double longitude = std::bit_cast<double>(bits);
+                    double longitude = 0;
+                    std::memcpy(&longitude, &bits, sizeof longitude);
                     ok = LongitudeInBounds(longitude);  // false for NaN too
                     if (ok) r.conventions.longitude = longitude;
                 }

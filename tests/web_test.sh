@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The page in a real browser: headless chromium loads it from a local server, opens case
+# links that meihua-cast made, and the page's report must be meihua-cast's report of the same
+# case (journal show), byte for byte, in Simplified Chinese and in English, and a link that
+# gives no case must be said as meihua-cast says it. Skips (77) without the page or chromium.
+#   web_test.sh BUILD
+set -uo pipefail
+build=$1
+page=$build/web
+cast=$build/bin/meihua-cast
+chromium=$(command -v chromium || command -v chromium-browser || true)
+if [[ ! -e $page/sw.js || ! -e $page/meihua.wasm || -z $chromium ]]; then
+    echo "web_test: no page in $page or no chromium: skipped"
+    exit 77
+fi
+work=$(mktemp -d)
+export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
+export TZ=Asia/Shanghai
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+python3 -m http.server --bind 127.0.0.1 "$port" --directory "$page" >"$work/server.log" 2>&1 &
+server=$!
+trap 'kill $server 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 50); do
+    python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/index.html')" 2>/dev/null && break
+    sleep 0.1
+done
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# The text of the element `id` in the page at `url`, as the browser of `locale` shows it.
+page_text() {  # page_text LOCALE URL ID
+    LANGUAGE=${1%%-*} "$chromium" --headless --no-sandbox --disable-gpu --no-first-run \
+        --user-data-dir="$work/profile-$1" --lang="$1" --virtual-time-budget=15000 \
+        --dump-dom "$2" 2>/dev/null |
+        python3 -c '
+import html, re, sys
+dom = sys.stdin.read()
+m = re.search(r"<[a-z]+[^>]* id=\"" + sys.argv[1] + r"\"[^>]*>(.*?)</(pre|p)>", dom, re.S)
+sys.stdout.write(html.unescape(m.group(1)) if m else "<no element " + sys.argv[1] + ">")' "$3"
+}
+
+# meihua-cast's report of the case of `link`: the case kept, then shown.
+native_report() {  # native_report LANG LINK
+    local journal=$work/journal-$RANDOM.sqlite3 id
+    id=$(LANG=$1 "$cast" open "$2" --save --journal "$journal" --json | python3 -c 'import json,sys; print(json.load(sys.stdin)["saved"])')
+    # journal show: id, cast at and method, then the report.
+    LANG=$1 "$cast" journal show "$id" --journal "$journal" | tail -n +4
+}
+
+cases=(
+    "lunar 辰年十二月十七日申时"
+    "time 2026-12-10 09:05:07 --add 3"
+    "numbers 6 4 5 --at 2026-12-11 12:00 --category 出行"
+    "houtian 老人 东南 --at 2026-12-12 06:30"
+    "characters 今日动静如何 --at 2026-12-11 15:30"
+)
+for c in "${cases[@]}"; do
+    # shellcheck disable=SC2086
+    link=$(LANG=C.UTF-8 "$cast" $c --json --link | python3 -c 'import json,sys; print(json.load(sys.stdin)["link"])')
+    code=${link#*#c=}
+    for pair in "zh-CN C.UTF-8" "en-US en_US.UTF-8"; do
+        read -r locale lang <<<"$pair"
+        expected=$(native_report "$lang" "$link")
+        actual=$(page_text "$locale" "http://127.0.0.1:$port/index.html#c=$code" report)
+        if [[ "$actual" != "$expected"$'\n' && "$actual" != "$expected" ]]; then
+            fail "$c under $locale: the page's report differs from meihua-cast's"
+            diff <(printf '%s\n' "$expected") <(printf '%s\n' "$actual") | head -n 10
+        fi
+    done
+done
+
+# A link that gives no case: the page says why, in the words meihua-cast uses.
+expected=$(LANG=en_US.UTF-8 "$cast" open '#c=9AQEA' 2>&1 >/dev/null | sed 's/^meihua-cast: //; s/; see .*//')
+actual=$(page_text en-US "http://127.0.0.1:$port/index.html#c=9AQEA" error)
+[[ "$actual" == "$expected" ]] || fail "a newer link: the page says \"$actual\", meihua-cast \"$expected\""
+hostile='#c=1%3Cimg%20src=x%20onerror=alert(1)%3E'
+expected=$(LANG=en_US.UTF-8 "$cast" open "$hostile" 2>&1 >/dev/null | sed 's/^meihua-cast: //; s/; see .*//')
+actual=$(page_text en-US "http://127.0.0.1:$port/index.html$hostile" error)
+[[ "$actual" == "$expected" ]] || fail "a damaged link: the page says \"$actual\", meihua-cast \"$expected\""
+
+[[ $failures -eq 0 ]] && echo "the page's reports are meihua-cast's, in Simplified Chinese and English"
+exit $((failures > 0))
