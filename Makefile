@@ -73,10 +73,13 @@ web: configure
 	emcmake cmake -S web -B $(WEB_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
 	    -DMEIHUA_GENERATED=$(abspath $(BUILD))/generated -DMEIHUA_OUT=$(WEB_OUT) >/dev/null
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+	# The QR encoder is npm's qrcode-generator, at the version web/package-lock.json pins.
+	[ -e web/node_modules/qrcode-generator/dist/qrcode.js ] || \
+	    npm ci --prefix web --ignore-scripts --no-audit --no-fund
 	cp web/page/index.html web/page/app.js web/page/style.css web/page/manifest.webmanifest \
-	    web/page/icon.svg $(WEB_OUT)/
+	    web/page/icon.svg web/node_modules/qrcode-generator/dist/qrcode.js $(WEB_OUT)/
 	version=$$(cat $(WEB_OUT)/index.html $(WEB_OUT)/app.js $(WEB_OUT)/style.css \
-	    $(WEB_OUT)/meihua.js $(WEB_OUT)/meihua.wasm | sha256sum | cut -c1-12) && \
+	    $(WEB_OUT)/meihua.js $(WEB_OUT)/meihua.wasm $(WEB_OUT)/qrcode.js | sha256sum | cut -c1-12) && \
 	    sed "s/@VERSION@/$$version/" web/page/sw.js >$(WEB_OUT)/sw.js
 	@cd $(WEB_OUT) && echo "web: $$(cat * | wc -c) bytes in $(WEB_OUT), $$(for f in *; do gzip -9 -c $$f; done | wc -c) gzipped"
 

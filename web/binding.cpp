@@ -160,7 +160,7 @@ EMSCRIPTEN_KEEPALIVE char* mh_cast(const char* requestText) {
             return Answer({{"ok", false}, {"error", std::string(Translated(language, "链接中的时刻无法读取"))}});
         }
     }
-    const Json inputs = j.value("inputs", Json::object());
+    const Json inputs = j.contains("inputs") ? j["inputs"] : Json::object();
     const CaseInputs in = CaseInputsFromJson(inputs);
     r.count = in.count;
     r.text = in.text;
@@ -180,14 +180,16 @@ EMSCRIPTEN_KEEPALIVE char* mh_cast(const char* requestText) {
         }
         r.lunar = parsed.input;
     }
-    const CaseConventions c = CaseConventionsFromJson(j.value("conventions", Json::object()));
+    const CaseConventions c =
+        CaseConventionsFromJson(j.contains("conventions") ? j["conventions"] : Json::object());
     r.conventions = c.calendar;
     r.reading = c.reading;
     r.timing = c.timing;
     r.characters.strokeBasis = c.strokeBasis;
     r.characters.fourByStrokes = c.fourByStrokes;
     r.characters.addHour = c.addHour;
-    for (const Json& f : j.value("forms", Json::array())) {
+    const Json forms = j.contains("forms") && j["forms"].is_array() ? j["forms"] : Json::array();
+    for (const Json& f : forms) {
         if (f.is_object() && f.contains("index") && f["index"].is_number_integer()) {
             r.characters.corrections.push_back(
                 {.character = "", .index = f["index"].get<int>(), .strokes = std::nullopt,
@@ -196,7 +198,9 @@ EMSCRIPTEN_KEEPALIVE char* mh_cast(const char* requestText) {
     }
     r.matter = ParseMatter(Text(j, "matter"));
     r.reason = Text(j, "reason");
-    return Answer(Outcome(r, NowOf(j), language, j.value("withQuestion", false)));
+    const auto withQuestion = j.find("withQuestion");
+    return Answer(Outcome(r, NowOf(j), language,
+                          withQuestion != j.end() && withQuestion->is_boolean() && withQuestion->get<bool>()));
 }
 
 /// The case of a link, as mh_cast answers; {"ok": false, "error"} says why a link gives none.

@@ -28,11 +28,12 @@ const CHROME = {
     qianKun: 'Qian and Kun: mutual of the changed hexagram', reason: 'Question', go: 'Cast',
     link: 'Case link', copy: 'Copy', withQuestion: 'Put the question in the link',
     questionLeft: 'The link leaves the question out.', questionIn: 'The link carries the question.',
-    ti: 'Ti', yong: 'Yong', form: '{1} counted as', chart: 'The five hexagrams: main, mutual, changed, opposite, reversed',
+    ti: 'Ti', yong: 'Yong', qr: 'QR code of the case link', form: '{1} counted as', chart: 'The five hexagrams: main, mutual, changed, opposite, reversed',
   },
 };
 const SIMPLIFIED = {
   questionLeft: '链接未带所问之事。', questionIn: '链接带有所问之事。', ti: '体', yong: '用',
+  qr: '卦例链接的 QR 码',
   form: '{1} 按', chart: '五卦：本卦、互卦、变卦、错卦、综卦',
 };
 const IMAGES = ['乾', '兑', '离', '震', '巽', '坎', '艮', '坤', '老人', '少女', '牛', '马', '羊', '犬', '鸡', '雉'];
@@ -166,6 +167,23 @@ function drawChart(answer) {
   $('chart').replaceChildren(box);
 }
 
+// The link as a QR code, drawn from the modules the vendored encoder computes.
+function drawQr(text) {
+  const place = $('qr');
+  if (typeof qrcode !== 'function') { place.replaceChildren(); return; }
+  const qr = qrcode(0, 'M');
+  qr.addData(text);
+  qr.make();
+  const n = qr.getModuleCount();
+  const box = svg('svg', { viewBox: `-4 -4 ${n + 8} ${n + 8}`, 'shape-rendering': 'crispEdges',
+    role: 'img', 'aria-label': say('qr') || '' });
+  box.append(svg('rect', { x: -4, y: -4, width: n + 8, height: n + 8, fill: '#fff' }));
+  let d = '';
+  for (let r = 0; r < n; ++r) for (let c = 0; c < n; ++c) if (qr.isDark(r, c)) d += `M${c} ${r}h1v1h-1z`;
+  box.append(svg('path', { d, fill: '#000' }));
+  place.replaceChildren(box);
+}
+
 function showChoices(answer) {
   const place = $('choices');
   place.replaceChildren();
@@ -204,6 +222,7 @@ function show(answer, from) {
   showChoices(answer);
   const link = location.href.split('#')[0] + '#c=' + answer.link;
   $('link').value = link;
+  drawQr(link);
   $('question-note').textContent = answer.question ? say('questionIn') : (from && from.reason ? say('questionLeft') : '');
   history.replaceState(null, '', '#c=' + answer.link);
 }

@@ -2,7 +2,7 @@
 // fetches nothing but the page's own files and sends nothing.
 const CACHE = 'meihua-@VERSION@';
 const FILES = ['./', 'index.html', 'app.js', 'style.css', 'meihua.js', 'meihua.wasm',
-  'manifest.webmanifest', 'icon.svg'];
+  'manifest.webmanifest', 'icon.svg', 'qrcode.js'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
