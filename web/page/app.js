@@ -138,9 +138,9 @@ function svg(name, attributes, text) {
 // 用 named beside its two trigrams.
 function drawChart(answer) {
   const width = 110, gap = 14, lineHeight = 14;
-  const box = svg('svg', { viewBox: `0 0 ${5 * width} 170`, xmlns: SVG });
+  const box = svg('svg', { viewBox: `0 0 ${5 * width + 20} 170`, xmlns: SVG });
   answer.hexagrams.forEach((h, n) => {
-    const x0 = n * width + 20;
+    const x0 = n * width + 36;
     box.append(svg('text', { x: x0 + 35, y: 14, 'text-anchor': 'middle' }, h.title));
     for (let line = 1; line <= 6; ++line) {
       const y = 30 + (6 - line) * (lineHeight + 6);
@@ -158,8 +158,8 @@ function drawChart(answer) {
     }
     if (n === 0) {
       const tiUpper = answer.ti === 'upper';
-      box.append(svg('text', { x: x0 - 16, y: 30 + 2 * (lineHeight + 6) - 4 }, tiUpper ? say('ti') : say('yong')));
-      box.append(svg('text', { x: x0 - 16, y: 30 + 5 * (lineHeight + 6) - 4 }, tiUpper ? say('yong') : say('ti')));
+      box.append(svg('text', { x: x0 - 4, y: 30 + 2 * (lineHeight + 6) - 4, 'text-anchor': 'end' }, tiUpper ? say('ti') : say('yong')));
+      box.append(svg('text', { x: x0 - 4, y: 30 + 5 * (lineHeight + 6) - 4, 'text-anchor': 'end' }, tiUpper ? say('yong') : say('ti')));
     }
     box.append(svg('text', { x: x0 + 35, y: 30 + 6 * (lineHeight + 6) + gap, 'text-anchor': 'middle', class: 'name' }, h.name));
   });
