@@ -238,8 +238,10 @@ function cast(event) {
 function openLink() {
   const hash = location.hash;
   if (!hash.includes('c=')) return false;
+  const t0 = performance.now();
   const answer = call('mh_open', hash, language);
   show(answer, null);
+  document.body.dataset.castMs = (performance.now() - t0).toFixed(1);
   if (answer.ok && answer.reason) $('reason').value = answer.reason;
   return true;
 }
