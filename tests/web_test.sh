@@ -2,7 +2,8 @@
 # The page in a real browser: headless chromium loads it from a local server, opens case
 # links that meihua-cast made, and the page's report must be meihua-cast's report of the same
 # case (journal show), byte for byte, in Simplified Chinese and in English, and a link that
-# gives no case must be said as meihua-cast says it. Skips (77) without the page or chromium.
+# gives no case must be said as meihua-cast says it; with the server gone after a first visit
+# the page must still open and cast. Skips (77) without the page or chromium.
 #   web_test.sh BUILD
 set -uo pipefail
 build=$1
@@ -17,7 +18,17 @@ work=$(mktemp -d)
 export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
 export TZ=Asia/Shanghai
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server --bind 127.0.0.1 "$port" --directory "$page" >"$work/server.log" 2>&1 &
+# A static server that lets the browser keep nothing itself (no-store): what works offline
+# works by the service worker.
+python3 -c '
+import functools, http.server, sys
+class NoStore(http.server.SimpleHTTPRequestHandler):
+    def end_headers(self):
+        self.send_header("Cache-Control", "no-store")
+        super().end_headers()
+handler = functools.partial(NoStore, directory=sys.argv[2])
+http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])), handler).serve_forever()
+' "$port" "$page" >"$work/server.log" 2>&1 &
 server=$!
 trap 'kill $server 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 50); do
@@ -83,5 +94,15 @@ expected=$(LANG=en_US.UTF-8 "$cast" open "$hostile" 2>&1 >/dev/null | sed 's/^me
 actual=$(page_text en-US "http://127.0.0.1:$port/index.html$hostile" error)
 [[ "$actual" == "$expected" ]] || fail "a damaged link: the page says \"$actual\", meihua-cast \"$expected\""
 
-[[ $failures -eq 0 ]] && echo "the page's reports are meihua-cast's, in Simplified Chinese and English"
+# Offline: once the page has been opened, its service worker keeps every file, and with the
+# server gone the page opens again and casts.
+link=$(LANG=C.UTF-8 "$cast" lunar 辰年十二月十七日申时 --json --link | python3 -c 'import json,sys; print(json.load(sys.stdin)["link"])')
+url="http://127.0.0.1:$port/index.html#c=${link#*#c=}"
+online=$(page_text en-US "$url" report)
+kill "$server"
+wait "$server" 2>/dev/null
+offline=$(page_text en-US "$url" report)
+[[ -n "$online" && "$offline" == "$online" ]] || fail "with the server gone the page does not cast: \"${offline:0:80}\""
+
+[[ $failures -eq 0 ]] && echo "the page's reports are meihua-cast's, in Simplified Chinese and English, online and offline"
 exit $((failures > 0))
