@@ -85,6 +85,54 @@ for c in "${cases[@]}"; do
     done
 done
 
+# Casting through the page's controls, by each method: the page's link is meihua-cast's for
+# the same cast, and its report the same report.
+drive=$(dirname "$0")/web_drive.py
+page_cast() {  # page_cast LOCALE SETTING...: "id=value" words, "now=false" for a checkbox
+    local fill="" word value
+    for word in "${@:2}"; do
+        value=${word#*=}
+        [[ $value == true || $value == false ]] || value="'$value'"
+        fill+="__set('${word%%=*}', $value);"
+    done
+    python3 "$drive" "$chromium" "$work/profile-drive-$1" "$1" "http://127.0.0.1:$port/index.html" \
+        "window.__set = (id, v) => { const e = document.getElementById(id);
+           if (e.type === 'checkbox') e.checked = v; else e.value = v;
+           e.dispatchEvent(new Event('change')); }; 1" \
+        "$fill document.getElementById('go').click();
+         JSON.stringify({report: document.getElementById('report').textContent,
+                         link: document.getElementById('link').value,
+                         ms: document.body.dataset.castMs})"
+}
+at() { echo "now=false date=$1 time=$2"; }
+controls=(
+    "numbers 6 4 5 --at 2026-12-11 12:00|method=numbers $(at 2026-12-11 12:00:00) n1=6 n2=4 n3=5"
+    "length 3 5 --at 2026-12-11 15:30|method=length $(at 2026-12-11 15:30:00) first=3 second=5"
+    "count 16 --at 2026-12-11 12:58:30|method=count $(at 2026-12-11 12:58:30) count=16"
+    "time 2026-12-10 09:05:07 --add 3|method=time $(at 2026-12-10 09:05:07) add=3"
+    "houtian 老人 东南 --at 2026-12-12 06:30|method=houtian $(at 2026-12-12 06:30:00) image=老人 direction=东南"
+    "lunar 辰年十二月十七日申时|method=lunar lunar=辰年十二月十七日申时"
+    "characters 今日动静如何 --at 2026-12-11 15:30|method=characters $(at 2026-12-11 15:30:00) text=今日动静如何"
+)
+for c in "${controls[@]}"; do
+    command=${c%%|*}
+    # shellcheck disable=SC2086
+    link=$(LANG=C.UTF-8 "$cast" $command --json --link | python3 -c 'import json,sys; print(json.load(sys.stdin)["link"])')
+    for pair in "zh-CN C.UTF-8" "en-US en_US.UTF-8"; do
+        read -r locale lang <<<"$pair"
+        read -ra settings <<<"${c#*|}"
+        answer=$(page_cast "$locale" "${settings[@]}")
+        page_link=$(python3 -c 'import json,sys; print(json.loads(sys.argv[1])["link"])' "$answer" 2>/dev/null)
+        report=$(python3 -c 'import json,sys; sys.stdout.write(json.loads(sys.argv[1])["report"])' "$answer" 2>/dev/null)
+        echo "web_test: $command in the page: $(python3 -c 'import json,sys; print(json.loads(sys.argv[1])["ms"])' "$answer" 2>/dev/null) ms"
+        [[ "${page_link#*#c=}" == "${link#*#c=}" ]] ||
+            fail "$command through the controls under $locale: link ${page_link#*#c=}, meihua-cast's ${link#*#c=}"
+        expected=$(native_report "$lang" "$link" | head -n "$(($(printf '%s' "$report" | wc -l) + 1))")
+        [[ -n "$report" && "$report" == "$expected" ]] ||
+            fail "$command through the controls under $locale: the report differs from meihua-cast's"
+    done
+done
+
 # A link that gives no case: the page says why, in the words meihua-cast uses.
 expected=$(LANG=en_US.UTF-8 "$cast" open '#c=9AQEA' 2>&1 >/dev/null | sed 's/^meihua-cast: //; s/; see .*//')
 actual=$(page_text en-US "http://127.0.0.1:$port/index.html#c=9AQEA" error)
