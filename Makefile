@@ -6,7 +6,7 @@ GENERATOR      := -G Ninja
 # Our builds hold the code to no warnings; a plain cmake build (a packager's) does not.
 STRICT         := -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 
-.PHONY: all deps configure build run test test-sanitize release clean
+.PHONY: all deps configure build run test test-sanitize release clean web web-serve test-web
 
 all: build
 
@@ -61,6 +61,36 @@ release: deps $(RELEASE_BUILD)/build.ninja
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(RELEASE_BUILD)
 
+# The page (web/): the Qt-free layers compiled with Debian's emscripten into $(BUILD)/web,
+# configured on their own in $(WEB_BUILD) from the tables the native build generates. The
+# service worker's cache is named after the files it keeps, so a new build replaces it.
+WEB_BUILD ?= $(BUILD)/web-build
+WEB_OUT   := $(abspath $(BUILD))/web
+WEB_PORT  ?= 8800
+
+web: configure
+	cmake --build $(BUILD) --target meihua_catalogue_data meihua_hexagram_symbols meihua_han_tables
+	emcmake cmake -S web -B $(WEB_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+	    -DMEIHUA_GENERATED=$(abspath $(BUILD))/generated -DMEIHUA_OUT=$(WEB_OUT) >/dev/null
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+	# The QR encoder is npm's qrcode-generator, at the version web/package-lock.json pins.
+	[ -e web/node_modules/qrcode-generator/dist/qrcode.js ] || \
+	    npm ci --prefix web --ignore-scripts --no-audit --no-fund
+	cp web/page/index.html web/page/app.js web/page/style.css web/page/manifest.webmanifest \
+	    web/page/icon.svg web/node_modules/qrcode-generator/dist/qrcode.js $(WEB_OUT)/
+	version=$$(cat $(WEB_OUT)/index.html $(WEB_OUT)/app.js $(WEB_OUT)/style.css \
+	    $(WEB_OUT)/meihua.js $(WEB_OUT)/meihua.wasm $(WEB_OUT)/qrcode.js | sha256sum | cut -c1-12) && \
+	    sed "s/@VERSION@/$$version/" web/page/sw.js >$(WEB_OUT)/sw.js
+	@cd $(WEB_OUT) && echo "web: $$(cat * | wc -c) bytes in $(WEB_OUT), $$(for f in *; do gzip -9 -c $$f; done | wc -c) gzipped"
+
+# Serves the page on 127.0.0.1 only; open http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops it).
+web-serve: web
+	cd $(WEB_OUT) && python3 -m http.server --bind 127.0.0.1 $(WEB_PORT)
+
+# The page in a real browser (headless chromium) against meihua-cast.
+test-web: build web
+	tests/web_test.sh $(abspath $(BUILD))
+
 .PHONY: package lintian
 # The Debian packages meihua-cast and meihua, built as Debian builds them (dpkg-buildpackage,
 # the rules in debian/) from a copy of the sources in $(PACKAGE_BUILD), where the .deb files,
@@ -91,7 +121,7 @@ FUZZ_SECONDS ?= 60
 .PHONY: fuzz
 fuzz: deps $(SANITIZE_BUILD)/build.ninja
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target text_number_fuzzer cast_fuzzer \
-	    characters_fuzzer journal_import_fuzzer
+	    characters_fuzzer journal_import_fuzzer case_link_fuzzer
 	fuzz/run $(SANITIZE_BUILD) $(FUZZ_SECONDS) $(JOBS)
 
 # Benchmarks in a Release build; each figure is also read against two baselines of the run.

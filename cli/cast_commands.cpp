@@ -13,7 +13,9 @@
 #include "casting/lunar_cast.h"
 #include "casting/outside_text.h"
 #include "casting/utf8.h"
+#include "cast/case_link.h"
 #include "cli/cast_options.h"
+#include "cli/characters_command.h"
 #include "cli/journal_commands.h"
 #include "cli/reading_output.h"
 #include "cli/shown_text.h"
@@ -455,6 +457,69 @@ int LunarCommand(const CommandLine& line) {
         own[key] = value;
     }
     return PrintCast(line, outcome, true, own, StepsText(outcome));
+}
+
+// A cast printed as the command of its method prints it.
+int PrintOutcome(const CommandLine& line, const CastOutcome& outcome) {
+    switch (outcome.request.method) {
+        case CastMethod::Characters:
+            return PrintCharactersCast(line, outcome);
+        case CastMethod::Time:
+            if (outcome.request.add.empty() && outcome.request.addStrokes.empty()) {
+                return PrintCast(line, outcome, true);
+            }
+            return PrintCast(line, outcome, true, AddedJson(outcome), StepsText(outcome));
+        case CastMethod::Houtian: {
+            const Json own = {{"image", TrigramName(*ImageTrigram(outcome.request.image))},
+                              {"direction", TrigramName(*DirectionTrigram(outcome.request.direction))}};
+            return PrintCast(line, outcome, true, own, StepsText(outcome));
+        }
+        case CastMethod::Lunar: {
+            Json own = {{"lunar", LunarJson(outcome)}};
+            const Json added = AddedJson(outcome);
+            for (const auto& [key, value] : added.items()) {
+                own[key] = value;
+            }
+            return PrintCast(line, outcome, true, own, StepsText(outcome));
+        }
+        case CastMethod::Count:
+        case CastMethod::Length:
+        case CastMethod::Numbers:
+            break;
+    }
+    return PrintCast(line, outcome, true);
+}
+
+int OpenCommand(const CommandLine& line) {
+    const CastTime now = ClockNow();
+    RequireOperands(line, 1);
+    const CaseLinkRead read = ReadCaseLink(line.operands[0]);
+    if (!read.request) {
+        throw UsageError{CaseLinkFaultText(read.fault, CurrentLanguage())};
+    }
+    CastRequest request = *read.request;
+    if (line.reason) {
+        request.reason = *line.reason;
+    }
+    if (line.category || !line.omens.empty()) {
+        SetMatterOf(line, request);
+    }
+    const CastOutcome outcome = RunCast(request, now);
+    if (outcome.refusal) {
+        throw UsageError{RefusalText(outcome.refusal, CurrentLanguage())};
+    }
+    if (outcome.request.method == CastMethod::Characters) {
+        return PrintOutcome(line, outcome);
+    }
+    if (!outcome.reading || (outcome.request.moment && !outcome.computation.facts)) {
+        // A moment the calendar cannot read: said as a moment typed on the command line is.
+        if (const std::optional<MomentInput>& m = outcome.request.moment) {
+            MomentFrom({DateText(m->date), m->hour + ":" + m->minute + ":" + m->second},
+                       request.conventions, now.wallClock);
+        }
+        throw MomentError{Tr("链接中的时刻无法读取")};
+    }
+    return PrintOutcome(line, outcome);
 }
 
 }  // namespace meihua::cli

@@ -21,6 +21,10 @@ int TimeCommand(const CommandLine& line);     ///< time [DATE [TIME]]
 int CountCommand(const CommandLine& line);    ///< count TEXT [--at DATE [TIME]]
 int HoutianCommand(const CommandLine& line);  ///< houtian IMAGE DIRECTION [--at DATE [TIME]]
 int LunarCommand(const CommandLine& line);    ///< lunar YEAR MONTH DAY HOUR, or lunar TEXT
+/// open LINK: the case of a link, printed as the command of its method prints it (numbers and
+/// length with their moment, as with --at). A link that gives no case is a usage error that
+/// says why.
+int OpenCommand(const CommandLine& line);
 
 /// A cast request with what the command line gave for every method: the moment (judged
 /// strictly: a date or time that cannot be used throws MomentError; nothing typed is now by

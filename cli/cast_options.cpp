@@ -133,6 +133,17 @@ void AddAddedOptions(CLI::App& command, CommandLine& line) {
         ->check(kNotEmpty);
 }
 
+void AddLinkOptions(CLI::App& command, CommandLine& line) {
+    command.add_flag("--link", line.link,
+                     Tr("也给出本卦例的链接（--json 时为 \"link\"）；打开链接即在对方重起此卦"));
+    command.add_flag("--link-question", line.linkQuestion,
+                     Tr("链接也带上所问之事（--reason）；不给则链接不含所问"));
+    command.add_option("--link-base", line.linkBase,
+                       Tr("链接所指的网页地址，#c= 及卦例接在其后"))
+        ->type_name("URL")
+        ->check(kNotEmpty);
+}
+
 void AddLunarOptions(CLI::App& command, CommandLine& line) {
     AddAddedOptions(command, line);
     command.add_option("--years", line.years,

@@ -36,6 +36,10 @@ void AddAddedOptions(CLI::App& command, CommandLine& line);
 /// The added options and lunar's --years FIRST..LAST.
 void AddLunarOptions(CLI::App& command, CommandLine& line);
 
+/// Adds the case link's options to a casting command: --link, --link-question and
+/// --link-base URL.
+void AddLinkOptions(CLI::App& command, CommandLine& line);
+
 /// The conventions the command line asked for; each option not given keeps the default.
 /// Throws UsageError naming the option for a longitude that is no decimal number of degrees within -180..180,
 /// or a UTC offset that is not [±]HH:MM within -18:00..+18:00.

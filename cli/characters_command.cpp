@@ -246,9 +246,12 @@ int CharactersCommand(const CommandLine& line) {
     request.method = CastMethod::Characters;
     request.text = text;
     request.characters = options;
-    const CastOutcome outcome = RunCast(request, now);
+    return PrintCharactersCast(line, RunCast(request, now));
+}
+
+int PrintCharactersCast(const CommandLine& line, const CastOutcome& outcome) {
     try {
-        RefuseUnlessCast(*outcome.characters, text, options);
+        RefuseUnlessCast(*outcome.characters, outcome.request.text, outcome.request.characters);
     } catch (const Refused& refused) {
         std::cerr << "meihua-cast: " << refused.what << "\n";
         return 2;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cast/cast_flow.h"
 #include "cli/command_line.h"
 
 namespace CLI {
@@ -18,5 +19,8 @@ void AddCharactersOptions(CLI::App& command, CommandLine& line);
 /// not fit, a split or tone that is not known) gets one line on stderr naming the option that
 /// settles it, and status 2.
 int CharactersCommand(const CommandLine& line);
+
+/// Prints a characters cast as CharactersCommand does, its refusal included.
+int PrintCharactersCast(const CommandLine& line, const CastOutcome& outcome);
 
 }  // namespace meihua::cli

@@ -61,6 +61,8 @@ constexpr std::string_view kHelpCommands =
                                （辰），MONTH 为 1..12 或 闰N，DAY 为 1..30，HOUR 为
                                时支（申）或 HH:MM
   lunar TEXT                   同上，写作一段文字：辰年十二月十七日申时
+  open LINK                    打开卦例链接（…#c=…），在本机重起其卦，所列与原来的命令
+                               相同；链接只含起卦所用之数与各项约定
   calendar [DATE [TIME]]       某一时刻的历法事实：农历日期、年支与时支、四柱、
                                旬空、所在节气与下一节气
   calendar -                   同上，逐行读 stdin 的 "YYYY-MM-DD HH:MM:SS"
@@ -162,6 +164,7 @@ const std::vector<Command>& Commands() {
         {"houtian", N_("以所见之物及其来方起卦（后天）"), HoutianCommand, kCast, true},
         {"lunar", N_("以农历日期，或年支与农历日期起卦"), LunarCommand, kConventions | kReading,
          true, AddLunarOptions},
+        {"open", N_("打开卦例链接，重起其卦"), OpenCommand, 0, true},
         {"calendar", N_("某一时刻或 stdin 每行时刻的历法事实"), CalendarCommand, kConventions},
         {"journal", N_("保存的起卦记录"), JournalCommand, 0, false, AddJournalActions},
         {"texts", N_("你提供的周易经文"), TextsCommand},
@@ -272,6 +275,17 @@ const std::vector<HelpPage>& HelpPages() {
                2024年腊月十七 16:00
 )"),
          .example = N_("lunar 辰年十二月十七日申时   （观梅占：泽火革，初爻动）")},
+        {.name = "open",
+         .synopsis = "LINK",
+         .text = N_(R"(打开卦例链接：在本机依链接所含之数与约定重起其卦，所列与起卦的命令相同（numbers
+与 length 连同其时刻）。链接由 --link 给出，或来自网页；只含起卦所用之数与各项约定，
+所问之事仅在起卦时加了 --link-question 才有。--save 把此卦记入起卦记录。无法读取的
+链接说明其故，退出状态为 2。
+
+参数：
+  LINK         整个链接、其 #c=… 部分，或 c= 之后的文字
+)"),
+         .example = "open '#c=1AQEGDgcBChgAIgAS'   （观梅占：泽火革，初爻动）"},
         {.name = "calendar",
          .synopsis = "[DATE [TIME] | -]",
          .text = N_(R"(列出某一时刻的历法事实：农历日期、年支与时支、四柱、旬空、所在节气与下一节气，
@@ -814,6 +828,9 @@ void Declare(CLI::App& app, CommandLine& line) {
         }
         if (command.takes & kReading) {
             AddReadingOptions(*sub, line);
+        }
+        if (command.casts) {
+            AddLinkOptions(*sub, line);
         }
         if (command.declare != nullptr) {
             command.declare(*sub, line);

@@ -32,6 +32,11 @@ struct CommandLine {
     std::vector<std::string> counts;  ///< --count CHAR=N or CHAR=FORM, each as typed
     std::string split;                ///< --split LEFT,RIGHT as typed, empty when not given
 
+    // case links
+    bool link = false;          ///< --link: the cast's link too
+    bool linkQuestion = false;  ///< --link-question: the link carries the question (--reason)
+    std::string linkBase;       ///< --link-base URL as typed, empty when not given
+
     // the journal
     bool save = false;                     ///< --save: record the cast
     std::optional<std::string> reason;     ///< --reason TEXT

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "cast/case_link.h"
 #include "cast/cast_methods.h"
 #include "casting/houtian.h"
 #include "words/cast_report.h"
@@ -626,7 +627,8 @@ void CheckSaveOptions(const CommandLine& line, bool casts) {
         for (const auto& [given, name] :
              {std::pair{line.reason.has_value(), "--reason"},
               std::pair{line.judgement.has_value(), "--judgement"}}) {
-            if (given && !line.save) {
+            const bool inLink = line.linkQuestion && std::string_view(name) == "--reason";
+            if (given && !line.save && !inLink) {
                 throw UsageError{Fill(Tr("{1} 只与 --save 同用时保存"), name)};
             }
         }
@@ -658,6 +660,18 @@ int EmitCast(const CommandLine& line, Json chart, const std::string& text,
                          "\n";
         }
         chart["omens"] = std::move(signs);
+    }
+    if (line.link || line.linkQuestion || !line.linkBase.empty()) {
+        CaseLinkOptions options{.withQuestion = line.linkQuestion, .base = line.linkBase};
+        if (options.base.empty()) {
+            options.base = kCaseLinkBase;
+        }
+        const std::string link = CaseLink(outcome.request, options);
+        chart["link"] = link;
+        savedLine += Shown(Fill(Tr("链接      {1}"), link)) + "\n";
+        if (!line.linkQuestion && !outcome.request.reason.empty()) {
+            savedLine += std::string(Tr("链接未带所问之事（加 --link-question 则带上）")) + "\n";
+        }
     }
     if (line.save) {
         try {

@@ -18,14 +18,14 @@ function expect
 end
 
 expect "count characters calendar" "meihua-cast c"
-expect "--late-zi --longitude" "meihua-cast --l"
+expect "--late-zi --longitude --link --link-question --link-base" "meihua-cast --l"
 expect "-h" "meihua-cast numbers 1 2 3 -h"
 expect "jsonl csv" "meihua-cast journal export --format "
 expect "as-issued modern" "meihua-cast calendar 1016-01-30 --terms "
 expect "--terms=modern" "meihua-cast time --terms=m"
 expect "--years" "meihua-cast lunar 辰 12 17 申 --y"
 expect "--format=csv" "meihua-cast journal export --format=c"
-expect "numbers length time count characters houtian lunar calendar journal texts selfcheck help" "meihua-cast --reason numbers "
+expect "numbers length time count characters houtian lunar open calendar journal texts selfcheck help" "meihua-cast --reason numbers "
 expect "东北 东 东南" "meihua-cast houtian 老人 东"
 set -l dir (mktemp -d)
 touch $dir/cases.jsonl

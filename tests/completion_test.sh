@@ -36,13 +36,13 @@ expect() {
     fi
 }
 
-commands="numbers length time count characters houtian lunar calendar journal texts selfcheck help"
-cast="--json --save --reason --judgement --category --omen --journal --at --late-zi --longitude --utc-offset --terms --month-basis --qian-kun-mutual --state --unit --branch-rule"
+commands="numbers length time count characters houtian lunar open calendar journal texts selfcheck help"
+cast="--json --save --reason --judgement --category --omen --journal --at --late-zi --longitude --utc-offset --terms --month-basis --qian-kun-mutual --state --unit --branch-rule --link --link-question --link-base"
 expect "$commands" ""
 expect "count characters calendar" c
 expect "count characters calendar" --json c
 expect "--json" --js
-expect "--late-zi --longitude" --l  # options may stand before the command
+expect "--late-zi --longitude --link --link-question --link-base" --l  # options may stand before the command
 expect "$commands" --at 2026-12-11 15:30 ""
 expect "-h --help --version $cast --" count 7 -
 expect "--help" count 7 --h

@@ -39,7 +39,7 @@ expect() {
 }
 
 expect "count characters calendar" c
-expect "--late-zi --longitude" --l
+expect "--late-zi --longitude --link --link-question --link-base" --l
 expect "-h" -h
 expect "jsonl csv" journal export --format ""
 expect "csv" journal export --format=c
@@ -47,7 +47,7 @@ expect "next-day" time --late-zi=n
 expect "as-issued modern" calendar 1016-01-30 --terms ""
 expect "modern" time --terms=m
 expect "--years" lunar 辰 12 17 申 --y
-expect "numbers length time count characters houtian lunar calendar journal texts selfcheck help" --reason numbers ""
+expect "numbers length time count characters houtian lunar open calendar journal texts selfcheck help" --reason numbers ""
 expect "北 东北 东 东南 南 西南 西 西北" houtian 老人 ""
 expect "(files:ca)" journal import ca
 expect "(files:j)" --journal=j

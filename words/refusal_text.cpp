@@ -107,4 +107,23 @@ std::string RefusalText(const CastRefusal& refusal, Language language) {
     return {};
 }
 
+std::string CaseLinkFaultText(CaseLinkFault fault, Language language) {
+    switch (fault) {
+        case CaseLinkFault::None:
+            return {};
+        case CaseLinkFault::Empty:
+            return std::string(Translated(language, "没有给出链接"));
+        case CaseLinkFault::NotALink:
+            return std::string(Translated(language, "这不是卦例链接：链接中应有 #c= 及其后的卦例"));
+        case CaseLinkFault::NewVersion:
+            return std::string(
+                Translated(language, "此卦例链接由较新的版本生成，本程序无法读取；请更新本程序"));
+        case CaseLinkFault::TooLong:
+            return std::string(Translated(language, "此卦例链接过长，未予读取"));
+        case CaseLinkFault::Damaged:
+            return std::string(Translated(language, "此卦例链接已损坏或不完整：请重新复制整个链接"));
+    }
+    return {};
+}
+
 }  // namespace meihua

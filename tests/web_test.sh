@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# The page in a real browser: headless chromium loads it from a local server, opens case
+# links that meihua-cast made, and the page's report must be meihua-cast's report of the same
+# case (journal show), byte for byte, in Simplified Chinese and in English, and a link that
+# gives no case must be said as meihua-cast says it; with the server gone after a first visit
+# the page must still open and cast. Skips (77) without the page or chromium.
+#   web_test.sh BUILD
+set -uo pipefail
+build=$1
+page=$build/web
+cast=$build/bin/meihua-cast
+chromium=$(command -v chromium || command -v chromium-browser || true)
+if [[ ! -e $page/sw.js || ! -e $page/meihua.wasm || -z $chromium ]]; then
+    echo "web_test: no page in $page or no chromium: skipped"
+    exit 77
+fi
+work=$(mktemp -d)
+export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
+export TZ=Asia/Shanghai
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+# A static server that lets the browser keep nothing itself (no-store): what works offline
+# works by the service worker.
+python3 -c '
+import functools, http.server, sys
+class NoStore(http.server.SimpleHTTPRequestHandler):
+    def end_headers(self):
+        self.send_header("Cache-Control", "no-store")
+        super().end_headers()
+handler = functools.partial(NoStore, directory=sys.argv[2])
+http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])), handler).serve_forever()
+' "$port" "$page" >"$work/server.log" 2>&1 &
+server=$!
+trap 'kill $server 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 50); do
+    python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/index.html')" 2>/dev/null && break
+    sleep 0.1
+done
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# The text of the element `id` in the page at `url`, as the browser of `locale` shows it.
+page_text() {  # page_text LOCALE URL ID
+    "$chromium" --headless --no-sandbox --disable-gpu --no-first-run \
+        --user-data-dir="$work/profile-$1" --accept-lang="$1" --lang="$1" --virtual-time-budget=15000 \
+        --dump-dom "$2" 2>/dev/null |
+        python3 -c '
+import html, re, sys
+dom = sys.stdin.read()
+m = re.search(r"<[a-z]+[^>]* id=\"" + sys.argv[1] + r"\"[^>]*>(.*?)</(pre|p)>", dom, re.S)
+sys.stdout.write(html.unescape(m.group(1)) if m else "<no element " + sys.argv[1] + ">")' "$3"
+}
+
+# meihua-cast's report of the case of `link`: the case kept, then shown (its id, the time it
+# was kept and its method, the report, then the journal's own rows: matter, verdict ...).
+native_report() {  # native_report LANG LINK
+    local journal=$work/journal-$RANDOM.sqlite3 id
+    id=$(LANG=$1 "$cast" open "$2" --save --journal "$journal" --json | python3 -c 'import json,sys; print(json.load(sys.stdin)["saved"])')
+    LANG=$1 "$cast" journal show "$id" --journal "$journal" | tail -n +4
+}
+
+cases=(
+    "lunar 辰年十二月十七日申时"
+    "time 2026-12-10 09:05:07 --add 3"
+    "numbers 6 4 5 --at 2026-12-11 12:00 --category 出行"
+    "houtian 老人 东南 --at 2026-12-12 06:30"
+    "characters 今日动静如何 --at 2026-12-11 15:30"
+)
+for c in "${cases[@]}"; do
+    # shellcheck disable=SC2086
+    link=$(LANG=C.UTF-8 "$cast" $c --json --link | python3 -c 'import json,sys; print(json.load(sys.stdin)["link"])')
+    code=${link#*#c=}
+    for pair in "zh-CN C.UTF-8" "en-US en_US.UTF-8"; do
+        read -r locale lang <<<"$pair"
+        expected=$(native_report "$lang" "$link")
+        actual=$(page_text "$locale" "http://127.0.0.1:$port/index.html#c=$code" report)
+        # The page's report is the journal's, line for line, up to the journal's own rows.
+        lines=$(($(printf '%s' "$actual" | wc -l) + 1))
+        shown=$(printf '%s\n' "$expected" | head -n "$lines")
+        rest=$(printf '%s\n' "$expected" | tail -n +"$((lines + 1))" | wc -l)
+        if [[ "$actual" != "$shown" || $lines -lt 20 || $rest -gt 4 ]]; then
+            fail "$c under $locale: the page's report differs from meihua-cast's"
+            diff <(printf '%s\n' "$expected") <(printf '%s\n' "$actual") | head -n 10
+        fi
+    done
+done
+
+# Casting through the page's controls, by each method: the page's link is meihua-cast's for
+# the same cast, and its report the same report.
+drive=$(dirname "$0")/web_drive.py
+page_cast() {  # page_cast LOCALE SETTING...: "id=value" words, "now=false" for a checkbox
+    local fill="" word value
+    for word in "${@:2}"; do
+        value=${word#*=}
+        [[ $value == true || $value == false ]] || value="'$value'"
+        fill+="__set('${word%%=*}', $value);"
+    done
+    python3 "$drive" "$chromium" "$work/profile-drive-$1" "$1" "http://127.0.0.1:$port/index.html" \
+        "window.__set = (id, v) => { const e = document.getElementById(id);
+           if (e.type === 'checkbox') e.checked = v; else e.value = v;
+           e.dispatchEvent(new Event('change')); }; 1" \
+        "$fill document.getElementById('go').click();
+         JSON.stringify({report: document.getElementById('report').textContent,
+                         link: document.getElementById('link').value,
+                         ms: document.body.dataset.castMs})"
+}
+at() { echo "now=false date=$1 time=$2"; }
+controls=(
+    "numbers 6 4 5 --at 2026-12-11 12:00|method=numbers $(at 2026-12-11 12:00:00) n1=6 n2=4 n3=5"
+    "length 3 5 --at 2026-12-11 15:30|method=length $(at 2026-12-11 15:30:00) first=3 second=5"
+    "count 16 --at 2026-12-11 12:58:30|method=count $(at 2026-12-11 12:58:30) count=16"
+    "time 2026-12-10 09:05:07 --add 3|method=time $(at 2026-12-10 09:05:07) add=3"
+    "houtian 老人 东南 --at 2026-12-12 06:30|method=houtian $(at 2026-12-12 06:30:00) image=老人 direction=东南"
+    "lunar 辰年十二月十七日申时|method=lunar lunar=辰年十二月十七日申时"
+    "characters 今日动静如何 --at 2026-12-11 15:30|method=characters $(at 2026-12-11 15:30:00) text=今日动静如何"
+)
+for c in "${controls[@]}"; do
+    command=${c%%|*}
+    # shellcheck disable=SC2086
+    link=$(LANG=C.UTF-8 "$cast" $command --json --link | python3 -c 'import json,sys; print(json.load(sys.stdin)["link"])')
+    for pair in "zh-CN C.UTF-8" "en-US en_US.UTF-8"; do
+        read -r locale lang <<<"$pair"
+        read -ra settings <<<"${c#*|}"
+        answer=$(page_cast "$locale" "${settings[@]}")
+        page_link=$(python3 -c 'import json,sys; print(json.loads(sys.argv[1])["link"])' "$answer" 2>/dev/null)
+        report=$(python3 -c 'import json,sys; sys.stdout.write(json.loads(sys.argv[1])["report"])' "$answer" 2>/dev/null)
+        echo "web_test: $command in the page: $(python3 -c 'import json,sys; print(json.loads(sys.argv[1])["ms"])' "$answer" 2>/dev/null) ms"
+        [[ "${page_link#*#c=}" == "${link#*#c=}" ]] ||
+            fail "$command through the controls under $locale: link ${page_link#*#c=}, meihua-cast's ${link#*#c=}"
+        expected=$(native_report "$lang" "$link" | head -n "$(($(printf '%s' "$report" | wc -l) + 1))")
+        [[ -n "$report" && "$report" == "$expected" ]] ||
+            fail "$command through the controls under $locale: the report differs from meihua-cast's"
+    done
+done
+
+# A link that gives no case: the page says why, in the words meihua-cast uses.
+expected=$(LANG=en_US.UTF-8 "$cast" open '#c=9AQEA' 2>&1 >/dev/null | sed 's/^meihua-cast: //; s/; see .*//')
+actual=$(page_text en-US "http://127.0.0.1:$port/index.html#c=9AQEA" error)
+[[ "$actual" == "$expected" ]] || fail "a newer link: the page says \"$actual\", meihua-cast \"$expected\""
+hostile='#c=1%3Cimg%20src=x%20onerror=alert(1)%3E'
+expected=$(LANG=en_US.UTF-8 "$cast" open "$hostile" 2>&1 >/dev/null | sed 's/^meihua-cast: //; s/; see .*//')
+actual=$(page_text en-US "http://127.0.0.1:$port/index.html$hostile" error)
+[[ "$actual" == "$expected" ]] || fail "a damaged link: the page says \"$actual\", meihua-cast \"$expected\""
+
+# Offline: once the page has been opened, its service worker keeps every file, and with the
+# server gone the page opens again and casts.
+link=$(LANG=C.UTF-8 "$cast" lunar 辰年十二月十七日申时 --json --link | python3 -c 'import json,sys; print(json.load(sys.stdin)["link"])')
+url="http://127.0.0.1:$port/index.html#c=${link#*#c=}"
+online=$(page_text en-US "$url" report)
+kill "$server"
+wait "$server" 2>/dev/null
+offline=$(page_text en-US "$url" report)
+[[ -n "$online" && "$offline" == "$online" ]] || fail "with the server gone the page does not cast: \"${offline:0:80}\""
+
+[[ $failures -eq 0 ]] && echo "the page's reports are meihua-cast's, in Simplified Chinese and English, online and offline"
+exit $((failures > 0))

@@ -1,0 +1,236 @@
+// What the page calls: a cast from the page's form, or from a case link, answered as JSON
+// text the page's script reads. Everything a person reads comes from the words layer, as the
+// command line's and the window's do.
+
+#include <emscripten/emscripten.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "calendar/lunar_calendar.h"
+#include "calendar/moment_facts.h"
+#include "calendar/moment_text.h"
+#include "cast/case_link.h"
+#include "cast/cast_flow.h"
+#include "cast/cast_methods.h"
+#include "casting/lunar_cast.h"
+#include "engine/hexagram_name.h"
+#include "i18n/catalogue.h"
+#include "i18n/fill.h"
+#include "i18n/language.h"
+#include "journal/case_conventions.h"
+#include "journal/case_inputs.h"
+#include "reading/matters.h"
+#include "words/cast_report.h"
+#include "words/refusal_text.h"
+#include "words/shown_names.h"
+
+namespace {
+
+using namespace meihua;
+using Json = nlohmann::ordered_json;
+
+char* Answer(const Json& j) {
+    const std::string text = j.dump(-1, ' ', false, Json::error_handler_t::replace);
+    char* out = static_cast<char*>(std::malloc(text.size() + 1));
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return out;
+}
+
+Language LanguageOf(const std::string& code) {
+    return LanguageOfLocaleName(code).value_or(Language::Simplified);
+}
+
+std::string Text(const Json& j, const char* key) {
+    const auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// The moment the page's clock reads: its instant and its wall clock, as the page gives them.
+CastTime NowOf(const Json& j) {
+    CastTime now;
+    const Json& n = j.contains("now") && j["now"].is_object() ? j["now"] : Json::object();
+    if (n.contains("ms") && n["ms"].is_number()) {
+        now.instant = CastInstant(std::chrono::milliseconds(n["ms"].get<long long>()));
+    }
+    const std::optional<GregorianDate> date = ReadDateText(Text(n, "date"));
+    const std::optional<TimeOfDay> time = ReadTimeText(Text(n, "time"));
+    if (date && time) {
+        now.wallClock = {*date, *time};
+    }
+    return now;
+}
+
+// Why a characters cast was refused, in the sentences the command line uses.
+std::string CharactersRefusal(const CharactersCast& cast, Language language) {
+    switch (cast.error) {
+        case CharactersError::None:
+        case CharactersError::BadCorrection:
+            break;
+        case CharactersError::NoHanCharacter:
+            return std::string(Translated(language, "文字中没有可以起卦的汉字"));
+        case CharactersError::TooManyCharacters:
+            return Fill(Translated(language, "文字有 {1} 个汉字；至多 {2} 个可以起卦"),
+                        cast.hanCount, kMaxCastCharacters);
+        case CharactersError::ValueUnknown:
+            for (const Ambiguity& a : cast.ambiguities) {
+                if (a.kind == AmbiguityKind::Split) {
+                    return Fill(Translated(language, "不知 {1} 的左右两部分：请用 --split LEFT,RIGHT 给出其笔画"),
+                                cast.characters[static_cast<std::size_t>(a.index)].character);
+                }
+            }
+            break;
+    }
+    return std::string(Translated(language, "命令行无法读取"));
+}
+
+// The answer for a cast: the chart's five hexagrams, 体's place, the report, the link; or
+// the sentence that says why there is no chart.
+Json Outcome(const CastRequest& request, const CastTime& now, Language language,
+             bool withQuestion) {
+    const CastOutcome o = RunCast(request, now);
+    Json j;
+    if (o.refusal) {
+        j["ok"] = false;
+        j["error"] = RefusalText(o.refusal, language);
+        return j;
+    }
+    if (!o.charted) {
+        j["ok"] = false;
+        j["error"] = o.characters ? CharactersRefusal(*o.characters, language) : std::string();
+        return j;
+    }
+    j["ok"] = true;
+    j["method"] = CastMethodOf(o.request.method).key;
+    j["link"] = CaseLinkCode(o.request, withQuestion);
+    j["question"] = withQuestion && !o.request.reason.empty();
+    j["movingLine"] = o.chart.movingLine;
+    j["ti"] = o.chart.movingLine > 3 ? "lower" : "upper";  // 体 is the trigram without the moving line
+    const CastResult shown = o.ShownChart();
+    Json& hexagrams = j["hexagrams"] = Json::array();
+    for (const ChartHexagram& h : kChartHexagrams) {
+        const Hexagram& hexagram = shown.*h.hexagram;
+        hexagrams.push_back({{"key", h.key},
+                             {"title", std::string(Translated(language, h.title))},
+                             {"name", ShownHexagramName(HexagramName(hexagram), language)},
+                             {"lines", hexagram.Pattern()}});
+    }
+    if (o.characters) {
+        Json& choices = j["choices"] = Json::array();
+        for (const Ambiguity& a : o.characters->ambiguities) {
+            if (a.kind == AmbiguityKind::TraditionalForm) {
+                choices.push_back(
+                    {{"index", a.index},
+                     {"character", o.characters->characters[static_cast<std::size_t>(a.index)].character},
+                     {"forms", a.choices}});
+            }
+        }
+    }
+    j["report"] = CastReportText(o, language);
+    return j;
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void mh_free(char* text) { std::free(text); }
+
+/// A cast from the page's form: {"language", "now": {"ms", "date", "time"}, "method",
+/// "moment": null or {"date", "hour", "minute", "second"}, "inputs" (the journal's inputs:
+/// "count", "text", ... , "lunarText" for a lunar date written out), "conventions" (the
+/// journal's), "matter", "reason", "withQuestion", "forms": [{"index", "form"}]}.
+EMSCRIPTEN_KEEPALIVE char* mh_cast(const char* requestText) {
+    const Json j = Json::parse(requestText, nullptr, false);
+    if (!j.is_object()) {
+        return Answer({{"ok", false}, {"error", ""}});
+    }
+    const Language language = LanguageOf(Text(j, "language"));
+    CastRequest r;
+    r.method = CastMethodFromKey(Text(j, "method")).value_or(CastMethod::Time);
+    if (j.contains("moment") && j["moment"].is_object()) {
+        const Json& m = j["moment"];
+        const std::optional<GregorianDate> date = ReadDateText(Text(m, "date"));
+        r.moment = MomentInput{date.value_or(GregorianDate{}), Text(m, "hour"), Text(m, "minute"),
+                               Text(m, "second")};
+        if (!date) {
+            return Answer({{"ok", false}, {"error", std::string(Translated(language, "链接中的时刻无法读取"))}});
+        }
+    }
+    const Json inputs = j.contains("inputs") ? j["inputs"] : Json::object();
+    const CaseInputs in = CaseInputsFromJson(inputs);
+    r.count = in.count;
+    r.text = in.text;
+    r.firstLength = in.firstLength;
+    r.secondLength = in.secondLength;
+    r.unit = in.unit;
+    r.numbers = in.numbers;
+    r.image = in.image;
+    r.direction = in.direction;
+    r.add = in.add;
+    r.addStrokes = in.addStrokes;
+    if (r.method == CastMethod::Lunar) {
+        const LunarInputParse parsed = ParseLunarCastText(Text(inputs, "lunarText"));
+        if (!parsed.input) {
+            return Answer({{"ok", false},
+                           {"error", RefusalText({.kind = CastRefusal::Kind::LunarIncomplete}, language)}});
+        }
+        r.lunar = parsed.input;
+    }
+    const CaseConventions c =
+        CaseConventionsFromJson(j.contains("conventions") ? j["conventions"] : Json::object());
+    r.conventions = c.calendar;
+    r.reading = c.reading;
+    r.timing = c.timing;
+    r.characters.strokeBasis = c.strokeBasis;
+    r.characters.fourByStrokes = c.fourByStrokes;
+    r.characters.addHour = c.addHour;
+    const Json forms = j.contains("forms") && j["forms"].is_array() ? j["forms"] : Json::array();
+    for (const Json& f : forms) {
+        if (f.is_object() && f.contains("index") && f["index"].is_number_integer()) {
+            r.characters.corrections.push_back(
+                {.character = "", .index = f["index"].get<int>(), .strokes = std::nullopt,
+                 .tone = std::nullopt, .count = std::nullopt, .form = Text(f, "form")});
+        }
+    }
+    r.matter = ParseMatter(Text(j, "matter"));
+    r.reason = Text(j, "reason");
+    const auto withQuestion = j.find("withQuestion");
+    return Answer(Outcome(r, NowOf(j), language,
+                          withQuestion != j.end() && withQuestion->is_boolean() && withQuestion->get<bool>()));
+}
+
+/// The case of a link, as mh_cast answers; {"ok": false, "error"} says why a link gives none.
+EMSCRIPTEN_KEEPALIVE char* mh_open(const char* link, const char* languageCode) {
+    const Language language = LanguageOf(languageCode);
+    const CaseLinkRead read = ReadCaseLink(link);
+    if (!read.request) {
+        return Answer({{"ok", false}, {"error", CaseLinkFaultText(read.fault, language)}});
+    }
+    Json answer = Outcome(*read.request, ClockNow(), language, read.withQuestion);
+    answer["reason"] = read.request->reason;
+    return Answer(answer);
+}
+
+/// The lunar date of a date and time, as the report names it ("丙午年 冬月初二 巳时").
+EMSCRIPTEN_KEEPALIVE char* mh_moment(const char* dateText, const char* timeText,
+                                     const char* languageCode) {
+    const Language language = LanguageOf(languageCode);
+    const std::optional<GregorianDate> date = ReadDateText(dateText);
+    const std::optional<TimeOfDay> time = ReadTimeText(timeText);
+    if (!date || !time) {
+        return Answer({{"ok", false}});
+    }
+    const std::optional<MomentFacts> facts = ComputeMomentFacts({*date, *time});
+    if (!facts) {
+        return Answer({{"ok", false}});
+    }
+    return Answer({{"ok", true},
+                   {"lunar", ShownStemsBranches(facts->pillars.year, language) + " " +
+                                 ShownLunarDate(facts->lunar, language)}});
+}
+
+}  // extern "C"

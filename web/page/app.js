@@ -1,0 +1,287 @@
+// The page: the form, the chart drawn, the report and the case's link. Every cast is made by
+// the module compiled from the program's own core (meihua.js / meihua.wasm); nothing is sent
+// anywhere. Text that comes from outside (a link, what was typed) is only ever set as text.
+'use strict';
+
+const CHROME = {
+  zh_TW: {
+    title: '梅花易數', language: '語言', method: '起卦方法', 'm.time': '時間', 'm.count': '物數',
+    'm.characters': '漢字', 'm.length': '長度', 'm.numbers': '數字', 'm.houtian': '後天',
+    'm.lunar': '農曆', moment: '時刻', now: '現在', date: '日期', time: '時間', count: '物數',
+    text: '文字', first: '前數', second: '後數', upper: '上卦數', lower: '下卦數', moving: '動爻數',
+    image: '所見之物', direction: '來方', lunar: '農曆日期或干支', add: '加數', conventions: '約定',
+    lateZi: '晚子時', sameDay: '屬當日', nextDay: '屬次日', monthBasis: '月令',
+    bySolarTerm: '按節氣', byLunar: '按農曆月', qianKun: '乾坤無互，互其變卦', reason: '所問之事',
+    go: '占測', link: '卦例連結', copy: '複製', withQuestion: '連結帶上所問之事',
+    questionLeft: '連結未帶所問之事。', questionIn: '連結帶有所問之事。', ti: '體', yong: '用',
+    form: '{1} 按', chart: '五卦：本卦、互卦、變卦、錯卦、綜卦',
+  },
+  en: {
+    title: 'Plum Blossom Numerology', language: 'Language', method: 'Method', 'm.time': 'Time',
+    'm.count': 'Count', 'm.characters': 'Characters', 'm.length': 'Lengths', 'm.numbers': 'Numbers',
+    'm.houtian': 'Later Heaven', 'm.lunar': 'Lunar date', moment: 'Moment', now: 'Now', date: 'Date',
+    time: 'Time', count: 'Count', text: 'Text', first: 'First', second: 'Second', upper: 'Upper',
+    lower: 'Lower', moving: 'Moving line', image: 'Image seen', direction: 'Came from',
+    lunar: 'Lunar date or stems and branches', add: 'Added number', conventions: 'Conventions',
+    lateZi: 'Late Zi hour', sameDay: 'same day', nextDay: 'next day', monthBasis: 'Month command',
+    bySolarTerm: 'by solar terms', byLunar: 'by lunar month',
+    qianKun: 'Qian and Kun: mutual of the changed hexagram', reason: 'Question', go: 'Cast',
+    link: 'Case link', copy: 'Copy', withQuestion: 'Put the question in the link',
+    questionLeft: 'The link leaves the question out.', questionIn: 'The link carries the question.',
+    ti: 'Ti', yong: 'Yong', qr: 'QR code of the case link', form: '{1} counted as', chart: 'The five hexagrams: main, mutual, changed, opposite, reversed',
+  },
+};
+const SIMPLIFIED = {
+  questionLeft: '链接未带所问之事。', questionIn: '链接带有所问之事。', ti: '体', yong: '用',
+  qr: '卦例链接的 QR 码',
+  form: '{1} 按', chart: '五卦：本卦、互卦、变卦、错卦、综卦',
+};
+const IMAGES = ['乾', '兑', '离', '震', '巽', '坎', '艮', '坤', '老人', '少女', '牛', '马', '羊', '犬', '鸡', '雉'];
+
+const $ = (id) => document.getElementById(id);
+let module = null;
+let language = 'zh_CN';
+let shown = null;      // the last answer drawn
+let lastCast = null;   // the request it came from, for recasting with a form chosen
+
+function say(key) {
+  const table = CHROME[language];
+  return (table && table[key]) || SIMPLIFIED[key] || null;
+}
+
+function browserLanguage() {
+  for (const tag of navigator.languages || [navigator.language || '']) {
+    const t = tag.toLowerCase();
+    if (t.startsWith('zh-tw') || t.startsWith('zh-hk') || t.startsWith('zh-mo') || t.startsWith('zh-hant')) return 'zh_TW';
+    if (t.startsWith('zh')) return 'zh_CN';
+    if (t.startsWith('en')) return 'en';
+  }
+  return 'en';
+}
+
+function applyChrome() {
+  document.documentElement.lang = { zh_CN: 'zh-CN', zh_TW: 'zh-TW', en: 'en' }[language];
+  for (const node of document.querySelectorAll('[data-t]')) {
+    if (!node.dataset.source) node.dataset.source = node.textContent;
+    node.textContent = say(node.dataset.t) || node.dataset.source;
+  }
+  document.title = say('title') || '梅花易数';
+  $('chart').setAttribute('aria-label', say('chart'));
+}
+
+function call(name, ...args) {
+  const pointer = module.ccall(name, 'number', args.map(() => 'string'), args);
+  const text = module.UTF8ToString(pointer);
+  module.ccall('mh_free', null, ['number'], [pointer]);
+  return JSON.parse(text);
+}
+
+function pad(n) { return String(n).padStart(2, '0'); }
+
+function clockNow() {
+  const d = new Date();
+  return {
+    ms: d.getTime(),
+    date: `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`,
+    time: `${pad(d.getHours())}:${pad(d.getMinutes())}:${pad(d.getSeconds())}`,
+  };
+}
+
+function showFieldsOf(method) {
+  for (const node of document.querySelectorAll('[data-for]')) {
+    node.hidden = !node.dataset.for.split(' ').includes(method);
+  }
+}
+
+function showLunarDate() {
+  const now = $('now').checked;
+  $('date').disabled = now;
+  $('time').disabled = now;
+  const c = now ? clockNow() : { date: $('date').value, time: $('time').value };
+  const time = c.time && c.time.length === 5 ? c.time + ':00' : c.time;
+  const answer = c.date && time ? call('mh_moment', c.date, time, language) : { ok: false };
+  $('lunar-shown').textContent = answer.ok ? answer.lunar : '';
+}
+
+function request(forms) {
+  const method = $('method').value;
+  const r = {
+    language, now: clockNow(), method, inputs: {}, conventions: {
+      lateZi: $('lateZi').value, monthBasis: $('monthBasis').value, qianKunMutual: $('qianKun').checked,
+    },
+    reason: $('reason').value, withQuestion: $('withQuestion').checked, forms: forms || [],
+  };
+  if (!$('now').checked && method !== 'lunar') {
+    const [hour = '', minute = '', second = '00'] = $('time').value.split(':');
+    r.moment = { date: $('date').value, hour, minute, second };
+  }
+  const inputs = r.inputs;
+  if (method === 'count') inputs.count = $('count').value;
+  if (method === 'characters') inputs.text = $('text').value;
+  if (method === 'length') { inputs.firstLength = $('first').value; inputs.secondLength = $('second').value; }
+  if (method === 'numbers') inputs.numbers = [$('n1').value, $('n2').value, $('n3').value];
+  if (method === 'houtian') { inputs.image = $('image').value; inputs.direction = $('direction').value; }
+  if (method === 'lunar') inputs.lunarText = $('lunar').value;
+  if (method === 'time' || method === 'lunar') inputs.add = $('add').value;
+  return r;
+}
+
+const SVG = 'http://www.w3.org/2000/svg';
+function svg(name, attributes, text) {
+  const node = document.createElementNS(SVG, name);
+  for (const [k, v] of Object.entries(attributes)) node.setAttribute(k, v);
+  if (text !== undefined) node.textContent = text;
+  return node;
+}
+
+// The five hexagrams, line 1 at the bottom: the moving line of the main one ringed, 体 and
+// 用 named beside its two trigrams.
+function drawChart(answer) {
+  const width = 110, gap = 14, lineHeight = 14;
+  const box = svg('svg', { viewBox: `0 0 ${5 * width + 20} 170`, xmlns: SVG });
+  answer.hexagrams.forEach((h, n) => {
+    const x0 = n * width + 36;
+    box.append(svg('text', { x: x0 + 35, y: 14, 'text-anchor': 'middle' }, h.title));
+    for (let line = 1; line <= 6; ++line) {
+      const y = 30 + (6 - line) * (lineHeight + 6);
+      const yang = h.lines[line - 1] === '1';
+      const moving = n === 0 && line === answer.movingLine;
+      const cls = moving ? 'moving' : 'line';
+      const fill = moving ? 'var(--accent)' : 'currentColor';
+      if (yang) {
+        box.append(svg('rect', { x: x0, y, width: 70, height: lineHeight, fill, class: cls }));
+      } else {
+        box.append(svg('rect', { x: x0, y, width: 30, height: lineHeight, fill, class: cls }));
+        box.append(svg('rect', { x: x0 + 40, y, width: 30, height: lineHeight, fill, class: cls }));
+      }
+      if (moving) box.append(svg('circle', { cx: x0 + 80, cy: y + lineHeight / 2, r: 4, fill }));
+    }
+    if (n === 0) {
+      const tiUpper = answer.ti === 'upper';
+      box.append(svg('text', { x: x0 - 4, y: 30 + 2 * (lineHeight + 6) - 4, 'text-anchor': 'end' }, tiUpper ? say('ti') : say('yong')));
+      box.append(svg('text', { x: x0 - 4, y: 30 + 5 * (lineHeight + 6) - 4, 'text-anchor': 'end' }, tiUpper ? say('yong') : say('ti')));
+    }
+    box.append(svg('text', { x: x0 + 35, y: 30 + 6 * (lineHeight + 6) + gap, 'text-anchor': 'middle', class: 'name' }, h.name));
+  });
+  box.style.color = 'var(--ink)';
+  $('chart').replaceChildren(box);
+}
+
+// The link as a QR code, drawn from the modules the vendored encoder computes.
+function drawQr(text) {
+  const place = $('qr');
+  if (typeof qrcode !== 'function') { place.replaceChildren(); return; }
+  const qr = qrcode(0, 'M');
+  qr.addData(text);
+  qr.make();
+  const n = qr.getModuleCount();
+  const box = svg('svg', { viewBox: `-4 -4 ${n + 8} ${n + 8}`, 'shape-rendering': 'crispEdges',
+    role: 'img', 'aria-label': say('qr') || '' });
+  box.append(svg('rect', { x: -4, y: -4, width: n + 8, height: n + 8, fill: '#fff' }));
+  let d = '';
+  for (let r = 0; r < n; ++r) for (let c = 0; c < n; ++c) if (qr.isDark(r, c)) d += `M${c} ${r}h1v1h-1z`;
+  box.append(svg('path', { d, fill: '#000' }));
+  place.replaceChildren(box);
+}
+
+function showChoices(answer) {
+  const place = $('choices');
+  place.replaceChildren();
+  for (const c of answer.choices || []) {
+    const label = document.createElement('label');
+    const words = document.createElement('span');
+    words.textContent = (say('form') || '{1}').replace('{1}', c.character);
+    const select = document.createElement('select');
+    select.dataset.index = c.index;
+    for (const form of c.forms) {
+      const option = document.createElement('option');
+      option.textContent = form;
+      select.append(option);
+    }
+    const chosen = (lastCast && lastCast.forms || []).find((f) => f.index === c.index);
+    if (chosen) select.value = chosen.form;
+    select.addEventListener('change', () => {
+      const forms = [...place.querySelectorAll('select')].map((s) => ({ index: Number(s.dataset.index), form: s.value }));
+      show(call('mh_cast', JSON.stringify({ ...lastCast, forms })), { ...lastCast, forms });
+    });
+    label.append(words, select);
+    place.append(label);
+  }
+}
+
+function show(answer, from) {
+  shown = answer;
+  lastCast = from;
+  $('result').hidden = false;
+  $('error').textContent = answer.ok ? '' : answer.error;
+  $('chart').hidden = !answer.ok;
+  $('share').hidden = !answer.ok;
+  $('report').textContent = answer.ok ? answer.report : '';
+  if (!answer.ok) return;
+  drawChart(answer);
+  showChoices(answer);
+  const link = location.href.split('#')[0] + '#c=' + answer.link;
+  $('link').value = link;
+  drawQr(link);
+  $('question-note').textContent = answer.question ? say('questionIn') : (from && from.reason ? say('questionLeft') : '');
+  history.replaceState(null, '', '#c=' + answer.link);
+}
+
+function cast(event) {
+  if (event) event.preventDefault();
+  const r = request();
+  const t0 = performance.now();
+  show(call('mh_cast', JSON.stringify(r)), r);
+  document.body.dataset.castMs = (performance.now() - t0).toFixed(1);
+}
+
+function openLink() {
+  const hash = location.hash;
+  if (!hash.includes('c=')) return false;
+  const t0 = performance.now();
+  const answer = call('mh_open', hash, language);
+  show(answer, null);
+  document.body.dataset.castMs = (performance.now() - t0).toFixed(1);
+  if (answer.ok && answer.reason) $('reason').value = answer.reason;
+  return true;
+}
+
+function start() {
+  language = browserLanguage();
+  $('language').value = language;
+  applyChrome();
+  const c = clockNow();
+  $('date').value = c.date;
+  $('time').value = c.time;
+  for (const word of IMAGES) {
+    const option = document.createElement('option');
+    option.value = word;
+    $('images').append(option);
+  }
+  showFieldsOf($('method').value);
+  $('method').addEventListener('change', () => showFieldsOf($('method').value));
+  $('cast').addEventListener('submit', cast);
+  for (const id of ['now', 'date', 'time']) $(id).addEventListener('change', showLunarDate);
+  $('copy').addEventListener('click', () => navigator.clipboard && navigator.clipboard.writeText($('link').value));
+  $('withQuestion').addEventListener('change', () => { if (shown && shown.ok && lastCast) cast(); });
+  $('language').addEventListener('change', () => {
+    language = $('language').value;
+    applyChrome();
+    showLunarDate();
+    if (lastCast) show(call('mh_cast', JSON.stringify({ ...lastCast, language })), { ...lastCast, language });
+    else if (shown) openLink();
+  });
+  window.addEventListener('hashchange', () => { if (!shown || !location.hash.endsWith(shown.link)) openLink(); });
+  MeihuaModule({ locateFile: (file) => file }).then((m) => {
+    module = m;
+    $('go').disabled = false;
+    showLunarDate();
+    openLink();
+    document.body.dataset.ready = 'true';
+  });
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+  }
+}
+
+start();
