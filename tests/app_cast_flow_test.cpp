@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+
+#include <QAction>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -312,6 +316,40 @@ TEST(AppCastFlowTest, TheWindowAndTheCommandLineKeepAndReopenTheSameCase) {
         }
     }
     ASSERT_TRUE(SaveSettings(AppSettings{}));
+}
+
+// Ctrl+L opens a case link: the clipboard's link is offered, the case is cast again as the
+// command line casts it (its moment and matter the link's), and kept when the user says so.
+TEST(AppCastFlowTest, ACaseLinkOpensTheSameCaseAndIsKeptWhenAsked) {
+    FreshJournal();
+    const Outcome cli = ::RunCast({"--json", "numbers", "3", "7", "6", "--at", "2025-04-10", "09:00",
+                                   "--category", "屋舍", "--link"});
+    ASSERT_EQ(cli.status, 0) << cli.err;
+    const nlohmann::ordered_json cast = nlohmann::ordered_json::parse(cli.out);
+    const QString link = QString::fromStdString(cast["link"].get<std::string>());
+    QApplication::clipboard()->setText(QStringLiteral("  ") + link + QStringLiteral("\n"));
+    WindowFixture f;
+    QString offered;
+    f.window = std::make_unique<MainWindow>(
+        f.table, MainWindowHooks{.now = [&f] { return f.clock; },
+                                 .confirmEmptyReason = [] { return true; },
+                                 .askLink = [&offered](const QString& given) {
+                                     offered = given;
+                                     return given;
+                                 },
+                                 .confirmKeepLinked = [] { return true; }});
+    f.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    f.window->findChild<QAction*>(QStringLiteral("打开卦例链接…"))->trigger();
+    EXPECT_EQ(offered, link);
+    ASSERT_TRUE(f.window->LastCast().has_value());
+    EXPECT_EQ(f.Get<QLabel>(form::kMainNameLabel).text(),
+              QString::fromStdString(cast["hexagrams"]["main"]["name"].get<std::string>()));
+    EXPECT_EQ(f.window->LastCast()->request.matter, Matter::Building);
+    ASSERT_TRUE(test::SettleJournal(*f.window));
+    const std::vector<JournalCase> kept = Journal(JournalPath()).List();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].category, "屋舍");
 }
 
 }  // namespace

@@ -977,6 +977,22 @@ Quit anyway?</translation>
         <source>不能保存到“%1”：这是你保存的经文；未作任何改动。</source>
         <translation>Cannot save to “%1”: it holds the texts you kept; nothing was changed.</translation>
     </message>
+    <message>
+        <source>打开卦例链接…</source>
+        <translation>Open Case Link…</translation>
+    </message>
+    <message>
+        <source>打开卦例链接</source>
+        <translation>Open Case Link</translation>
+    </message>
+    <message>
+        <source>卦例链接（…#c=…）：</source>
+        <translation>Case link (…#c=…):</translation>
+    </message>
+    <message>
+        <source>这是链接中的卦例。保存到起卦记录吗？</source>
+        <translation>This is the case from the link. Keep it in the journal?</translation>
+    </message>
 </context>
 <context>
     <name>OtherCastDialog</name>

@@ -977,6 +977,22 @@
         <source>不能保存到“%1”：这是你保存的经文；未作任何改动。</source>
         <translation>不能儲存到“%1”：這是你儲存的經文；未作任何改動。</translation>
     </message>
+    <message>
+        <source>打开卦例链接…</source>
+        <translation>開啟卦例連結…</translation>
+    </message>
+    <message>
+        <source>打开卦例链接</source>
+        <translation>開啟卦例連結</translation>
+    </message>
+    <message>
+        <source>卦例链接（…#c=…）：</source>
+        <translation>卦例連結（…#c=…）：</translation>
+    </message>
+    <message>
+        <source>这是链接中的卦例。保存到起卦记录吗？</source>
+        <translation>這是連結中的卦例。儲存到起卦記錄嗎？</translation>
+    </message>
 </context>
 <context>
     <name>OtherCastDialog</name>

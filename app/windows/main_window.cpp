@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QToolButton>
+#include <QInputDialog>
 #include <QToolTip>
 #include <array>
 
@@ -39,6 +40,7 @@
 #include "app/windows/report_window.h"
 #include "app/windows/settings_window.h"
 #include "calendar/moment_text.h"
+#include "cast/case_link.h"
 #include "cast/cast_flow.h"
 #include "cast/cast_methods.h"
 #include "engine/cast_result.h"
@@ -327,7 +329,7 @@ void MainWindow::reject() {
 }
 
 void MainWindow::InstallChartActions() {
-    const std::array<ChartCommand, 8> commands = {{
+    const std::array<ChartCommand, 9> commands = {{
         {QT_TR_NOOP("卦象详解"), Qt::CTRL | Qt::Key_I, &MainWindow::OpenReportWindow},
         {QT_TR_NOOP("复制报告"), Qt::CTRL | Qt::Key_C, &MainWindow::CopyReport},
         {QT_TR_NOOP("保存卦图…"), Qt::CTRL | Qt::Key_S, &MainWindow::SaveChartImage},
@@ -336,6 +338,7 @@ void MainWindow::InstallChartActions() {
         {QT_TR_NOOP("其他起卦…"), Qt::CTRL | Qt::Key_G, &MainWindow::OpenOtherCastDialog},
         {QT_TR_NOOP("打印…"), Qt::CTRL | Qt::Key_P, &MainWindow::PrintChart},
         {QT_TR_NOOP("导出 PDF…"), Qt::CTRL | Qt::Key_E, &MainWindow::ExportPdf},
+        {QT_TR_NOOP("打开卦例链接…"), Qt::CTRL | Qt::Key_L, &MainWindow::OpenCaseLink},
     }};
     QWidget& area = m_form.Get<QWidget>(form::kChartArea);
     area.setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -545,6 +548,52 @@ void MainWindow::SaveChartImage() {
                             .arg(QDir::toNativeSeparators(path)),
                         QMessageBox::Ok, this);
         box.exec();
+    }
+}
+
+void MainWindow::OpenCaseLink() {
+    // The clipboard's text is offered when it reads as a case.
+    const QString clipboard = QApplication::clipboard()->text().trimmed();
+    const QString offered =
+        ReadCaseLink(clipboard.toStdString()).request ? clipboard : QString();
+    QString link;
+    if (m_hooks.askLink) {
+        link = m_hooks.askLink(offered);
+    } else {
+        bool ok = false;
+        link = QInputDialog::getText(this, tr("打开卦例链接"), tr("卦例链接（…#c=…）："), QLineEdit::Normal,
+                                     offered, &ok);
+        if (!ok) {
+            link.clear();
+        }
+    }
+    if (link.trimmed().isEmpty()) {
+        return;
+    }
+    const CaseLinkRead read = ReadCaseLink(link.toStdString());
+    if (!read.request) {
+        Warn(this, tr("打开卦例链接"),
+             QString::fromStdString(CaseLinkFaultText(read.fault, AppliedLanguage())));
+        return;
+    }
+    // The link's case, cast again here: its moment and conventions are the link's own.
+    CastOutcome outcome = RunCast(*read.request, CastTimeOf(m_hooks.now()));
+    if (!outcome.charted) {
+        Warn(this, tr("打开卦例链接"), QString::fromStdString(RefusalText(outcome.refusal, AppliedLanguage())));
+        return;
+    }
+    const CastNumbers& numbers = outcome.computation.numbers;
+    DeriveHexagrams(m_table, numbers.upper, numbers.lower, numbers.movingLine);
+    m_shownRecord.reset();
+    ShowCase(outcome);
+    m_lastCaseId.clear();
+    FillForm(outcome.request);
+    const bool keep = m_hooks.confirmKeepLinked
+                          ? m_hooks.confirmKeepLinked()
+                          : QMessageBox::question(this, tr("打开卦例链接"),
+                                                  tr("这是链接中的卦例。保存到起卦记录吗？")) == QMessageBox::Yes;
+    if (keep) {
+        m_lastCaseId = m_journal.Record(*m_lastCast);
     }
 }
 

@@ -42,6 +42,11 @@ struct MainWindowHooks {
     /// Asked before the window ends the program while `waiting` casts are not recorded yet:
     /// true to end it.
     std::function<bool(int waiting)> confirmQuit{};
+    /// Asked for a case link to open, offered `offered` (the clipboard's text when it is a
+    /// link): the link, or an empty text to cancel.
+    std::function<QString(const QString& offered)> askLink{};
+    /// Asked whether to keep a case opened from a link in the journal: true to keep it.
+    std::function<bool()> confirmKeepLinked{};
 };
 
 /// What a screen reader says of each of the five panels, in the order of kChartHexagrams:
@@ -114,6 +119,9 @@ private:
     void ShowChartActionTexts();
     void PrintChart();
     void ExportPdf();
+    /// Ctrl+L: a case link (the clipboard's, or one typed) shown as its case, and kept in the
+    /// journal when the user says so.
+    void OpenCaseLink();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void AfterChartShown();
     void OpenReportWindow();
