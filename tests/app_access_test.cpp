@@ -496,8 +496,10 @@ TEST(AppAccessTest, TheExportedPdfsTextIsTheReport) {
         EXPECT_FALSE(c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF)
             << "a radical in the PDF's text: " << QString(c).toStdString();
     }
-    EXPECT_EQ(Lines(extracted).join(u'\n').toStdString(),
-              Lines(ReportText(window.LastCast())).join(u'\n').toStdString());
+    // The bars and the moving line's mark are painted, not written.
+    QString report = ReportText(window.LastCast());
+    report.remove(u'━').remove(u'◎');
+    EXPECT_EQ(Lines(extracted).join(u'\n').toStdString(), Lines(report).join(u'\n').toStdString());
 
     // The first page has the chart: the main panel's red bars and yellow ground.
     const std::optional<QByteArray> page = RunPoppler(

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -591,8 +592,18 @@ TEST(AppReadingTest, TheAskersStateAndTheUnitRecountTheTiming) {
     auto* unit = report->findChild<QComboBox*>(QStringLiteral("应期单位"));
     ASSERT_TRUE(state != nullptr && unit != nullptr);
     // Every list is wide enough for its longest item: （未分）, not （未分.
+    // Measured by the text field the style leaves beside the arrow, and by the items' advance:
+    // a full-width bracket's blank half counts.
     for (const QComboBox* list : report->findChildren<QComboBox*>()) {
-        EXPECT_GE(list->width(), list->sizeHint().width()) << list->objectName().toStdString();
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        option.rect = list->rect();
+        const QRect field =
+            list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+        for (int i = 0; i < list->count(); ++i) {
+            EXPECT_GE(field.width(), list->fontMetrics().horizontalAdvance(list->itemText(i)))
+                << list->objectName().toStdString() << ": " << list->itemText(i).toStdString();
+        }
     }
     state->setFocus();
     QTest::keyClick(state, Qt::Key_Up);  // 立 → 行

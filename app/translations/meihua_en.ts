@@ -213,6 +213,10 @@
         <source>梅花卦图</source>
         <translation>Plum Blossom chart</translation>
     </message>
+    <message>
+        <source>扫码打开此卦</source>
+        <translation>Scan to open this case</translation>
+    </message>
 </context>
 <context>
     <name>Form</name>
@@ -1261,6 +1265,14 @@ Quit anyway?</translation>
     <message>
         <source>单位(&amp;U)</source>
         <translation>Unit (&amp;U)</translation>
+    </message>
+    <message>
+        <source>复制链接</source>
+        <translation>Copy link</translation>
+    </message>
+    <message>
+        <source>卦例链接二维码</source>
+        <translation>QR code of the case&apos;s link</translation>
     </message>
 </context>
 <context>

@@ -213,6 +213,10 @@
         <source>梅花卦图</source>
         <translation>梅花卦圖</translation>
     </message>
+    <message>
+        <source>扫码打开此卦</source>
+        <translation>掃碼開啟此卦</translation>
+    </message>
 </context>
 <context>
     <name>Form</name>
@@ -1261,6 +1265,14 @@
     <message>
         <source>单位(&amp;U)</source>
         <translation>單位(&amp;U)</translation>
+    </message>
+    <message>
+        <source>复制链接</source>
+        <translation>複製連結</translation>
+    </message>
+    <message>
+        <source>卦例链接二维码</source>
+        <translation>卦例連結二維碼</translation>
     </message>
 </context>
 <context>

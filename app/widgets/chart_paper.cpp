@@ -9,15 +9,18 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "app/forms/form.h"
 #include "app/forms/forms.h"
+#include "app/widgets/case_qr.h"
 #include "app/widgets/chart_image.h"
 #include "app/widgets/fitting_name.h"
 #include "app/window_language.h"
 #include "app/windows/report_window.h"
 #include "engine/hexagram_name.h"
+#include "words/chart_text.h"
 #include "words/shown_names.h"
 #include "render/hexagram_panels.h"
 
@@ -35,6 +38,7 @@ constexpr qreal kPanelTall = 150;
 constexpr qreal kPanelEdge = 2;
 constexpr qreal kReportPixelSize = 13;
 constexpr qreal kGapUnderChart = 24;
+constexpr qreal kQrSize = 120;  // the case's QR code, wide and tall
 
 const QColor kInk(0, 0, 0);
 
@@ -170,48 +174,143 @@ qreal DrawChart(QPainter& painter, const CastResult& chart) {
     return namesTop + 44;
 }
 
-// The columns a monospaced terminal gives one character, as the report counts them: one for
-// ASCII, two for anything else.
-int Columns(char32_t c) { return c < 0x80 ? 1 : 2; }
+// The report on paper is laid out for a CJK monospaced face (TextFace::CjkMono): a Chinese
+// character, a bar and a hexagram symbol take two cells, ASCII one.
+constexpr TextFace kPaperFace = TextFace::CjkMono;
+constexpr char32_t kBar = U'━';
+constexpr char32_t kMovingMark = U'◎';
 
-int Columns(const QString& text) {
-    int columns = 0;
+int Cells(const QString& text) {
+    int cells = 0;
     for (char32_t c : text.toUcs4()) {
-        columns += Columns(c);
+        cells += CellsOf(c, kPaperFace);
     }
-    return columns;
+    return cells;
 }
 
-// A column's width: half a Chinese character, and never narrower than an ASCII one.
-qreal CellWidth(const QFont& font) {
-    const QFontMetricsF metrics(font);
-    return std::max(metrics.horizontalAdvance(QStringLiteral("中")) / 2,
-                    metrics.horizontalAdvance(QStringLiteral("0")));
-}
+// The report's face at one size, as the paper sets it: a cell is half a Chinese character,
+// and the half-width characters (ASCII), which a Chinese face often draws wider than that,
+// are set in the same face narrowed to the cell, so that every column falls on the grid.
+struct ReportFaces {
+    explicit ReportFaces(const QFont& face) : wide(face), narrow(face) {
+        cell = QFontMetricsF(wide).horizontalAdvance(QStringLiteral("中")) / 2;
+        const qreal half = QFontMetricsF(wide).horizontalAdvance(QStringLiteral("0"));
+        if (half > cell && cell > 0) {
+            narrow.setStretch(static_cast<int>(std::lround(100 * cell / half)));
+        }
+    }
+    QFont wide;
+    QFont narrow;
+    qreal cell = 0;
+};
 
-// A stretch of a line without spaces, and the column it starts at.
+// A stretch of a line, the cell it starts at and how many it takes: words without spaces,
+// drawn as text, or the chart's bars and its moving line's mark, painted.
 struct Run {
-    int column = 0;
+    enum class Kind { Text, Bar, Mark };
+    Kind kind = Kind::Text;
+    int cell = 0;
+    int cells = 0;
     QString text;
 };
 
 std::vector<Run> Runs(const QString& line) {
     std::vector<Run> runs;
-    int column = 0;
-    bool inRun = false;
+    int cell = 0;
+    bool open = false;
     for (char32_t c : line.toUcs4()) {
+        const int width = CellsOf(c, kPaperFace);
+        const Run::Kind kind = c == kBar ? Run::Kind::Bar : c == kMovingMark ? Run::Kind::Mark : Run::Kind::Text;
         if (c == U' ') {
-            inRun = false;
-        } else {
-            if (!inRun) {
-                runs.push_back({column, {}});
-                inRun = true;
-            }
+            open = false;
+        } else if (open && runs.back().kind == kind && kind != Run::Kind::Mark) {
+            runs.back().cells += width;
             runs.back().text += QString::fromUcs4(&c, 1);
+        } else {
+            runs.push_back({kind, cell, width, QString::fromUcs4(&c, 1)});
+            open = true;
         }
-        column += Columns(c);
+        cell += width;
     }
     return runs;
+}
+
+// Draws a run of words on the baseline `baseline`, each character in its cells: stretches
+// that the face draws at the report's widths go as they are, a two-cell character in the
+// face, a one-cell one in its narrowed form; a character drawn wider or narrower still (an
+// arrow) stands alone, centred in its cells, so that what follows it keeps its column.
+void DrawWords(QPainter& painter, const Run& run, qreal baseline, const ReportFaces& faces) {
+    const QFontMetricsF wide(faces.wide);
+    const QFontMetricsF narrow(faces.narrow);
+    QString stretch;
+    int stretchCell = run.cell;
+    bool stretchNarrow = false;
+    const auto flush = [&] {
+        if (!stretch.isEmpty()) {
+            painter.setFont(stretchNarrow ? faces.narrow : faces.wide);
+            painter.drawText(QPointF(stretchCell * faces.cell, baseline), stretch);
+            stretch.clear();
+        }
+    };
+    int at = run.cell;
+    for (char32_t c : run.text.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        const int cells = CellsOf(c, kPaperFace);
+        const bool isNarrow = cells == 1;
+        const qreal advance = (isNarrow ? narrow : wide).horizontalAdvance(one);
+        if (std::abs(advance - cells * faces.cell) <= 0.25) {
+            if (!stretch.isEmpty() && stretchNarrow != isNarrow) {
+                flush();
+            }
+            if (stretch.isEmpty()) {
+                stretchCell = at;
+                stretchNarrow = isNarrow;
+            }
+            stretch += one;
+        } else {
+            flush();
+            painter.setFont(isNarrow ? faces.narrow : faces.wide);
+            painter.drawText(QPointF(at * faces.cell + (cells * faces.cell - advance) / 2, baseline), one);
+        }
+        at += cells;
+    }
+    flush();
+}
+
+// Draws one line of the report with its top at `top`: its words at their cells in the
+// report's face, its bars as filled bars and the moving line's mark as a ring, so that the
+// chart in the report lines up on any face and a reader of the PDF finds only its words.
+void DrawReportLine(QPainter& painter, const QString& line, qreal top, const ReportFaces& faces) {
+    const QFontMetricsF metrics(faces.wide);
+    const qreal height = metrics.lineSpacing();
+    const qreal cell = faces.cell;
+    for (const Run& run : Runs(line)) {
+        const qreal left = run.cell * cell;
+        switch (run.kind) {
+        case Run::Kind::Text:
+            DrawWords(painter, run, top + metrics.ascent(), faces);
+            break;
+        case Run::Kind::Bar:
+            // A bar fills its cells but for a gap at each end, half the line's height high.
+            painter.fillRect(QRectF(left + cell * 0.25, top + height * 0.3, run.cells * cell - cell * 0.5, height * 0.4),
+                             kInk);
+            break;
+        case Run::Kind::Mark: {
+            const qreal radius = std::min(run.cells * cell, height) * 0.3;
+            const QPointF centre(left + run.cells * cell / 2, top + height / 2);
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(kInk, radius * 0.3));
+            painter.drawEllipse(centre, radius, radius);
+            painter.setBrush(kInk);
+            painter.setPen(Qt::NoPen);
+            painter.drawEllipse(centre, radius * 0.4, radius * 0.4);
+            painter.restore();
+            break;
+        }
+        }
+    }
 }
 
 }  // namespace
@@ -238,36 +337,53 @@ bool PaintChartPaper(QPagedPaintDevice& device, const CastOutcome& outcome, cons
 
     qreal y = DrawChart(painter, outcome.ShownChart()) + kGapUnderChart;
 
-    const QStringList lines = ReportText(outcome, TextFace::Terminal, record).split(u'\n');
+    const QStringList lines = ReportText(outcome, kPaperFace, record).split(u'\n');
     int widest = 0;
     for (const QString& line : lines) {
-        widest = std::max(widest, Columns(line));
+        widest = std::max(widest, Cells(line));
     }
     // The report lines up its columns counting a Chinese character as two ASCII ones; the
-    // face need not draw them so, so each run of text starts at its own column. The size
-    // is the default, or smaller where the widest line would not fit the width.
+    // face need not draw them so, so each run of text starts at its own cell. The size is
+    // the default, or smaller where the widest line would not fit the width.
     QFont font = PaperReportFont();
-    qreal cell = CellWidth(font);
-    if (widest > 0 && widest * cell > kPageUnits) {
+    if (const qreal cell = ReportFaces(font).cell; widest > 0 && widest * cell > kPageUnits) {
         font.setPixelSize(
             std::max(6, static_cast<int>(font.pixelSize() * kPageUnits / (widest * cell))));
-        cell = CellWidth(font);
     }
-    const QFontMetricsF metrics(font);
-    const qreal lineHeight = metrics.lineSpacing();
-    painter.setFont(font);
+    const ReportFaces faces(font);
+    const qreal lineHeight = QFontMetricsF(font).lineSpacing();
     painter.setPen(kInk);
+    const auto room = [&](qreal height) {
+        if (y + height <= pageHeight) {
+            return true;
+        }
+        y = 0;
+        return device.newPage();
+    };
     for (const QString& line : lines) {
-        if (y + lineHeight > pageHeight) {
-            if (!device.newPage()) {
+        if (!room(lineHeight)) {
+            return false;
+        }
+        DrawReportLine(painter, line, y, faces);
+        y += lineHeight;
+    }
+
+    // The case's link as a QR code under the report, so that a phone's camera opens the
+    // same case; the caption is drawn as outlines, leaving the PDF's text the report's.
+    if (outcome.charted) {
+        const QImage code = QrCode(CaseLinkOf(outcome));
+        if (!code.isNull()) {
+            const QFont caption = ChartFont(11, false);
+            const qreal height = kQrSize + 22;
+            if (!room(kGapUnderChart + height)) {
                 return false;
             }
-            y = 0;
+            y += kGapUnderChart;
+            PaintQrCode(painter, code, QRectF(0, y, kQrSize, kQrSize));
+            DrawOutlinedText(painter, QRectF(0, y + kQrSize + 2, kQrSize, 18),
+                             QCoreApplication::translate("ChartPaper", "扫码打开此卦"), caption, kInk);
+            painter.setPen(kInk);
         }
-        for (const Run& run : Runs(line)) {
-            painter.drawText(QPointF(run.column * cell, y + metrics.ascent()), run.text);
-        }
-        y += lineHeight;
     }
     return painter.end();
 }

@@ -19,9 +19,10 @@ QFont PaperReportFont();
 /// Paints the chart of `outcome` on `device`, page by page: the five panels as the window
 /// draws them, each hexagram's name and title under its panel, 体 and 用 marked beside the
 /// main hexagram's trigrams, then the report (ReportText) line by line over as many pages as
-/// it takes. The chart's own writing is drawn as outlines, so that the only text on the
-/// paper, the one a PDF reader copies or searches, is the report's. False when the device
-/// could not be painted on.
+/// it takes, its bars and the moving line's mark painted in its columns, and last the case's
+/// link as a QR code. The chart's own writing is drawn as outlines, so that the only text on
+/// the paper, the one a PDF reader copies or searches, is the report's words. False when the
+/// device could not be painted on.
 /// The report ends with `record`, the case's kept signs, judgement and verdict, when given.
 bool PaintChartPaper(QPagedPaintDevice& device, const CastOutcome& outcome,
                      const JournalCase* record = nullptr);

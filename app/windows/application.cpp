@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOptionComboBox>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -71,6 +73,32 @@ public:
             return;
         }
         QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    // A box sized to its items (QComboBox::AdjustToContents) has room for the longest of them
+    // beside its arrow. Qt measures the items by their ink, which leaves out the blank half
+    // of a full-width bracket, and Fusion's size is meant for the list drawn as a menu: the
+    // text field came out narrower than the text ("（未分" for （未分）).
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
+                           const QWidget* widget) const override {
+        QSize size = QProxyStyle::sizeFromContents(type, option, contents, widget);
+        const auto* box = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+        const auto* combo = qobject_cast<const QComboBox*>(widget);
+        if (type != CT_ComboBox || box == nullptr || combo == nullptr ||
+            combo->sizeAdjustPolicy() != QComboBox::AdjustToContents) {
+            return size;
+        }
+        int widest = contents.width();
+        for (int i = 0; i < combo->count(); ++i) {
+            const int icon = combo->itemIcon(i).isNull() ? 0 : combo->iconSize().width() + 4;
+            widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)) + icon);
+        }
+        QStyleOptionComboBox sized = *box;
+        sized.rect = QRect(QPoint(0, 0), size);
+        const QRect field = subControlRect(CC_ComboBox, &sized, SC_ComboBoxEditField, widget);
+        constexpr int kTextMargin = 4;  // the label's own inset within the field
+        size.rwidth() += std::max(0, widest + kTextMargin - field.width());
+        return size;
     }
 
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,

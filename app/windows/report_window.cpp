@@ -15,6 +15,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "app/widgets/case_qr.h"
 #include "app/widgets/window_size.h"
 #include "words/warning_text.h"
 #include "app/window_language.h"
@@ -79,6 +80,7 @@ ReportWindow::ReportWindow(QWidget* parent, std::function<void()> saveImage)
       m_state(new QComboBox(this)),
       m_unit(new QComboBox(this)),
       m_matter(new QComboBox(this)),
+      m_code(new QLabel(this)),
       m_saveImage(std::move(saveImage)) {
     setWindowTitle(tr("卦象详解"));
     setObjectName(QStringLiteral("卦象详解"));
@@ -166,8 +168,25 @@ ReportWindow::ReportWindow(QWidget* parent, std::function<void()> saveImage)
     buttons->addWidget(save);
     buttons->addStretch();
     buttons->addWidget(close);
+    // The case's link as a QR code beside the report, for a phone's camera, and a button
+    // that copies the link itself.
+    m_code->setObjectName(QStringLiteral("卦例二维码"));
+    m_code->setAccessibleName(tr("卦例链接二维码"));
+    m_code->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_copyLink = new QPushButton(tr("复制链接"), this);  // after the row below, in the tab order too
+    m_copyLink->setObjectName(QStringLiteral("复制链接"));
+    m_copyLink->setAutoDefault(false);
+    connect(m_copyLink, &QPushButton::clicked, this,
+            [this] { QApplication::clipboard()->setText(m_link); });
+    auto* side = new QVBoxLayout;
+    side->addWidget(m_code);
+    side->addWidget(m_copyLink);
+    side->addStretch();
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_text, 1);
+    top->addLayout(side);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_text);
+    layout->addLayout(top);
     layout->addLayout(buttons);
 
     // The window's own keys: the read-only text leaves Ctrl+C to them, so that it copies the
@@ -225,7 +244,19 @@ void ReportWindow::Refresh() {
     const JournalCase* record = m_record ? &*m_record : nullptr;
     m_copyText = ReportText(m_outcome, TextFace::Terminal, record);
     m_text->setPlainText(ReportText(m_outcome, TextFace::CjkMono, record));
+
+    // The link follows the case's conventions as the lists set them; the question stays out.
+    m_link = m_outcome && m_outcome->charted ? CaseLinkOf(*m_outcome) : QString();
+    const QImage code = m_link.isEmpty() ? QImage() : QrCode(m_link);
+    constexpr int kModule = 4;  // screen pixels a module: a phone reads it from the screen
+    m_code->setPixmap(code.isNull() ? QPixmap()
+                                    : QPixmap::fromImage(code.scaled(code.size() * kModule)));
+    m_code->setToolTip(m_link);
+    m_code->setVisible(!code.isNull());
+    m_copyLink->setEnabled(!m_link.isEmpty());
 }
+
+QString ReportWindow::Link() const { return m_link; }
 
 void ReportWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {

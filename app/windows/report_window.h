@@ -9,7 +9,9 @@
 #include "words/chart_text.h"
 
 class QComboBox;
+class QLabel;
 class QPlainTextEdit;
+class QPushButton;
 
 namespace meihua {
 
@@ -30,6 +32,7 @@ QString WarningsText(const CastOutcome& outcome);
 /// the text choose how 应期 is counted: the asker's state (问者 行/立/坐/卧, 立 at first)
 /// and the unit (日/月/年); they stay for the charts that follow. A third, 事类, reads the chart
 /// by a matter (（未分）: the general reading); it shows the matter each chart was cast with.
+/// Beside the text, the case's link as a QR code, and 复制链接 to copy it.
 class ReportWindow : public QDialog {
     Q_OBJECT
 
@@ -45,6 +48,10 @@ public:
     /// The whole report as it is copied: laid out as the command line lays it out (the window
     /// shows the same lines with its bars and symbols spaced for its face).
     QString Text() const;
+
+    /// The link of the case shown (CaseLinkOf), which the QR code beside the report carries;
+    /// empty when no chart is shown.
+    QString Link() const;
 
     /// The 应期 options the lists hold.
     TimingOptions Timing() const;
@@ -72,6 +79,9 @@ private:
     QComboBox* m_state;
     QComboBox* m_unit;
     QComboBox* m_matter;
+    QLabel* m_code;
+    QPushButton* m_copyLink = nullptr;
+    QString m_link;
     std::function<void(std::optional<Matter>)> m_matterChosen;
     std::function<void(const TimingOptions&)> m_timingChosen;
     std::optional<CastOutcome> m_outcome;
