@@ -897,25 +897,39 @@ QString TimingLine(const QString& report) {
 
 // 问者 and 单位 chosen in the report are the case's conventions: the journal keeps them, and
 // the case reopened from it reads its 应期 by them; the copy says what the report says.
+// Chosen, with the matter, while the cast itself still waits for another program's lock,
+// they are kept once it goes.
 TEST(AppJournalTest, TheTimingChosenInTheReportIsKeptWithItsCase) {
     const fs::path file = FreshJournal();
     WindowFixture f;
+    f.window->journal().SetBusyTimeout(std::chrono::milliseconds(200));
+    CastByLength(f, "2", "4", QStringLiteral("先"));  // the journal exists
+    std::optional<JournalLock> lock(file);
+    ASSERT_TRUE(lock->locked());
     CastByLength(f, "3", "5", QStringLiteral("问归期"));
     QTest::keyClick(f.window.get(), Qt::Key_I, Qt::ControlModifier);
     auto* report = f.window->findChild<ReportWindow*>(QStringLiteral("卦象详解"));
     ASSERT_NE(report, nullptr);
     auto& state = In<QComboBox>(report, u"问者");
     auto& unit = In<QComboBox>(report, u"应期单位");
+    auto& matter = In<QComboBox>(report, u"事类");
     state.setCurrentIndex(state.findData(static_cast<int>(AskerState::Lying)));
     unit.setCurrentIndex(unit.findData(static_cast<int>(TimingUnit::Month)));
+    matter.setCurrentIndex(matter.findData(static_cast<int>(Matter::Journey)));
     const QString chosen = TimingLine(report->Text());
     EXPECT_TRUE(chosen.contains(QStringLiteral("问者卧")) && chosen.contains(QStringLiteral("月")))
         << chosen.toStdString();
     QApplication::clipboard()->clear();
     QTest::keyClick(f.window.get(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(TimingLine(QApplication::clipboard()->text()), chosen);
+    ASSERT_TRUE(lock->Release());
+    lock.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(f.window->journal().unrecorded() + f.window->journal().unsavedNoteCases(),
+                              0, 15000);
     ASSERT_TRUE(test::SettleJournal(*f.window));
     const JournalCase kept = Journal(file).List().front();
+    EXPECT_EQ(kept.reason, "问归期");
+    EXPECT_EQ(kept.category, "出行");
     EXPECT_EQ(CaseConventionsFromJson(nlohmann::ordered_json::parse(kept.conventions)).timing,
               (TimingOptions{.state = AskerState::Lying, .unit = TimingUnit::Month}));
 
