@@ -304,11 +304,6 @@ int CaseJournal::unsavedNoteCases() const {
     return static_cast<int>(cases.size());
 }
 
-bool CaseJournal::NotesWaiting(const std::string& id) const {
-    return std::any_of(m_waiting.begin(), m_waiting.end(),
-                       [&](const Waiting& w) { return !w.cast && w.id == id; });
-}
-
 bool CaseJournal::unrecordedShown() const {
     const auto cast = std::find_if(m_waiting.begin(), m_waiting.end(),
                                    [](const Waiting& w) { return w.cast.has_value(); });

@@ -68,14 +68,11 @@ public:
     /// How many cases have edits of their notes waiting to be stored.
     int unsavedNoteCases() const;
 
-    /// True while an edit of the case `id` waits to be stored.
-    bool NotesWaiting(const std::string& id) const;
-
     /// True when a cast has waited long enough to be worth showing (a failure, or a second).
     bool unrecordedShown() const;
 
     /// How long the journal's thread waits for another program's lock before a job fails
-    /// (kJournalBusyTimeout unless set); for the jobs posted after this call.
+    /// (a second unless set: what fails is tried again); for the jobs posted after this call.
     void SetBusyTimeout(std::chrono::milliseconds timeout);
 
     /// Tries what waits again now.
