@@ -19,6 +19,7 @@
 #include "i18n/catalogue.h"
 #include "i18n/phrase.h"
 #include "journal/journal_stats.h"
+#include "reading/timing.h"
 
 namespace meihua {
 
@@ -135,6 +136,10 @@ struct JournalNotes {
     enum class InWindow { Yes, No, Unknown };
     std::optional<InWindow> inWindow{};
     std::optional<std::vector<JournalOmen>> omens{};
+    /// The asker's state, the unit and the branch rule the case's 应期 is read by, as chosen
+    /// for it after the cast: written into its conventions ("askerState", "timingUnit",
+    /// "branchRule", left out when the default), its other conventions kept as they are.
+    std::optional<TimingOptions> timing{};
 };
 
 /// The verdicts a case may hold; only the first three count in statistics.

@@ -308,6 +308,25 @@ std::optional<std::string> CanonicalJson(const std::string& text, bool array) {
     return value.dump();
 }
 
+// The conventions' text with the 应期 choices set as CaseConventionsToJson writes them (a
+// default left out); its other members stay as they were, in their order.
+std::string WithTiming(const std::string& conventions, const TimingOptions& timing) {
+    ordered_json j = ordered_json::parse(conventions, nullptr, false);
+    if (!j.is_object()) j = ordered_json::object();
+    const TimingOptions defaults{};
+    const auto set = [&j](const char* key, bool isDefault, std::string_view value) {
+        if (isDefault) {
+            j.erase(key);
+        } else {
+            j[key] = std::string(value);
+        }
+    };
+    set("askerState", timing.state == defaults.state, AskerStateKey(timing.state));
+    set("timingUnit", timing.unit == defaults.unit, TimingUnitKey(timing.unit));
+    set("branchRule", timing.branchRule == defaults.branchRule, BranchRuleKey(timing.branchRule));
+    return j.dump();
+}
+
 }  // namespace
 
 std::optional<Phrase> Normalise(JournalCase& c, JournalTime now) {
@@ -460,6 +479,7 @@ bool Journal::UpdateNotes(std::string_view id, const JournalNotes& notes) {
             c.inWindow = c.windowFrom <= day && day <= c.windowTo;
         }
         if (notes.omens) c.omens = *notes.omens;
+        if (notes.timing) c.conventions = WithTiming(c.conventions, *notes.timing);
         // The judgement first: one written in the same breath as the verdict came before it.
         if (notes.judgement) {
             const std::string text = Trimmed(*notes.judgement);
@@ -484,7 +504,7 @@ bool Journal::UpdateNotes(std::string_view id, const JournalNotes& notes) {
             "UPDATE cases SET signs = ?2, outcome = ?3, outcome_at = ?4, notes = ?5, "
             "updated_at = ?6, judgement = ?7, judgement_at = ?8, judgement_history = ?9, "
             "frozen_at = ?10, category = ?11, verdict = ?12, window_from = ?13, "
-            "window_to = ?14, in_window = ?15, omens = ?16 WHERE id = ?1");
+            "window_to = ?14, in_window = ?15, omens = ?16, conventions = ?17 WHERE id = ?1");
         s.Bind(1, c.id)
             .Bind(2, c.signs)
             .Bind(3, c.outcome)
@@ -498,7 +518,8 @@ bool Journal::UpdateNotes(std::string_view id, const JournalNotes& notes) {
             .Bind(12, c.verdict)
             .Bind(13, c.windowFrom)
             .Bind(14, c.windowTo)
-            .Bind(16, OmensText(c.omens));
+            .Bind(16, OmensText(c.omens))
+            .Bind(17, c.conventions);
         if (c.frozenAt) {
             s.Bind(10, Millis(*c.frozenAt));
         } else {

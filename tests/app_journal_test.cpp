@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QToolTip>
 #include <atomic>
@@ -46,6 +47,7 @@
 #include "app_test_support.h"
 #include "cli_run.h"
 #include "engine/hexagram_name.h"
+#include "journal/case_conventions.h"
 #include "journal/cast_case.h"
 #include "journal/journal.h"
 
@@ -800,7 +802,15 @@ TEST(AppJournalTest, TheJudgementIsFrozenByTheVerdictAndSignsAreAListJudgedAgain
 // its report at once, and the main window's copy, print and PDF read the same report.
 TEST(AppJournalTest, TheRecordOfTheCaseShownEndsItsReportEverywhere) {
     FreshJournal();
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("问病.pdf"));
     WindowFixture f;
+    f.window = std::make_unique<MainWindow>(
+        f.table, MainWindowHooks{.now = [&f] { return f.clock; },
+                                 .confirmEmptyReason = [] { return true; },
+                                 .choosePdfPath = [&pdf] { return pdf; }});
+    f.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
     CastByLength(f, "3", "5", QStringLiteral("问病"));
     QTest::keyClick(f.window.get(), Qt::Key_I, Qt::ControlModifier);
     auto* report = f.window->findChild<ReportWindow*>(QStringLiteral("卦象详解"));
@@ -833,6 +843,17 @@ TEST(AppJournalTest, TheRecordOfTheCaseShownEndsItsReportEverywhere) {
     f.Get<QWidget>(form::kCastButton).setFocus();
     QTest::keyClick(&f.Get<QWidget>(form::kCastButton), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), text);
+    QTest::keyClick(&f.Get<QWidget>(form::kCastButton), Qt::Key_E, Qt::ControlModifier);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
+                                                  QStringLiteral("-")});
+    if (pdftotext.waitForFinished(30000) && pdftotext.exitCode() == 0) {
+        const QString paper = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        EXPECT_TRUE(paper.contains(QStringLiteral("鹊鸣")) && paper.contains(QStringLiteral("七日可愈")))
+            << paper.toStdString();
+    } else {
+        ADD_FAILURE() << "pdftotext (poppler-utils) did not read " << pdf.toStdString();
+    }
     // A new cast has no record yet.
     CastByLength(f, "2", "4", QStringLiteral("问财"));
     EXPECT_EQ(report->Text().indexOf(QStringLiteral("七日可愈")), -1);
@@ -864,6 +885,126 @@ TEST(AppJournalTest, AMatterChosenInTheReportIsKeptWithItsCase) {
     f.window->OpenCase(kept);
     EXPECT_EQ(matter.currentData().toInt(), static_cast<int>(Matter::Illness));
     EXPECT_TRUE(report->Text().contains(QStringLiteral("虽药无功")));
+}
+
+// The report's line that names the asker's state: its 应期.
+QString TimingLine(const QString& report) {
+    for (const QString& line : report.split(u'\n')) {
+        if (line.contains(QStringLiteral("问者"))) return line;
+    }
+    return {};
+}
+
+// 问者 and 单位 chosen in the report are the case's conventions: the journal keeps them, and
+// the case reopened from it reads its 应期 by them; the copy says what the report says.
+// Chosen, with the matter, while the cast itself still waits for another program's lock,
+// they are kept once it goes.
+TEST(AppJournalTest, TheTimingChosenInTheReportIsKeptWithItsCase) {
+    const fs::path file = FreshJournal();
+    WindowFixture f;
+    f.window->journal().SetBusyTimeout(std::chrono::milliseconds(200));
+    CastByLength(f, "2", "4", QStringLiteral("先"));  // the journal exists
+    std::optional<JournalLock> lock(file);
+    ASSERT_TRUE(lock->locked());
+    CastByLength(f, "3", "5", QStringLiteral("问归期"));
+    QTest::keyClick(f.window.get(), Qt::Key_I, Qt::ControlModifier);
+    auto* report = f.window->findChild<ReportWindow*>(QStringLiteral("卦象详解"));
+    ASSERT_NE(report, nullptr);
+    auto& state = In<QComboBox>(report, u"问者");
+    auto& unit = In<QComboBox>(report, u"应期单位");
+    auto& matter = In<QComboBox>(report, u"事类");
+    state.setCurrentIndex(state.findData(static_cast<int>(AskerState::Lying)));
+    unit.setCurrentIndex(unit.findData(static_cast<int>(TimingUnit::Month)));
+    matter.setCurrentIndex(matter.findData(static_cast<int>(Matter::Journey)));
+    const QString chosen = TimingLine(report->Text());
+    EXPECT_TRUE(chosen.contains(QStringLiteral("问者卧")) && chosen.contains(QStringLiteral("月")))
+        << chosen.toStdString();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(f.window.get(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(TimingLine(QApplication::clipboard()->text()), chosen);
+    ASSERT_TRUE(lock->Release());
+    lock.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(f.window->journal().unrecorded() + f.window->journal().unsavedNoteCases(),
+                              0, 15000);
+    ASSERT_TRUE(test::SettleJournal(*f.window));
+    const JournalCase kept = Journal(file).List().front();
+    EXPECT_EQ(kept.reason, "问归期");
+    EXPECT_EQ(kept.category, "出行");
+    EXPECT_EQ(CaseConventionsFromJson(nlohmann::ordered_json::parse(kept.conventions)).timing,
+              (TimingOptions{.state = AskerState::Lying, .unit = TimingUnit::Month}));
+
+    // Another case shown, then the kept one reopened: its report reads by its own choice.
+    CastByLength(f, "4", "2", QStringLiteral("另问"));
+    state.setCurrentIndex(state.findData(static_cast<int>(AskerState::Walking)));
+    ASSERT_TRUE(test::SettleJournal(*f.window));
+    f.window->OpenCase(kept);
+    EXPECT_EQ(TimingLine(report->Text()), chosen);
+    EXPECT_EQ(state.currentData().toInt(), static_cast<int>(AskerState::Lying));
+}
+
+// What the user gives the journal waits in one queue: under another program's write lock a
+// cast and a note typed in the journal window make one question as the program is asked to
+// end. 否 keeps both, and both are stored once the lock goes; 是 ends it within two seconds,
+// with the journal's own busy timeout.
+TEST(AppJournalTest, QuittingUnderALockAsksOnceForTheCastsAndNotesWaiting) {
+    const fs::path file = FreshJournal();
+    auto f = std::make_unique<WindowFixture>();
+    CastByLength(*f, "3", "5", QStringLiteral("甲"));
+    QWidget* journal = OpenJournalWindow(*f);
+    ASSERT_NE(journal, nullptr);
+    Choose(journal, 0);
+    auto& notes = In<QPlainTextEdit>(journal, u"笔记");
+    const auto typeNote = [&](const QString& text) {
+        journal->activateWindow();
+        notes.setFocus();
+        notes.setPlainText(text);
+    };
+    const auto escape = [&](QMessageBox::StandardButton answer) {
+        QString asked;
+        test::ModalWatcher watcher([&](QDialog& dialog) {
+            auto* box = qobject_cast<QMessageBox*>(&dialog);
+            if (box == nullptr) return;
+            asked = box->text();
+            box->button(answer)->click();
+        });
+        f->window->activateWindow();
+        QTest::keyClick(f->window.get(), Qt::Key_Escape);
+        EXPECT_EQ(watcher.opened(), 1);
+        return asked;
+    };
+    {
+        JournalLock lock(file);
+        ASSERT_TRUE(lock.locked());
+        typeNote(QStringLiteral("锁中所记"));
+        f->Get<QLineEdit>(form::kFirstLengthEdit).setText(QStringLiteral("4"));
+        f->Get<QLineEdit>(form::kReasonEdit).setText(QStringLiteral("乙"));
+        f->Click(form::kCastButton);
+        const QString asked = escape(QMessageBox::No);
+        EXPECT_TRUE(asked.startsWith(QStringLiteral("2 项尚未写入起卦记录（起卦 1 条，笔记 1 条）")))
+            << asked.toStdString();
+        EXPECT_TRUE(f->window->isVisible());
+        ASSERT_TRUE(lock.Release());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(f->window->journal().unrecorded() + f->window->journal().unsavedNoteCases(),
+                              0, 15000);
+    ASSERT_TRUE(test::SettleJournal(*f->window));
+    const std::vector<JournalCase> kept = Journal(file).List();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].reason, "乙");
+    EXPECT_EQ(kept[1].notes, "锁中所记");
+    EXPECT_FALSE(notes.property("unsaved").toBool());
+
+    JournalLock lock(file);
+    ASSERT_TRUE(lock.locked());
+    typeNote(QStringLiteral("再记"));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(escape(QMessageBox::Yes).startsWith(QStringLiteral("1 项")));
+    EXPECT_FALSE(f->window->isVisible());
+    f.reset();  // the program ends
+    EXPECT_LT(clock.elapsed(), 2000);
+    ASSERT_TRUE(lock.Release());
+    EXPECT_EQ(Journal(file).Count(), 2) << "the journal is whole";
 }
 
 }  // namespace

@@ -572,9 +572,18 @@ TEST(AppReadingTest, SettingsImportTheTextsTheReportShowsThemAndRemoveForgetsThe
                                                "          变卦 咸：假卦辞乙。\n")))
         << report->Text().toStdString();
 
+    // Removed, or imported again, the texts leave or reach the open report at once.
     settings->show();
     QTest::mouseClick(&Control<QPushButton>(*settings, u"删除经文"), Qt::LeftButton);
     EXPECT_EQ(Control<QLabel>(*settings, u"经文状态").text(), QStringLiteral("尚未导入经文。"));
+    EXPECT_FALSE(report->Text().contains(QStringLiteral("经文      ")));
+    {
+        ModalWatcher watcher([](QDialog&) {});
+        QTest::mouseClick(&Control<QPushButton>(*settings, u"导入经文"), Qt::LeftButton);
+    }
+    EXPECT_TRUE(report->Text().contains(QStringLiteral("经文      本卦 革：假卦辞甲。\n")))
+        << report->Text().toStdString();
+    QTest::mouseClick(&Control<QPushButton>(*settings, u"删除经文"), Qt::LeftButton);
     CastGuanMei(f);
     EXPECT_FALSE(report->Text().contains(QStringLiteral("经文      ")));
 }

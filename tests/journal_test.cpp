@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "journal/case_conventions.h"
 #include "journal/journal_json.h"
 
 namespace meihua {
@@ -275,6 +276,28 @@ TEST_F(JournalTest, AddGetUpdateDelete) {
     EXPECT_FALSE(j.Delete(added.id));
     EXPECT_FALSE(j.UpdateNotes(added.id, {.notes = "x"}));
     EXPECT_EQ(j.Count(), 0);
+}
+
+// The asker's state and the unit chosen after the cast are the case's conventions: written
+// into them beside what they held, left out again when back to the defaults, and carried by
+// the export.
+TEST_F(JournalTest, TimingChosenLaterIsKeptInTheCasesConventions) {
+    Journal j(m_dir / "j.sqlite3");
+    const JournalCase added = j.Add(FullCase("问行期"));
+    const TimingOptions lying{.state = AskerState::Lying, .unit = TimingUnit::Month};
+    ASSERT_TRUE(j.UpdateNotes(added.id, {.notes = "记", .timing = lying}));
+    const JournalCase chosen = *j.Get(added.id);
+    EXPECT_EQ(chosen.conventions,
+              R"({"yearFrom":"立春","moving":"total","askerState":"lying","timingUnit":"month"})");
+    EXPECT_EQ(chosen.notes, "记");
+    EXPECT_EQ(CaseConventionsFromJson(nlohmann::ordered_json::parse(chosen.conventions)).timing, lying);
+    std::ostringstream line;
+    j.ExportJsonLines(line);
+    EXPECT_EQ(nlohmann::json::parse(line.str())["conventions"]["askerState"], "lying");
+
+    ASSERT_TRUE(j.UpdateNotes(added.id, {.timing = TimingOptions{}}));
+    EXPECT_EQ(j.Get(added.id)->conventions, R"({"yearFrom":"立春","moving":"total"})");
+    EXPECT_EQ(j.Get(added.id)->notes, "记") << "the other notes stay";
 }
 
 TEST_F(JournalTest, RefusesCasesItCannotKeep) {

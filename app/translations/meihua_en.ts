@@ -827,10 +827,10 @@ Question: %6</translation>
         <translation>Quit</translation>
     </message>
     <message>
-        <source>还有 %1 条起卦尚未写入起卦记录。退出时会再试一次，仍写不进的将不再保存。
-确定退出吗？</source>
-        <translation>Casts not yet in the journal: %1. Quitting tries once more; those that still cannot be written are lost.
-Quit anyway?</translation>
+        <source>%1 项尚未写入起卦记录（起卦 %2 条，笔记 %3 条）。
+退出时会再试一次，仍写不进的将不再保存。确定退出吗？</source>
+        <translation>%1 items are not yet in the journal (casts: %2, cases with edited notes: %3).
+Quitting tries once more; those that still cannot be written are lost. Quit anyway?</translation>
     </message>
     <message>
         <source>卦象详解</source>

@@ -827,10 +827,10 @@
         <translation>退出</translation>
     </message>
     <message>
-        <source>还有 %1 条起卦尚未写入起卦记录。退出时会再试一次，仍写不进的将不再保存。
-确定退出吗？</source>
-        <translation>還有 %1 條起卦尚未寫入起卦記錄。退出時會再試一次，仍寫不進的將不再儲存。
-確定退出嗎？</translation>
+        <source>%1 项尚未写入起卦记录（起卦 %2 条，笔记 %3 条）。
+退出时会再试一次，仍写不进的将不再保存。确定退出吗？</source>
+        <translation>%1 項尚未寫入起卦記錄（起卦 %2 條，筆記 %3 條）。
+退出時會再試一次，仍寫不進的將不再儲存。確定退出嗎？</translation>
     </message>
     <message>
         <source>卦象详解</source>

@@ -111,8 +111,6 @@ QString OmenText(const JournalCase* c, const JournalOmen& o) {
              o.note.empty() ? QString() : QStringLiteral("　") + Text(o.note));
 }
 
-constexpr int kNotesRetryMs = 3000;  // after notes could not be stored
-
 }  // namespace
 
 JournalWindow::JournalWindow(CaseJournal& journal, std::function<void(const JournalCase&)> open,
@@ -135,7 +133,6 @@ JournalWindow::JournalWindow(CaseJournal& journal, std::function<void(const Jour
       m_openButton(new QPushButton(tr("在主窗口显示"), this)),
       m_deleteButton(new QPushButton(tr("删除…"), this)),
       m_searchDelay(new QTimer(this)),
-      m_notesRetry(new QTimer(this)),
       m_tabs(new QTabWidget(this)),
       m_dateBasis(new QComboBox(this)),
       m_groupFilter(new QLabel(this)),
@@ -365,10 +362,17 @@ JournalWindow::JournalWindow(CaseJournal& journal, std::function<void(const Jour
     m_follow = new QTimer(this);
     m_follow->setInterval(kFollowMs);
     connect(m_follow, &QTimer::timeout, this, [this] { FollowOtherWriters(); });
-    m_notesRetry->setSingleShot(true);
-    m_notesRetry->setInterval(kNotesRetryMs);
-    connect(m_notesRetry, &QTimer::timeout, this, [this] { StoreAllNotes(); });
-    connect(&m_journal, &CaseJournal::StatusChanged, this, [this] { ShowCount(); });
+    // An edit stored, from this window or another (the report's choices), shows in its row.
+    connect(&m_journal, &CaseJournal::CaseChanged, this, [this](const JournalCase& c) {
+        m_model->UpdateRow(m_model->RowOf(c.id), c);
+    });
+    connect(&m_journal, &CaseJournal::StatusChanged, this, [this] {
+        // Edits the journal could not take stay in the journal's queue, and marked here.
+        if (!m_journal.problem().isEmpty() && m_unsaved.contains(m_shownId)) {
+            MarkUnsaved(true);
+        }
+        ShowCount();
+    });
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { ShowCount(); });
     connect(m_openButton, &QPushButton::clicked, this, [this] { OpenChosenCase(); });
     connect(m_deleteButton, &QPushButton::clicked, this, [this] { DeleteChosenCase(); });
@@ -710,67 +714,37 @@ void JournalWindow::StoreNotes(const std::string& id) {
                                               : JournalNotes::InWindow::No;
     }
     if (!kept || edited.omens != kept->omens) changes.omens = edited.omens;
-    auto found = std::make_shared<bool>(false);
-    auto stored = std::make_shared<std::optional<JournalCase>>();
-    auto refused = std::make_shared<Phrase>();
-    m_journal.Post(
-        [id, changes, found, stored, refused](Journal& journal) {
-            try {
-                *found = journal.UpdateNotes(id, changes);
-            } catch (const JournalError& e) {
-                if (e.kind() != JournalError::Kind::InvalidCase) throw;
-                *found = true;  // a value the journal refuses: said, and not tried again
-                *refused = e.phrase();
+    // The edit waits in the journal's one queue, with the casts, until the journal takes it;
+    // the boxes show it meanwhile, marked unsaved once the journal has failed it.
+    m_journal.UpdateNotes(id, changes, this, [this, id, edited](const CaseJournal::NotesAnswer& answer) {
+        const auto at = m_unsaved.find(id);
+        const bool changedSince = at != m_unsaved.end() && at->second != edited;
+        if (!changedSince && at != m_unsaved.end()) {
+            m_unsaved.erase(at);
+        }
+        if (!answer.found) {
+            m_unsaved.erase(id);
+            m_status->setText(tr("这条记录已不在起卦记录中，笔记未保存。"));
+            return;
+        }
+        if (answer.stored) {
+            if (id == m_shownId && !m_unsaved.contains(id)) {
+                // What the journal made of it: a frozen judgement, a window judged.
+                ShowEdits(EditsOf(*answer.stored));
+                ShowJudgementInfo(&*answer.stored);
             }
-            *stored = journal.Get(id);
-        },
-        [this, id, edited, found, stored, refused](bool ok) {
-            const auto at = m_unsaved.find(id);
-            if (!ok) {
-                m_notesRetry->start();  // the edits stay, marked unsaved
-                if (id == m_shownId) {
-                    MarkUnsaved(true);
-                }
-                ShowCount();
-                return;
-            }
-            const bool changedSince = at != m_unsaved.end() && at->second != edited;
-            if (!changedSince && at != m_unsaved.end()) {
-                m_unsaved.erase(at);
-            }
-            if (!*found) {
-                m_unsaved.erase(id);
-                m_status->setText(tr("这条记录已不在起卦记录中，笔记未保存。"));
-                return;
-            }
-            if (*stored) {
-                m_model->UpdateRow(m_model->RowOf(id), **stored);
-                if (m_caseStored) {
-                    m_caseStored(**stored);
-                }
-                if (id == m_shownId && !m_unsaved.contains(id)) {
-                    // What the journal made of it: a frozen judgement, a window judged.
-                    ShowEdits(EditsOf(**stored));
-                    ShowJudgementInfo(&**stored);
-                }
-            }
-            if (id == m_shownId) {
-                MarkUnsaved(m_unsaved.contains(id));
-            }
-            m_status->setText(!refused->empty() ? CoreText(*refused)
-                              : m_unsaved.empty() ? tr("已保存")
+        }
+        if (id == m_shownId) {
+            MarkUnsaved(m_unsaved.contains(id));
+        }
+        m_status->setText(!answer.refused.empty() ? CoreText(answer.refused)
+                          : m_unsaved.empty()     ? tr("已保存")
                                                   : QString());
-            if (!m_unsaved.empty()) {
-                ShowCount();
-            }
-            if (m_tabs->currentIndex() == 1) RefreshStats();
-        });
-}
-
-void JournalWindow::StoreAllNotes() {
-    for (const auto& [id, edited] : m_unsaved) {
-        StoreNotes(id);
-    }
+        if (!m_unsaved.empty()) {
+            ShowCount();
+        }
+        if (m_tabs->currentIndex() == 1) RefreshStats();
+    });
 }
 
 QWidget* JournalWindow::BuildStatsPage() {

@@ -52,8 +52,9 @@ public:
 
     const JournalModel& model() const { return *m_model; }
 
-    /// Called with a case each time the journal has taken an edit of it, as it now keeps it.
-    void OnCaseStored(std::function<void(const JournalCase&)> stored) { m_caseStored = std::move(stored); }
+    /// Hands the chosen case's notes, as its boxes hold them, to the journal's queue when
+    /// they differ from what is kept.
+    void SaveNotes();
 
     /// How many cases have notes the journal has not taken yet.
     int unsavedNotes() const { return static_cast<int>(m_unsaved.size()); }
@@ -76,12 +77,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    std::function<void(const JournalCase&)> m_caseStored;
     void ApplyFilters();
     void ShowChosenCase();
-    void SaveNotes();
     void StoreNotes(const std::string& id);
-    void StoreAllNotes();
     void MarkUnsaved(bool unsaved);
     void OnModelReset();
     void OpenChosenCase();
@@ -117,7 +115,6 @@ private:
     QPushButton* m_openButton;
     QPushButton* m_deleteButton;
     QTimer* m_searchDelay;
-    QTimer* m_notesRetry;
     QTabWidget* m_tabs;
     QComboBox* m_dateBasis;
     QLabel* m_groupFilter;

@@ -297,6 +297,16 @@ MainWindow::MainWindow(TrigramTable& table, MainWindowHooks hooks)
         }
     });
     connect(&m_journal, &CaseJournal::StatusChanged, this, [this] { ShowJournalStatus(); });
+    // What is written of the case shown (signs, judgement, verdict, from any window) reaches
+    // its report, its copy and its paper as soon as the journal has it.
+    connect(&m_journal, &CaseJournal::CaseChanged, this, [this](const JournalCase& c) {
+        if (c.id == m_lastCaseId && m_lastCast) {
+            m_shownRecord = c;
+            if (m_reportWindow != nullptr) {
+                m_reportWindow->ShowOutcome(m_lastCast, m_shownRecord);
+            }
+        }
+    });
 
     OnMainWindowCreated();
 }
@@ -308,24 +318,35 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::reject() {
-    // Esc and closing the window end the program; casts the journal could not take yet are
-    // tried once more as it ends, and those it still cannot take are lost.
-    const int waiting = m_journal.unrecorded();
-    if (waiting > 0) {
+    // Esc and closing the window end the program. What the journal could not take yet (casts,
+    // notes typed in the journal window) is tried once more, briefly, as it ends; what it
+    // still cannot take is lost, so the user is asked first.
+    if (m_journalWindow != nullptr) {
+        m_journalWindow->SaveNotes();
+    }
+    const int casts = m_journal.unrecorded();
+    const int notes = m_journal.unsavedNoteCases();
+    if (casts + notes > 0) {
         const bool quit =
-            m_hooks.confirmQuit
-                ? m_hooks.confirmQuit(waiting)
-                : QMessageBox::question(
-                      this, tr("退出"),
-                      tr("还有 %1 条起卦尚未写入起卦记录。退出时会再试一次，仍写不进的将不再保存。"
-                         "\n确定退出吗？")
-                          .arg(waiting),
-                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+            m_hooks.confirmQuit ? m_hooks.confirmQuit(casts + notes) : AskToQuit(casts, notes);
         if (!quit) {
             return;
         }
     }
     QDialog::reject();
+}
+
+bool MainWindow::AskToQuit(int casts, int notes) {
+    QMessageBox ask(QMessageBox::Question, tr("退出"),
+                    tr("%1 项尚未写入起卦记录（起卦 %2 条，笔记 %3 条）。\n"
+                       "退出时会再试一次，仍写不进的将不再保存。确定退出吗？")
+                        .arg(casts + notes)
+                        .arg(casts)
+                        .arg(notes),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    ask.setObjectName(QStringLiteral("退出询问"));
+    ask.setDefaultButton(QMessageBox::No);
+    return ask.exec() == QMessageBox::Yes;
 }
 
 void MainWindow::InstallChartActions() {
@@ -485,7 +506,6 @@ void MainWindow::OpenReportWindow() {
     if (m_reportWindow == nullptr) {
         m_reportWindow = new ReportWindow(this, [this] { SaveChartImage(); });
         MarkLanguage(m_reportWindow);
-        m_reportWindow->ShowOutcome(m_lastCast, m_shownRecord);
         m_reportWindow->OnMatterChosen([this](std::optional<Matter> matter) { ChooseMatter(matter); });
         m_reportWindow->OnTimingChosen([this](const TimingOptions& options) {
             // One case on screen: print, PDF, the picture and copy read the choices made here.
@@ -493,9 +513,17 @@ void MainWindow::OpenReportWindow() {
             m_timingUnit = options.unit;
             if (m_lastCast && m_lastCast->charted) {
                 SetTimingOptions(*m_lastCast, options);
+                // They are the case's conventions: kept with it, as its notes are.
+                if (!m_lastCaseId.empty()) {
+                    JournalNotes notes;
+                    notes.timing = m_lastCast->request.timing;
+                    m_journal.UpdateNotes(m_lastCaseId, notes);
+                }
             }
         });
     }
+    // Worded afresh each time it opens: the texts kept, the language.
+    m_reportWindow->ShowOutcome(m_lastCast, m_shownRecord);
     m_reportWindow->show();
     m_reportWindow->raise();
     m_reportWindow->activateWindow();
@@ -677,16 +705,6 @@ void MainWindow::OpenJournalWindow() {
     if (m_journalWindow == nullptr) {
         m_journalWindow = new JournalWindow(
             m_journal, [this](const JournalCase& c) { OpenCase(c); }, this);
-        // What is written of the case shown (signs, judgement, verdict) reaches its report, its
-        // copy and its paper as soon as the journal has it.
-        m_journalWindow->OnCaseStored([this](const JournalCase& c) {
-            if (c.id == m_lastCaseId && m_lastCast) {
-                m_shownRecord = c;
-                if (m_reportWindow != nullptr) {
-                    m_reportWindow->ShowOutcome(m_lastCast, m_shownRecord);
-                }
-            }
-        });
         MarkLanguage(m_journalWindow);
     }
     m_journalWindow->show();
@@ -728,6 +746,13 @@ void MainWindow::OpenSettingsWindow() {
             m_settings = confirmed;
             // The main window retranslates itself on the LanguageChange this sends it.
             ApplyLanguage(WindowLanguage(confirmed.language));
+        });
+        // Texts imported or deleted reach the open report at once; copy, print and PDF read
+        // the kept texts each time.
+        m_settingsWindow->OnTextsChanged([this] {
+            if (m_reportWindow != nullptr) {
+                m_reportWindow->ShowOutcome(m_lastCast, m_shownRecord);
+            }
         });
         MarkLanguage(m_settingsWindow);
     }
@@ -1045,7 +1070,7 @@ void MainWindow::ChooseMatter(std::optional<Matter> matter) {
     if (!m_lastCaseId.empty()) {
         JournalNotes notes;
         notes.category = matter ? std::string(MatterName(*matter)) : std::string();
-        m_journal.Post([id = m_lastCaseId, notes](Journal& journal) { journal.UpdateNotes(id, notes); });
+        m_journal.UpdateNotes(m_lastCaseId, notes);
     }
 }
 

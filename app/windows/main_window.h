@@ -39,8 +39,8 @@ struct MainWindowHooks {
     std::function<QString()> chooseImagePath{};
     /// Asked where to export the chart as PDF: a path, or an empty text to cancel.
     std::function<QString()> choosePdfPath{};
-    /// Asked before the window ends the program while `waiting` casts are not recorded yet:
-    /// true to end it.
+    /// Asked before the window ends the program while `waiting` things (casts, and cases
+    /// whose notes were edited) are not stored in the journal yet: true to end it.
     std::function<bool(int waiting)> confirmQuit{};
     /// Asked for a case link to open, offered `offered` (the clipboard's text when it is a
     /// link): the link, or an empty text to cancel.
@@ -105,7 +105,7 @@ public:
     /// as the settings window last confirmed them.
     const AppSettings& CastSettings();
 
-    /// Ends the program, first asking when casts still wait to be recorded.
+    /// Ends the program, first asking when casts or notes still wait for the journal.
     void reject() override;
 
 protected:
@@ -140,6 +140,7 @@ private:
     void HideOldCaseSign();
     void ShowJournalStatus();
     void GiveUpUnrecorded();
+    bool AskToQuit(int casts, int notes);
     CastRequest RequestFromForm(const AppSettings& settings) const;
     /// 事类 chosen in the report window: the chart shown is read by it (and its kept case
     /// keeps it), and so are the casts that follow.

@@ -307,6 +307,9 @@ void SettingsWindow::ImportTexts(const QString& path) {
         }
     }
     ShowTextsState();
+    if (kept && m_textsChanged) {
+        m_textsChanged();
+    }
     QMessageBox box(kept ? QMessageBox::Information : QMessageBox::Warning, tr("导入经文"),
                     (kept ? tr("已导入并保存。") : tr("未导入。")) + u'\n' + lines.join(u'\n'),
                     QMessageBox::Ok, this);
@@ -317,6 +320,9 @@ void SettingsWindow::RemoveTexts() {
     Phrase error;
     RemoveKeptTexts(KeptTextsFile(), error);
     ShowTextsState();
+    if (m_textsChanged) {
+        m_textsChanged();
+    }
     if (!error.empty()) {
         QMessageBox::warning(this, tr("删除经文"), CoreText(error));
     }

@@ -50,6 +50,10 @@ public:
     /// was recognised and what could not be placed, or why nothing was imported.
     void ImportTexts(const QString& path);
 
+    /// Called once the kept texts have changed (imported or deleted), before the message
+    /// that says so: the views of the case shown take them at once.
+    void OnTextsChanged(std::function<void()> changed) { m_textsChanged = std::move(changed); }
+
 private:
     void Confirm();
     void OnCityChosen(int index);
@@ -59,6 +63,7 @@ private:
     void RemoveTexts();
 
     std::function<void(const AppSettings&)> m_applied;
+    std::function<void()> m_textsChanged;
     AppSettings m_shown;  ///< what the controls said when the window opened
     QComboBox* m_lateZi;
     QCheckBox* m_trueSolarTime;
