@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <QHash>
 #include <QList>
 #include <QSaveFile>
@@ -297,7 +298,32 @@ AppSettings LoadSettings() {
     s.addHourToCharacters = ReadBool(file, "characters/addHour", defaults.addHourToCharacters);
     s.recordCasts = ReadBool(file, "journal/recordCasts", defaults.recordCasts);
     s.language = LanguageSettingOf(TextOf(file, "window/language").value_or(QString()));
+    s.linkBase = LinkBaseOf(TextOf(file, "window/linkBase").value_or(QString())).value_or(defaults.linkBase);
     return s;
+}
+
+std::optional<QString> LinkBaseOf(const QString& typed) {
+    const QString base = typed.trimmed();
+    if (base.isEmpty()) {
+        return QString();
+    }
+    const bool plain = std::none_of(base.begin(), base.end(), [](QChar c) {
+        return c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+    });
+    const QUrl url(base, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!plain || !url.isValid() || (scheme != u"https" && scheme != u"http") || url.host().isEmpty() ||
+        url.hasFragment()) {
+        return std::nullopt;
+    }
+    // Written as an address is sent: a path's Chinese percent-encoded, a host's in punycode, so
+    // that a QR reader takes the same link whatever text encoding it guesses.
+    const QString encoded = QString::fromLatin1(url.toEncoded());
+    constexpr qsizetype kLongest = 400;
+    if (encoded.size() > kLongest) {
+        return std::nullopt;
+    }
+    return encoded;
 }
 
 AppSettings WithChanges(AppSettings file, const AppSettings& shown, const AppSettings& chosen) {
@@ -318,6 +344,7 @@ AppSettings WithChanges(AppSettings file, const AppSettings& shown, const AppSet
     take(&AppSettings::addHourToCharacters);
     take(&AppSettings::recordCasts);
     take(&AppSettings::language);
+    take(&AppSettings::linkBase);
     return file;
 }
 
@@ -348,6 +375,11 @@ bool SaveSettings(const AppSettings& s) {
         // Following the system writes nothing, so a file of an earlier version saves the same.
         text += "\n[window]\n";
         text += "language=" + EscapeValue(LanguageSettingText(s.language)) + '\n';
+    }
+    if (!s.linkBase.isEmpty()) {
+        // Only when set, so a file of an earlier version saves the same.
+        text += s.language ? "" : "\n[window]\n";
+        text += "linkBase=" + EscapeValue(s.linkBase) + '\n';
     }
 
     const QString path = SettingsPath();

@@ -24,6 +24,9 @@ struct AppSettings {
     bool addHourToCharacters = false;      ///< the hour number joins the characters' moving line
     bool recordCasts = true;               ///< every cast of the window goes into the journal
     std::optional<Language> language;      ///< the window's language; nothing follows the system
+    /// Where the user serves the page, before "#c=" in the case links the window gives
+    /// (report, QR codes, paper); empty for the placeholder kCaseLinkBase.
+    QString linkBase;
 
     friend bool operator==(const AppSettings&, const AppSettings&) = default;
 };
@@ -34,6 +37,12 @@ CalendarConventions CastConventionsOf(const AppSettings& settings);
 
 /// How a cast under `settings` is read: the basis of 月令 and 乾坤无互.
 ReadingOptions ReadingOptionsOf(const AppSettings& settings);
+
+/// `typed` as the page's address for case links: an http or https address with a host and
+/// without spaces, control characters or a fragment ("#"), trimmed, and written as it is
+/// sent (percent-encoded, at most 400 characters); empty text gives the placeholder (an
+/// empty base). Nothing for anything else.
+std::optional<QString> LinkBaseOf(const QString& typed);
 
 /// The settings file: settings.ini in $XDG_CONFIG_HOME/meihua (~/.config/meihua).
 QString SettingsPath();

@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QSet>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -19,6 +21,7 @@
 #include "app/forms/forms.h"
 #include "app/widgets/draw_panel_widget.h"
 #include "app/widgets/window_size.h"
+#include "app/window_language.h"
 #include "app/windows/application.h"
 #include "app_test_support.h"
 
@@ -79,6 +82,35 @@ void ExpectFits(QWidget& window, const QScreen& screen, const std::string& what)
     const QSize needed = window.minimumSizeHint();
     EXPECT_GE(window.width(), needed.width()) << what;
     EXPECT_GE(window.height(), needed.height()) << what;
+}
+
+// At twice the density as at once, each panel's English name fits its label, or is a
+// shorter form of the whole name its tooltip holds: all 64 hexagrams.
+TEST(AppHiDpiTest, EnglishHexagramNamesFitTheirPanelsAtTwiceTheDensity) {
+    ApplyLanguage(Language::English);
+    {
+        test::WindowFixture f;
+        ASSERT_EQ(f.window->devicePixelRatio(), 2);
+        f.Click(form::kLengthRadio);
+        f.Get<QLineEdit>(form::kReasonEdit).setText(QStringLiteral("question"));
+        QSet<QString> shown;
+        for (int upper = 1; upper <= 8; ++upper) {
+            for (int lower = 1; lower <= 8; ++lower) {
+                f.Get<QLineEdit>(form::kFirstLengthEdit).setText(QString::number(upper));
+                f.Get<QLineEdit>(form::kSecondLengthEdit).setText(QString::number(lower));
+                f.Click(form::kCastButton);
+                const auto& label = f.Get<QLabel>(form::kMainNameLabel);
+                EXPECT_LE(label.fontMetrics().horizontalAdvance(label.text()), label.contentsRect().width())
+                    << label.text().toStdString();
+                EXPECT_TRUE(label.toolTip().isEmpty() || label.toolTip().contains(label.text()))
+                    << label.toolTip().toStdString();
+                shown.insert(label.text());
+            }
+        }
+        EXPECT_EQ(shown.size(), 64);
+        test::SettleJournal(*f.window);
+    }
+    ApplyLanguage(Language::Simplified);
 }
 
 TEST(AppHiDpiTest, EverySecondaryWindowFitsTheScreenItOpensOn) {

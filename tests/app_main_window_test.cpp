@@ -244,7 +244,8 @@ TEST(AppMainWindowTest, TheChartAreaOffersItsCommandsByMenuAndKey) {
     }
     EXPECT_EQ(menu, QStringList({"卦象详解 Ctrl+I", "复制报告 Ctrl+C", "保存卦图… Ctrl+S",
                                  "起卦记录 Ctrl+H", "设置… Ctrl+,", "其他起卦… Ctrl+G",
-                                 "打印… Ctrl+P", "导出 PDF… Ctrl+E", "打开卦例链接… Ctrl+L", "校正字数… "}));
+                                 "打印… Ctrl+P", "导出 PDF… Ctrl+E", "打开卦例链接… Ctrl+L",
+                                 "卦例链接地址… Ctrl+Shift+L", "校正字数… "}));
 }
 
 TEST(AppMainWindowTest, QtsOwnTextsAreChinese) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/forms/form_names.h"
+#include "app/settings.h"
 #include "app/widgets/case_qr.h"
 #include "app/windows/report_window.h"
 #include "app_test_support.h"
@@ -232,6 +233,67 @@ TEST_F(AppPaperTest, TheReportsCodeCarriesTheCasesLink) {
     // Before any cast there is no case to carry: no code.
     report.ShowOutcome(std::nullopt);
     EXPECT_FALSE(report.findChild<QLabel*>(QStringLiteral("卦例二维码"))->isVisible());
+}
+
+// Where the user serves the page is asked once and kept in the settings: the report's link,
+// its code and the next PDF's code point there. An address that is not one is refused with a
+// sentence, and the one in use stays.
+TEST_F(AppPaperTest, TheLinksPointWhereTheUserServesThePage) {
+    const QString pdf = m_folder.filePath(QStringLiteral("卦.pdf"));
+    QString typed = QStringLiteral("  https://plum.example/卦/index.html ");
+    TrigramTable table;
+    MainWindow window(table, {.now = [] { return QDateTime(QDate(2025, 1, 16), QTime(15, 30, 0)); },
+                              .confirmEmptyReason = [] { return true; },
+                              .choosePdfPath = [&] { return pdf; },
+                              .askLinkBase = [&](const QString&) { return typed; }});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto& reason = window.form().Get<QLineEdit>(form::kReasonEdit);
+    const auto press = [&](int key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(&reason, static_cast<Qt::Key>(key), modifiers);
+    };
+    QTest::keyClick(&reason, Qt::Key_Return);
+    ASSERT_TRUE(window.LastCast().has_value());
+    press(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(LoadSettings().linkBase, QStringLiteral("https://plum.example/%E5%8D%A6/index.html"));
+
+    press(Qt::Key_I, Qt::ControlModifier);
+    auto* report = window.findChild<ReportWindow*>();
+    ASSERT_NE(report, nullptr);
+    const QString link = report->Link();
+    EXPECT_TRUE(link.startsWith(QStringLiteral("https://plum.example/%E5%8D%A6/index.html#c=1"))) << link.toStdString();
+    EXPECT_EQ(link.section(u'#', 1), CaseLinkOf(*window.LastCast()).section(u'#', 1));
+
+    // Refused: not a web address, or one with a fragment; the address kept stays.
+    for (const QString& bad : {QStringLiteral("file:///etc/passwd"), QStringLiteral("https://a.example/#x"),
+                              QStringLiteral("javascript:alert(1)"), QStringLiteral("https://a b.example/")}) {
+        typed = bad;
+        int warned = 0;
+        test::ModalWatcher watcher([&](QDialog&) { ++warned; });
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        press(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(warned, 1) << bad.toStdString();
+        EXPECT_EQ(LoadSettings().linkBase, QStringLiteral("https://plum.example/%E5%8D%A6/index.html"));
+    }
+    EXPECT_EQ(report->Link(), link);
+
+    // The PDF's code reads back as the same link.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    press(Qt::Key_E, Qt::ControlModifier);
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString last = m_folder.filePath(QStringLiteral("code.png"));
+    ASSERT_TRUE(Page(pdf, 1, 150).save(last));
+    EXPECT_EQ(Decoded({last}), QStringList{link});
+
+    // Cleared, the links point at the placeholder again.
+    typed = QString();
+    press(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(LoadSettings().linkBase.isEmpty());
+    EXPECT_TRUE(report->Link().startsWith(QString::fromUtf8(kCaseLinkBase.data(), kCaseLinkBase.size())));
+    test::SettleJournal(window);
+    QFile::remove(SettingsPath());
 }
 
 }  // namespace

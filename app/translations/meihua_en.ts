@@ -997,6 +997,28 @@ Quitting tries once more; those that still cannot be written are lost. Quit anyw
         <source>这是链接中的卦例。保存到起卦记录吗？</source>
         <translation>This is the case from the link. Keep it in the journal?</translation>
     </message>
+    <message>
+        <source>卦例链接地址…</source>
+        <translation>Address for Case Links…</translation>
+    </message>
+    <message>
+        <source>卦例链接地址</source>
+        <translation>Address for Case Links</translation>
+    </message>
+    <message>
+        <source>你放置网页版的地址（如 https://example.org/meihua/index.html）。
+报告、二维码与打印出的链接都指向它；留空则用占位地址。</source>
+        <translation>Where you serve the page (for example https://example.org/meihua/index.html).
+The links of the report, its QR code and the paper point there; leave it empty for the placeholder.</translation>
+    </message>
+    <message>
+        <source>“%1”不是可用的网页地址：须以 http:// 或 https:// 开头，有主机名，不含空格和 #，不超过 400 个字符。</source>
+        <translation>“%1” is not an address the links can use: it must start with http:// or https://, name a host, hold no spaces and no #, and be at most 400 characters long.</translation>
+    </message>
+    <message>
+        <source>无法保存设置文件，此地址只用于本次运行。</source>
+        <translation>The settings file could not be saved: this address is used until the program ends.</translation>
+    </message>
 </context>
 <context>
     <name>OtherCastDialog</name>

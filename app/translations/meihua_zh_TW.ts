@@ -997,6 +997,28 @@
         <source>这是链接中的卦例。保存到起卦记录吗？</source>
         <translation>這是連結中的卦例。儲存到起卦記錄嗎？</translation>
     </message>
+    <message>
+        <source>卦例链接地址…</source>
+        <translation>卦例連結地址…</translation>
+    </message>
+    <message>
+        <source>卦例链接地址</source>
+        <translation>卦例連結地址</translation>
+    </message>
+    <message>
+        <source>你放置网页版的地址（如 https://example.org/meihua/index.html）。
+报告、二维码与打印出的链接都指向它；留空则用占位地址。</source>
+        <translation>你放置網頁版的地址（如 https://example.org/meihua/index.html）。
+報告、二維碼與打印出的連結都指向它；留空則用佔位地址。</translation>
+    </message>
+    <message>
+        <source>“%1”不是可用的网页地址：须以 http:// 或 https:// 开头，有主机名，不含空格和 #，不超过 400 个字符。</source>
+        <translation>“%1”不是可用的網頁地址：須以 http:// 或 https:// 開頭，有主機名，不含空格和 #，不超過 400 個字元。</translation>
+    </message>
+    <message>
+        <source>无法保存设置文件，此地址只用于本次运行。</source>
+        <translation>無法儲存設定檔案，此地址只用於本次執行。</translation>
+    </message>
 </context>
 <context>
     <name>OtherCastDialog</name>

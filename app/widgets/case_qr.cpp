@@ -16,8 +16,12 @@ constexpr int kQuietZone = 4;  // modules of white around the code, as readers e
 
 }  // namespace
 
-QString CaseLinkOf(const CastOutcome& outcome) {
-    return QString::fromStdString(CaseLink(outcome.request));
+QString CaseLinkOf(const CastOutcome& outcome, const QString& base) {
+    CaseLinkOptions options;
+    if (!base.isEmpty()) {
+        options.base = base.toStdString();
+    }
+    return QString::fromStdString(CaseLink(outcome.request, options));
 }
 
 QImage QrCode(const QString& text) {

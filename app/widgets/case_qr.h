@@ -11,8 +11,9 @@ class QPainter;
 namespace meihua {
 
 /// The link that carries `outcome`'s case to another device (CaseLink): its request and
-/// conventions, without the question, which stays private unless the user passes it on.
-QString CaseLinkOf(const CastOutcome& outcome);
+/// conventions, without the question, which stays private unless the user passes it on;
+/// `base` is the page's address (AppSettings::linkBase), empty for the placeholder.
+QString CaseLinkOf(const CastOutcome& outcome, const QString& base = {});
 
 /// The QR code of `text` as a one-bit image, one pixel a module, the four-module quiet zone
 /// around it included (error correction level M, the text's bytes as they are). A null

@@ -325,7 +325,8 @@ QFont PaperReportFont() {
     return font;
 }
 
-bool PaintChartPaper(QPagedPaintDevice& device, const CastOutcome& outcome, const JournalCase* record) {
+bool PaintChartPaper(QPagedPaintDevice& device, const CastOutcome& outcome, const JournalCase* record,
+                     const QString& linkBase) {
     QPainter painter;
     if (!painter.begin(&device)) {
         return false;
@@ -371,7 +372,7 @@ bool PaintChartPaper(QPagedPaintDevice& device, const CastOutcome& outcome, cons
     // The case's link as a QR code under the report, so that a phone's camera opens the
     // same case; the caption is drawn as outlines, leaving the PDF's text the report's.
     if (outcome.charted) {
-        const QImage code = QrCode(CaseLinkOf(outcome));
+        const QImage code = QrCode(CaseLinkOf(outcome, linkBase));
         if (!code.isNull()) {
             const QFont caption = ChartFont(11, false);
             const qreal height = kQrSize + 22;
@@ -388,7 +389,8 @@ bool PaintChartPaper(QPagedPaintDevice& device, const CastOutcome& outcome, cons
     return painter.end();
 }
 
-bool SaveChartPdf(const CastOutcome& outcome, const QString& path, const JournalCase* record) {
+bool SaveChartPdf(const CastOutcome& outcome, const QString& path, const JournalCase* record,
+                  const QString& linkBase) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
@@ -401,7 +403,7 @@ bool SaveChartPdf(const CastOutcome& outcome, const QString& path, const Journal
         writer.setResolution(600);
         writer.setTitle(QCoreApplication::translate("ChartPaper", "梅花卦图"));
         writer.setCreator(QStringLiteral("meihua"));
-        painted = PaintChartPaper(writer, outcome, record);
+        painted = PaintChartPaper(writer, outcome, record, linkBase);
     }
     if (!painted) {
         file.cancelWriting();

@@ -23,14 +23,16 @@ QFont PaperReportFont();
 /// link as a QR code. The chart's own writing is drawn as outlines, so that the only text on
 /// the paper, the one a PDF reader copies or searches, is the report's words. False when the
 /// device could not be painted on.
-/// The report ends with `record`, the case's kept signs, judgement and verdict, when given.
+/// The report ends with `record`, the case's kept signs, judgement and verdict, when given;
+/// the link points at `linkBase` (AppSettings::linkBase; empty for the placeholder).
 bool PaintChartPaper(QPagedPaintDevice& device, const CastOutcome& outcome,
-                     const JournalCase* record = nullptr);
+                     const JournalCase* record = nullptr, const QString& linkBase = {});
 
 /// Writes the chart of `outcome` as a PDF of A4 pages to `path`, all or nothing: a file
 /// already there stays as it was unless the whole new one could be written. False when it
 /// could not.
-bool SaveChartPdf(const CastOutcome& outcome, const QString& path, const JournalCase* record = nullptr);
+bool SaveChartPdf(const CastOutcome& outcome, const QString& path, const JournalCase* record = nullptr,
+                  const QString& linkBase = {});
 
 /// A file name for the PDF of `outcome`: 梅花卦图-<date>-<time>.pdf.
 QString ChartPdfName(const CastOutcome& outcome);

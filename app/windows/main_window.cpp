@@ -350,7 +350,7 @@ bool MainWindow::AskToQuit(int casts, int notes) {
 }
 
 void MainWindow::InstallChartActions() {
-    const std::array<ChartCommand, 9> commands = {{
+    const std::array<ChartCommand, 10> commands = {{
         {QT_TR_NOOP("卦象详解"), Qt::CTRL | Qt::Key_I, &MainWindow::OpenReportWindow},
         {QT_TR_NOOP("复制报告"), Qt::CTRL | Qt::Key_C, &MainWindow::CopyReport},
         {QT_TR_NOOP("保存卦图…"), Qt::CTRL | Qt::Key_S, &MainWindow::SaveChartImage},
@@ -360,6 +360,7 @@ void MainWindow::InstallChartActions() {
         {QT_TR_NOOP("打印…"), Qt::CTRL | Qt::Key_P, &MainWindow::PrintChart},
         {QT_TR_NOOP("导出 PDF…"), Qt::CTRL | Qt::Key_E, &MainWindow::ExportPdf},
         {QT_TR_NOOP("打开卦例链接…"), Qt::CTRL | Qt::Key_L, &MainWindow::OpenCaseLink},
+        {QT_TR_NOOP("卦例链接地址…"), Qt::CTRL | Qt::SHIFT | Qt::Key_L, &MainWindow::ChooseLinkBase},
     }};
     QWidget& area = m_form.Get<QWidget>(form::kChartArea);
     area.setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -522,7 +523,8 @@ void MainWindow::OpenReportWindow() {
             }
         });
     }
-    // Worded afresh each time it opens: the texts kept, the language.
+    // Worded afresh each time it opens: the texts kept, the language, the links' address.
+    m_reportWindow->SetLinkBase(CastSettings().linkBase);
     m_reportWindow->ShowOutcome(m_lastCast, m_shownRecord);
     m_reportWindow->show();
     m_reportWindow->raise();
@@ -625,6 +627,40 @@ void MainWindow::OpenCaseLink() {
     }
 }
 
+void MainWindow::ChooseLinkBase() {
+    const QString shown = CastSettings().linkBase;
+    QString typed;
+    if (m_hooks.askLinkBase) {
+        typed = m_hooks.askLinkBase(shown);
+    } else {
+        bool ok = false;
+        typed = QInputDialog::getText(
+            this, tr("卦例链接地址"),
+            tr("你放置网页版的地址（如 https://example.org/meihua/index.html）。\n"
+               "报告、二维码与打印出的链接都指向它；留空则用占位地址。"),
+            QLineEdit::Normal, shown, &ok);
+        if (!ok) {
+            return;
+        }
+    }
+    const std::optional<QString> base = LinkBaseOf(typed);
+    if (!base) {
+        Warn(this, tr("卦例链接地址"),
+             tr("“%1”不是可用的网页地址：须以 http:// 或 https:// 开头，有主机名，不含空格和 #，不超过 400 个字符。")
+                 .arg(typed.left(80)));
+        return;
+    }
+    AppSettings chosen = CastSettings();
+    chosen.linkBase = *base;
+    if (!SaveSettings(WithChanges(LoadSettings(), CastSettings(), chosen))) {
+        Warn(this, tr("卦例链接地址"), tr("无法保存设置文件，此地址只用于本次运行。"));
+    }
+    m_settings = chosen;
+    if (m_reportWindow != nullptr) {
+        m_reportWindow->SetLinkBase(chosen.linkBase);
+    }
+}
+
 void MainWindow::PrintChart() {
     if (!m_lastCast) {
         QToolTip::showText(QCursor::pos(), NoCastYetText(), this);
@@ -648,7 +684,7 @@ void MainWindow::PrintChart() {
                     Warn(this, tr("打印预览"), refusal);
                     return;
                 }
-                PaintChartPaper(*paper, outcome, record ? &*record : nullptr);
+                PaintChartPaper(*paper, outcome, record ? &*record : nullptr, CastSettings().linkBase);
             });
     // Qt's preview leaves its page number and zoom boxes unnamed.
     for (QComboBox* zoom : preview.findChildren<QComboBox*>()) {
@@ -687,7 +723,7 @@ void MainWindow::ExportPdf() {
         Warn(this, tr("导出 PDF"), refusal);
         return;
     }
-    if (!SaveChartPdf(outcome, path, m_shownRecord ? &*m_shownRecord : nullptr)) {
+    if (!SaveChartPdf(outcome, path, m_shownRecord ? &*m_shownRecord : nullptr, CastSettings().linkBase)) {
         QMessageBox box(QMessageBox::Warning, tr("导出 PDF"),
                         tr("无法写入文件“%1”。请换一个文件夹或文件名再试。")
                             .arg(QDir::toNativeSeparators(path)),

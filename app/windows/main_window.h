@@ -47,6 +47,9 @@ struct MainWindowHooks {
     std::function<QString(const QString& offered)> askLink{};
     /// Asked whether to keep a case opened from a link in the journal: true to keep it.
     std::function<bool()> confirmKeepLinked{};
+    /// Asked for the page's address for case links (卦例链接地址…), with the one in use; gives
+    /// the text typed. Tests answer it; the program asks with an input box.
+    std::function<QString(const QString& shown)> askLinkBase{};
 };
 
 /// What a screen reader says of each of the five panels, in the order of kChartHexagrams:
@@ -122,6 +125,8 @@ private:
     /// Ctrl+L: a case link (the clipboard's, or one typed) shown as its case, and kept in the
     /// journal when the user says so.
     void OpenCaseLink();
+    /// 卦例链接地址…: asks where the user serves the page, for the links the window gives.
+    void ChooseLinkBase();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void AfterChartShown();
     void OpenReportWindow();

@@ -246,7 +246,7 @@ void ReportWindow::Refresh() {
     m_text->setPlainText(ReportText(m_outcome, TextFace::CjkMono, record));
 
     // The link follows the case's conventions as the lists set them; the question stays out.
-    m_link = m_outcome && m_outcome->charted ? CaseLinkOf(*m_outcome) : QString();
+    m_link = m_outcome && m_outcome->charted ? CaseLinkOf(*m_outcome, m_linkBase) : QString();
     const QImage code = m_link.isEmpty() ? QImage() : QrCode(m_link);
     constexpr int kModule = 4;  // screen pixels a module: a phone reads it from the screen
     m_code->setPixmap(code.isNull() ? QPixmap()
@@ -257,6 +257,13 @@ void ReportWindow::Refresh() {
 }
 
 QString ReportWindow::Link() const { return m_link; }
+
+void ReportWindow::SetLinkBase(const QString& base) {
+    if (base != m_linkBase) {
+        m_linkBase = base;
+        Refresh();
+    }
+}
 
 void ReportWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {

@@ -53,6 +53,10 @@ public:
     /// empty when no chart is shown.
     QString Link() const;
 
+    /// Where the links point: the page's address (AppSettings::linkBase), empty for the
+    /// placeholder.
+    void SetLinkBase(const QString& base);
+
     /// The 应期 options the lists hold.
     TimingOptions Timing() const;
 
@@ -82,6 +86,7 @@ private:
     QLabel* m_code;
     QPushButton* m_copyLink = nullptr;
     QString m_link;
+    QString m_linkBase;
     std::function<void(std::optional<Matter>)> m_matterChosen;
     std::function<void(const TimingOptions&)> m_timingChosen;
     std::optional<CastOutcome> m_outcome;
