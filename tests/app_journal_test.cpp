@@ -2,6 +2,7 @@
 // and the journal window over it.
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QStandardPaths>
 #include <QHelpEvent>
 #include <QCalendarWidget>
 #include <QClipboard>
@@ -44,6 +45,7 @@
 #include "app/widgets/stats_views.h"
 #include "app/windows/journal_window.h"
 #include "app/windows/report_window.h"
+#include "app/widgets/chart_paper.h"
 #include "app_test_support.h"
 #include "cli_run.h"
 #include "engine/hexagram_name.h"
@@ -922,6 +924,18 @@ TEST(AppJournalTest, TheTimingChosenInTheReportIsKeptWithItsCase) {
     QApplication::clipboard()->clear();
     QTest::keyClick(f.window.get(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(TimingLine(QApplication::clipboard()->text()), chosen);
+    // The PDF the window exports says it too (its words as a reader copies them).
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath(QStringLiteral("卦.pdf"));
+        ASSERT_TRUE(SaveChartPdf(*f.window->LastCast(), pdf));
+        QProcess read;
+        read.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
+                                                 QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(read.waitForFinished(30000));
+        EXPECT_EQ(TimingLine(QString::fromUtf8(read.readAllStandardOutput())).simplified(),
+                  chosen.simplified());
+    }
     ASSERT_TRUE(lock->Release());
     lock.reset();
     QTRY_COMPARE_WITH_TIMEOUT(f.window->journal().unrecorded() + f.window->journal().unsavedNoteCases(),
