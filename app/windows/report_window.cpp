@@ -199,7 +199,8 @@ ReportWindow::ReportWindow(QWidget* parent, std::function<void()> saveImage)
     connect(saveKey, &QAction::triggered, this, [this] { m_saveImage(); });
     addActions({copyKey, saveKey});
 
-    FitToScreen(*this, QSize(860, 620));
+    // Room for the report as the command line lays it out in English, beside the QR code.
+    FitToScreen(*this, QSize(1080, 620));
 }
 
 void ReportWindow::ShowOutcome(const std::optional<CastOutcome>& outcome, const std::optional<JournalCase>& record) {
