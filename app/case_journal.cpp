@@ -7,11 +7,10 @@
 #include <set>
 
 #include "app/window_language.h"
-#include "casting/outside_text.h"
-#include "casting/utf8.h"
 #include "words/phrase_text.h"
 #include "journal/cast_case.h"
 #include "words/case_record.h"
+#include "words/shown_outside.h"
 
 namespace meihua {
 
@@ -28,28 +27,7 @@ constexpr std::chrono::milliseconds kEndingBusyTimeout{300};
 // A sentence about the journal may name what a hostile file or path holds: what the rule for
 // text from outside refuses is shown escaped, as the command line shows it (\x1b, \u202e).
 QString Escaped(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t start = pos;
-        const char32_t c = NextCodePoint(text, pos);
-        const auto hex = [&](unsigned value, int digits) {
-            for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0x0F];
-        };
-        if (c == kNotACharacter) {
-            out += "\\x";
-            hex(static_cast<unsigned char>(text[start]), 2);
-        } else if (c == '\n' || c == '\t' || !UnsafeKindOf(c)) {
-            out.append(text.substr(start, pos - start));
-        } else if (c < 0x80) {
-            out += "\\x";
-            hex(static_cast<unsigned>(c), 2);
-        } else {
-            out += "\\u";
-            hex(static_cast<unsigned>(c), 4);
-        }
-    }
-    return QString::fromStdString(out);
+    return QString::fromStdString(ShownOutside(text, {.lineFeeds = true, .tabs = true}));
 }
 
 }  // namespace

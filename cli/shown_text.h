@@ -14,11 +14,7 @@ namespace meihua::cli {
 /// `phrase`, a sentence of the core, in the language the command line speaks.
 std::string Said(const Phrase& phrase);
 
-/// `text` with line ends, tabs and every character that the rule for text from outside
-/// (UnsafeKindOf) refuses written as an escape: C0 and DEL as \n, \r, \t or \xHH (NUL and
-/// ESC included), C1 controls, bidirectional and zero-width characters and the line and
-/// paragraph separators as \uHHHH, and bytes that are not UTF-8 as \xHH. Everything else,
-/// backslashes included, is kept as it is.
+/// `text` as ShownOutside (words/shown_outside.h) writes it, line ends and tabs escaped too.
 std::string Shown(std::string_view text);
 
 /// `text` as Shown writes it, its line feeds kept: for sentences of several lines that hold
