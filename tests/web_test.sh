@@ -133,6 +133,46 @@ for c in "${controls[@]}"; do
     done
 done
 
+# The page's journal: a case cast and kept in the page, its notes written there, exported as
+# JSON Lines, imports into meihua-cast's journal field for field (journal export gives back
+# the page's lines byte for byte), and is the case meihua-cast keeps of the same cast, but
+# for its id and its times.
+exported=$(python3 "$drive" "$chromium" "$work/profile-journal" zh-CN "http://127.0.0.1:$port/index.html" \
+    "for (const [id, v] of [['method', 'numbers'], ['now', false], ['date', '2026-12-11'],
+        ['time', '12:00:00'], ['n1', '6'], ['n2', '4'], ['n3', '5'], ['reason', '出行可否 \"远\"']]) {
+       const e = document.getElementById(id);
+       if (e.type === 'checkbox') e.checked = v; else e.value = v;
+       e.dispatchEvent(new Event('change'));
+     }
+     document.getElementById('go').click(); 1" \
+    "keepShown()" \
+    "(async () => { const id = document.querySelector('#kept li').dataset.id;
+       const line = (await keptCases()).find((l) => JSON.parse(l).id === id);
+       const noted = await noteCase(await noteCase(line, 'signs', '东南方有老人来\\n再记一行'), 'judgement', '  宜行 ');
+       await noteCase(noted, 'notes', 'ok');
+       return journalText(); })()")
+printf '%s\n' "$exported" >"$work/page.jsonl"
+journal=$work/page-journal.sqlite3
+if [[ $(wc -l <"$work/page.jsonl") -ne 1 ]] || ! "$cast" journal import "$work/page.jsonl" --journal "$journal" >/dev/null; then
+    fail "the page's journal export does not import: $(head -c 300 "$work/page.jsonl")"
+else
+    "$cast" journal export --journal "$journal" >"$work/back.jsonl"
+    cmp -s "$work/page.jsonl" "$work/back.jsonl" ||
+        fail "the page's case changed on import: $(diff "$work/page.jsonl" "$work/back.jsonl" | head -n 4)"
+    native=$work/native-journal.sqlite3
+    "$cast" numbers 6 4 5 --at 2026-12-11 12:00 --reason '出行可否 "远"' --save --journal "$native" >/dev/null
+    "$cast" journal export --journal "$native" >"$work/native.jsonl"
+    python3 -c '
+import json, sys
+page, native = (json.loads(open(f, encoding="utf-8").read()) for f in sys.argv[1:])
+assert page["signs"] == "东南方有老人来\n再记一行" and page["judgement"]["text"] == "宜行" and page["notes"] == "ok", page
+assert page["judgement"]["at"] and page["updatedAt"] >= page["createdAt"], page
+for key in ("id", "castAt", "createdAt", "updatedAt", "judgement", "signs", "notes"):
+    page.pop(key); native.pop(key)
+assert page == native, (page, native)
+' "$work/page.jsonl" "$work/native.jsonl" || fail "the page keeps another case than meihua-cast keeps"
+fi
+
 # A link that gives no case: the page says why, in the words meihua-cast uses.
 expected=$(LANG=en_US.UTF-8 "$cast" open '#c=9AQEA' 2>&1 >/dev/null | sed 's/^meihua-cast: //; s/; see .*//')
 actual=$(page_text en-US "http://127.0.0.1:$port/index.html#c=9AQEA" error)
