@@ -227,7 +227,9 @@ function show(answer, from) {
   showChoices(answer);
   const link = location.href.split('#')[0] + '#c=' + answer.link;
   $('link').value = link;
-  drawQr(link);
+  // The QR code after the chart has been drawn: encoding it takes longer than the cast.
+  clearTimeout(drawQr.pending);
+  drawQr.pending = setTimeout(() => drawQr(link), 0);
   $('question-note').textContent = answer.question ? say('questionIn') : (from && from.reason ? say('questionLeft') : '');
   history.replaceState(null, '', '#c=' + answer.link);
 }
@@ -388,6 +390,10 @@ function start() {
   window.addEventListener('hashchange', () => { if (!shown || !location.hash.endsWith(shown.link)) openLink(); });
   MeihuaModule({ locateFile: (file) => file }).then((m) => {
     module = m;
+    // One cast nobody sees, at once: the browser compiles the module's code on its first
+    // call and the core reads its tables then, which made the first cast a user asked for
+    // several times slower than the next.
+    call('mh_cast', JSON.stringify({ ...request(), method: 'time', moment: undefined }));
     $('go').disabled = false;
     showLunarDate();
     openLink();
