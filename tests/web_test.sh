@@ -182,6 +182,10 @@ expected=$(LANG=en_US.UTF-8 "$cast" open "$hostile" 2>&1 >/dev/null | sed 's/^me
 actual=$(page_text en-US "http://127.0.0.1:$port/index.html$hostile" error)
 [[ "$actual" == "$expected" ]] || fail "a damaged link: the page says \"$actual\", meihua-cast \"$expected\""
 
+# Two hundred random casts carried by their links to the page, in one browser session.
+python3 "$(dirname "$0")/web_roundtrip.py" "$chromium" "$work/profile-roundtrip" \
+    "http://127.0.0.1:$port/index.html" "$cast" "$work" 200 || fail "random casts carried by their links"
+
 # Offline: once the page has been opened, its service worker keeps every file, and with the
 # server gone the page opens again and casts.
 link=$(LANG=C.UTF-8 "$cast" lunar 辰年十二月十七日申时 --json --link | python3 -c 'import json,sys; print(json.load(sys.stdin)["link"])')

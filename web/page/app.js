@@ -242,8 +242,7 @@ function cast(event) {
   document.body.dataset.castMs = (performance.now() - t0).toFixed(1);
 }
 
-function openLink() {
-  const hash = location.hash;
+function openLink(hash = location.hash) {
   if (!hash.includes('c=')) return false;
   const t0 = performance.now();
   const answer = call('mh_open', hash, language);
