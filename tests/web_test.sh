@@ -39,16 +39,32 @@ done
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+# One browser for every visit, each in a tab of its own (tests/web_drive.py --session).
+drive=$(dirname "$0")/web_drive.py
+coproc DRIVE { exec python3 "$drive" --session "$chromium" "$work/profile"; }
+drive_pid=$DRIVE_PID
+finish() {  # the browser is closed by closing its session's input
+    eval "exec ${DRIVE[1]}>&-" 2>/dev/null
+    wait "$drive_pid" 2>/dev/null
+    kill "$server" 2>/dev/null
+    rm -rf "$work"
+}
+trap finish EXIT
+# What the last SCRIPT gives in the page at URL, opened in a tab whose language is LOCALE.
+visit() {  # visit LOCALE URL SCRIPT...
+    local answer
+    python3 -c 'import json, sys
+print(json.dumps({"locale": sys.argv[1], "url": sys.argv[2], "scripts": sys.argv[3:]}))' "$@" >&"${DRIVE[1]}"
+    IFS= read -r answer <&"${DRIVE[0]}"
+    python3 -c 'import json, sys
+a = json.loads(sys.argv[1])
+v = a.get("value")
+sys.stdout.write("<" + a["error"] + ">" if "error" in a else v if isinstance(v, str) else json.dumps(v))' "$answer"
+}
+
 # The text of the element `id` in the page at `url`, as the browser of `locale` shows it.
 page_text() {  # page_text LOCALE URL ID
-    "$chromium" --headless --no-sandbox --disable-gpu --no-first-run \
-        --user-data-dir="$work/profile-$1" --accept-lang="$1" --lang="$1" --virtual-time-budget=15000 \
-        --dump-dom "$2" 2>/dev/null |
-        python3 -c '
-import html, re, sys
-dom = sys.stdin.read()
-m = re.search(r"<[a-z]+[^>]* id=\"" + sys.argv[1] + r"\"[^>]*>(.*?)</(pre|p)>", dom, re.S)
-sys.stdout.write(html.unescape(m.group(1)) if m else "<no element " + sys.argv[1] + ">")' "$3"
+    visit "$1" "$2" "document.getElementById('$3').textContent"
 }
 
 # meihua-cast's report of the case of `link`: the case kept, then shown (its id, the time it
@@ -87,7 +103,6 @@ done
 
 # Casting through the page's controls, by each method: the page's link is meihua-cast's for
 # the same cast, and its report the same report.
-drive=$(dirname "$0")/web_drive.py
 page_cast() {  # page_cast LOCALE SETTING...: "id=value" words, "now=false" for a checkbox
     local fill="" word value
     for word in "${@:2}"; do
@@ -95,7 +110,7 @@ page_cast() {  # page_cast LOCALE SETTING...: "id=value" words, "now=false" for 
         [[ $value == true || $value == false ]] || value="'$value'"
         fill+="__set('${word%%=*}', $value);"
     done
-    python3 "$drive" "$chromium" "$work/profile-drive-$1" "$1" "http://127.0.0.1:$port/index.html" \
+    visit "$1" "http://127.0.0.1:$port/index.html" \
         "window.__set = (id, v) => { const e = document.getElementById(id);
            if (e.type === 'checkbox') e.checked = v; else e.value = v;
            e.dispatchEvent(new Event('change')); }; 1" \
@@ -137,7 +152,7 @@ done
 # JSON Lines, imports into meihua-cast's journal field for field (journal export gives back
 # the page's lines byte for byte), and is the case meihua-cast keeps of the same cast, but
 # for its id and its times.
-exported=$(python3 "$drive" "$chromium" "$work/profile-journal" zh-CN "http://127.0.0.1:$port/index.html" \
+exported=$(visit zh-CN "http://127.0.0.1:$port/index.html" \
     "for (const [id, v] of [['method', 'numbers'], ['now', false], ['date', '2026-12-11'],
         ['time', '12:00:00'], ['n1', '6'], ['n2', '4'], ['n3', '5'], ['reason', '出行可否 \"远\"']]) {
        const e = document.getElementById(id);
@@ -191,6 +206,8 @@ python3 "$(dirname "$0")/web_roundtrip.py" "$chromium" "$work/profile-roundtrip"
 link=$(LANG=C.UTF-8 "$cast" lunar 辰年十二月十七日申时 --json --link | python3 -c 'import json,sys; print(json.load(sys.stdin)["link"])')
 url="http://127.0.0.1:$port/index.html#c=${link#*#c=}"
 online=$(page_text en-US "$url" report)
+# The service worker has kept every file before the server goes.
+visit en-US "http://127.0.0.1:$port/index.html" "navigator.serviceWorker.ready.then(() => 'kept')" >/dev/null
 kill "$server"
 wait "$server" 2>/dev/null
 offline=$(page_text en-US "$url" report)
