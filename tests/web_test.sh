@@ -82,20 +82,34 @@ cases=(
     "houtian 老人 东南 --at 2026-12-12 06:30"
     "characters 今日动静如何 --at 2026-12-11 15:30"
 )
+# Each locale opens the first link as the page is loaded, then the others as a link is opened
+# in a page already showing a case.
+links=()
 for c in "${cases[@]}"; do
     # shellcheck disable=SC2086
-    link=$(LANG=C.UTF-8 "$cast" $c --json --link | python3 -c 'import json,sys; print(json.load(sys.stdin)["link"])')
-    code=${link#*#c=}
-    for pair in "zh-CN C.UTF-8" "en-US en_US.UTF-8"; do
-        read -r locale lang <<<"$pair"
-        expected=$(native_report "$lang" "$link")
-        actual=$(page_text "$locale" "http://127.0.0.1:$port/index.html#c=$code" report)
+    links+=("$(LANG=C.UTF-8 "$cast" $c --json --link | python3 -c 'import json,sys; print(json.load(sys.stdin)["link"])')")
+done
+codes=$(python3 -c 'import json, sys; print(json.dumps([l.split("#c=", 1)[1] for l in sys.argv[1:]]))' "${links[@]}")
+nth() {  # nth JSON INDEX [KEY]: an item of a JSON array (or its KEY), as text
+    python3 -c 'import json, sys
+v = json.loads(sys.argv[1])[int(sys.argv[2])]
+v = v[sys.argv[3]] if len(sys.argv) > 3 else v
+sys.stdout.write(v if isinstance(v, str) else json.dumps(v))' "$@" 2>/dev/null
+}
+for pair in "zh-CN C.UTF-8" "en-US en_US.UTF-8"; do
+    read -r locale lang <<<"$pair"
+    reports=$(visit "$locale" "http://127.0.0.1:$port/index.html#c=${links[0]#*#c=}" \
+        "JSON.stringify($codes.map((code, n) => { if (n > 0) openLink('#c=' + code);
+           return document.getElementById('report').textContent; }))")
+    for n in "${!cases[@]}"; do
+        expected=$(native_report "$lang" "${links[$n]}")
+        actual=$(nth "$reports" "$n")
         # The page's report is the journal's, line for line, up to the journal's own rows.
         lines=$(($(printf '%s' "$actual" | wc -l) + 1))
         shown=$(printf '%s\n' "$expected" | head -n "$lines")
         rest=$(printf '%s\n' "$expected" | tail -n +"$((lines + 1))" | wc -l)
         if [[ "$actual" != "$shown" || $lines -lt 20 || $rest -gt 4 ]]; then
-            fail "$c under $locale: the page's report differs from meihua-cast's"
+            fail "${cases[$n]} under $locale: the page's report differs from meihua-cast's"
             diff <(printf '%s\n' "$expected") <(printf '%s\n' "$actual") | head -n 10
         fi
     done
@@ -103,21 +117,18 @@ done
 
 # Casting through the page's controls, by each method: the page's link is meihua-cast's for
 # the same cast, and its report the same report.
-page_cast() {  # page_cast LOCALE SETTING...: "id=value" words, "now=false" for a checkbox
+# The page's answer to a cast through its controls: {report, link, ms}. SETTING: "id=value"
+# words, "now=false" for a checkbox.
+cast_script() {  # cast_script SETTING...
     local fill="" word value
-    for word in "${@:2}"; do
+    for word in "$@"; do
         value=${word#*=}
         [[ $value == true || $value == false ]] || value="'$value'"
         fill+="__set('${word%%=*}', $value);"
     done
-    visit "$1" "http://127.0.0.1:$port/index.html" \
-        "window.__set = (id, v) => { const e = document.getElementById(id);
-           if (e.type === 'checkbox') e.checked = v; else e.value = v;
-           e.dispatchEvent(new Event('change')); }; 1" \
-        "$fill document.getElementById('go').click();
-         JSON.stringify({report: document.getElementById('report').textContent,
-                         link: document.getElementById('link').value,
-                         ms: document.body.dataset.castMs})"
+    printf '%s' "(() => { $fill document.getElementById('go').click();
+        return {report: document.getElementById('report').textContent,
+                link: document.getElementById('link').value, ms: document.body.dataset.castMs}; })()"
 }
 at() { echo "now=false date=$1 time=$2"; }
 controls=(
@@ -126,20 +137,31 @@ controls=(
     "count 16 --at 2026-12-11 12:58:30|method=count $(at 2026-12-11 12:58:30) count=16"
     "time 2026-12-10 09:05:07 --add 3|method=time $(at 2026-12-10 09:05:07) add=3"
     "houtian 老人 东南 --at 2026-12-12 06:30|method=houtian $(at 2026-12-12 06:30:00) image=老人 direction=东南"
-    "lunar 辰年十二月十七日申时|method=lunar lunar=辰年十二月十七日申时"
+    "lunar 辰年十二月十七日申时|method=lunar lunar=辰年十二月十七日申时 add="
     "characters 今日动静如何 --at 2026-12-11 15:30|method=characters $(at 2026-12-11 15:30:00) text=今日动静如何"
 )
+# All of them one after another in one page for each locale, as a user casts again and again.
+links=()
+scripts=()
 for c in "${controls[@]}"; do
-    command=${c%%|*}
     # shellcheck disable=SC2086
-    link=$(LANG=C.UTF-8 "$cast" $command --json --link | python3 -c 'import json,sys; print(json.load(sys.stdin)["link"])')
-    for pair in "zh-CN C.UTF-8" "en-US en_US.UTF-8"; do
-        read -r locale lang <<<"$pair"
-        read -ra settings <<<"${c#*|}"
-        answer=$(page_cast "$locale" "${settings[@]}")
-        page_link=$(python3 -c 'import json,sys; print(json.loads(sys.argv[1])["link"])' "$answer" 2>/dev/null)
-        report=$(python3 -c 'import json,sys; sys.stdout.write(json.loads(sys.argv[1])["report"])' "$answer" 2>/dev/null)
-        echo "web_test: $command in the page: $(python3 -c 'import json,sys; print(json.loads(sys.argv[1])["ms"])' "$answer" 2>/dev/null) ms"
+    links+=("$(LANG=C.UTF-8 "$cast" ${c%%|*} --json --link | python3 -c 'import json,sys; print(json.load(sys.stdin)["link"])')")
+    read -ra settings <<<"${c#*|}"
+    scripts+=("$(cast_script "${settings[@]}")")
+done
+all_casts="JSON.stringify([$(IFS=,; echo "${scripts[*]}")])"
+for pair in "zh-CN C.UTF-8" "en-US en_US.UTF-8"; do
+    read -r locale lang <<<"$pair"
+    answers=$(visit "$locale" "http://127.0.0.1:$port/index.html" \
+        "window.__set = (id, v) => { const e = document.getElementById(id);
+           if (e.type === 'checkbox') e.checked = v; else e.value = v;
+           e.dispatchEvent(new Event('change')); }; 1" "$all_casts")
+    for n in "${!controls[@]}"; do
+        command=${controls[$n]%%|*}
+        link=${links[$n]}
+        page_link=$(nth "$answers" "$n" link)
+        report=$(nth "$answers" "$n" report)
+        echo "web_test: $command in the page: $(nth "$answers" "$n" ms) ms"
         [[ "${page_link#*#c=}" == "${link#*#c=}" ]] ||
             fail "$command through the controls under $locale: link ${page_link#*#c=}, meihua-cast's ${link#*#c=}"
         expected=$(native_report "$lang" "$link" | head -n "$(($(printf '%s' "$report" | wc -l) + 1))")
