@@ -221,6 +221,7 @@ function show(answer, from) {
   $('error').textContent = answer.ok ? '' : answer.error;
   $('chart').hidden = !answer.ok;
   $('share').hidden = !answer.ok;
+  $('keep').hidden = !from;  // a case opened from a link is kept where its link came from
   $('report').textContent = answer.ok ? answer.report : '';
   if (!answer.ok) return;
   drawChart(answer);
