@@ -76,8 +76,12 @@ web: configure
 	# The QR encoder is npm's qrcode-generator, at the version web/package-lock.json pins.
 	[ -e web/node_modules/qrcode-generator/dist/qrcode.js ] || \
 	    npm ci --prefix web --ignore-scripts --no-audit --no-fund
-	cp web/page/index.html web/page/app.js web/page/style.css web/page/manifest.webmanifest \
-	    web/page/icon.svg web/node_modules/qrcode-generator/dist/qrcode.js $(WEB_OUT)/
+	cp web/page/index.html web/page/style.css web/page/manifest.webmanifest web/page/icon.svg \
+	    $(WEB_OUT)/
+	# The scripts go without their comments and spaces (web/minify.js renames nothing).
+	for script in web/page/app.js web/node_modules/qrcode-generator/dist/qrcode.js; do \
+	    NODE_PATH=/usr/share/nodejs node web/minify.js $$script $(WEB_OUT)/$$(basename $$script) || exit 1; \
+	done
 	version=$$(cat $(WEB_OUT)/index.html $(WEB_OUT)/app.js $(WEB_OUT)/style.css \
 	    $(WEB_OUT)/meihua.js $(WEB_OUT)/meihua.wasm $(WEB_OUT)/qrcode.js | sha256sum | cut -c1-12) && \
 	    sed "s/@VERSION@/$$version/" web/page/sw.js >$(WEB_OUT)/sw.js

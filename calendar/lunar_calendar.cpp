@@ -391,7 +391,7 @@ TermMoment TermMomentOf(std::size_t index, TermConvention terms) {
     }
     const std::int64_t midnight = std::int64_t{IssuedTermDay(index)} * 86400;
     const std::int64_t trueTerm =
-        midnight + std::int64_t{historical_tables::kTrueTermMinutes[index]} * 60;
+        midnight + std::int64_t{historical_tables::TrueTermMinutes(index)} * 60;
     if (terms == TermConvention::Modern) {
         return {trueTerm, true};
     }

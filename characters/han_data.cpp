@@ -1,6 +1,7 @@
 #include "characters/han_data.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 
 #include "characters/han_tables.h"
@@ -31,28 +32,30 @@ constexpr bool BlocksConsistent() {
         }
         offset += b.last - b.first + 1;
     }
-    return offset == std::size(han::kHanRecords);
+    return offset == std::size(han::kHanStrokes) && offset == std::size(han::kHanTones) &&
+           offset == std::size(han::kHanSideRows);
 }
 
 constexpr bool RecordsInRange() {
-    for (const std::uint16_t r : han::kHanRecords) {
-        if (han::RecordStrokes(r) == 0 || han::RecordTone(r) > 4 ||
-            han::RecordSideRow(r) >= static_cast<int>(std::size(han::kRadicalSides))) {
+    for (std::size_t i = 0; i < std::size(han::kHanStrokes); ++i) {
+        if (han::kHanStrokes[i] == 0 || han::kHanTones[i] > 4 ||
+            han::kHanSideRows[i] >= std::size(han::kRadicalSides)) {
             return false;
         }
     }
     return true;
 }
 
-constexpr const std::uint16_t* FindRecord(char32_t cp) {
+/// The place of `cp` in the byte planes, or -1 when the table has no entry for it.
+constexpr std::ptrdiff_t FindRecord(char32_t cp) {
     const auto* end = std::end(han::kHanBlocks);
     const auto* block =
         std::upper_bound(std::begin(han::kHanBlocks), end, cp,
                          [](char32_t c, const han::Block& b) { return c < b.first; });
     if (block == std::begin(han::kHanBlocks) || cp > (--block)->last) {
-        return nullptr;
+        return -1;
     }
-    return &han::kHanRecords[block->offset + (cp - block->first)];
+    return static_cast<std::ptrdiff_t>(block->offset + (cp - block->first));
 }
 
 constexpr const Pair* FindPair(const Pair* first, const Pair* last, char32_t cp) {
@@ -67,25 +70,25 @@ static_assert(RecordsInRange(),
 static_assert(PairsSorted(han::kTraditionalForms, false), "traditional forms sorted by character");
 static_assert(PairsSorted(han::kCompatibilityForms, true),
               "one unified form per compatibility ideograph");
-static_assert(std::size(han::kHanRecords) > 90000, "every unified ideograph has a record");
-// Known answers tie the record layout to the generator: 一 has one stroke; 對 has 14 with
-// the radical 寸 on the right; 日 (Cantonese jat6) is 入.
-static_assert(han::RecordStrokes(*FindRecord(U'一')) == 1);
-static_assert(han::RecordStrokes(*FindRecord(U'對')) == 14);
-static_assert(han::kRadicalSides[han::RecordSideRow(*FindRecord(U'對'))].side == han::Side::Right);
-static_assert(han::RecordTone(*FindRecord(U'日')) == 4);
-static_assert(FindRecord(0xF900) == nullptr && FindRecord(U'a') == nullptr);
+static_assert(std::size(han::kHanStrokes) > 90000, "every unified ideograph has a record");
+// Known answers tie the planes to the generator: 一 has one stroke; 對 has 14 with the
+// radical 寸 on the right; 日 (Cantonese jat6) is 入.
+static_assert(han::kHanStrokes[FindRecord(U'一')] == 1);
+static_assert(han::kHanStrokes[FindRecord(U'對')] == 14);
+static_assert(han::kRadicalSides[han::kHanSideRows[FindRecord(U'對')]].side == han::Side::Right);
+static_assert(han::kHanTones[FindRecord(U'日')] == 4);
+static_assert(FindRecord(0xF900) == -1 && FindRecord(U'a') == -1);
 
 }  // namespace
 
 std::optional<HanFacts> LookUpHan(char32_t cp) {
-    const std::uint16_t* record = FindRecord(cp);
-    if (record == nullptr) {
+    const std::ptrdiff_t record = FindRecord(cp);
+    if (record < 0) {
         return std::nullopt;
     }
-    const han::RadicalSide& side = han::kRadicalSides[han::RecordSideRow(*record)];
-    return HanFacts{.strokes = han::RecordStrokes(*record),
-                    .tone = han::RecordTone(*record),
+    const han::RadicalSide& side = han::kRadicalSides[han::kHanSideRows[record]];
+    return HanFacts{.strokes = han::kHanStrokes[record],
+                    .tone = han::kHanTones[record],
                     .radicalSide = side.side,
                     .radicalStrokes = side.strokes,
                     .radicalForm = side.form};

@@ -16,7 +16,8 @@ struct RadicalSide {
     std::string_view form;
 };
 
-/// A run of consecutive code points whose records start at `offset` in kHanRecords.
+/// A run of consecutive code points whose entries start at `offset` in the byte planes
+/// (kHanStrokes, kHanTones, kHanSideRows).
 struct Block {
     char32_t first;
     char32_t last;
@@ -28,12 +29,5 @@ struct Pair {
     char32_t from;
     char32_t to;
 };
-
-// A record: strokes in bits 0..6, tone class in bits 7..9, radical side row in bits 10..15.
-inline constexpr int kStrokeBits = 7;
-inline constexpr int kToneBits = 3;
-constexpr int RecordStrokes(std::uint16_t r) { return r & ((1 << kStrokeBits) - 1); }
-constexpr int RecordTone(std::uint16_t r) { return (r >> kStrokeBits) & ((1 << kToneBits) - 1); }
-constexpr int RecordSideRow(std::uint16_t r) { return r >> (kStrokeBits + kToneBits); }
 
 }  // namespace meihua::han

@@ -104,8 +104,9 @@ TEST(MeihuaCastUsage, OptionsBeforeTheCommandActAsAfterIt) {
                 EXPECT_TRUE(Has(out, "\"monthBasis\":\"lunar\"")) << out;
             }
         } else if (row.clockTime) {
-            // The clock may tick between the two runs: the time of day is left out.
-            const std::regex time("\"time\":\"[0-9:]+\"");
+            // The clock may tick between the two runs: the time of day is left out, also
+            // where a warning names it (from 23:00 the late 子 hour's warning does).
+            const std::regex time("\"time\":\"[0-9:]+\"|[0-9]{2}:[0-9]{2}:[0-9]{2}");
             EXPECT_EQ(std::regex_replace(before.out, time, "\"time\":\"\""),
                       std::regex_replace(after.out, time, "\"time\":\"\""));
             EXPECT_TRUE(Has(before.out, "\"date\":\"2026-12-11\",\"time\":")) << before.out;

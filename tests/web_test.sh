@@ -39,16 +39,32 @@ done
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+# One browser for every visit, each in a tab of its own (tests/web_drive.py --session).
+drive=$(dirname "$0")/web_drive.py
+coproc DRIVE { exec python3 "$drive" --session "$chromium" "$work/profile"; }
+drive_pid=$DRIVE_PID
+finish() {  # the browser is closed by closing its session's input
+    eval "exec ${DRIVE[1]}>&-" 2>/dev/null
+    wait "$drive_pid" 2>/dev/null
+    kill "$server" 2>/dev/null
+    rm -rf "$work"
+}
+trap finish EXIT
+# What the last SCRIPT gives in the page at URL, opened in a tab whose language is LOCALE.
+visit() {  # visit LOCALE URL SCRIPT...
+    local answer
+    python3 -c 'import json, sys
+print(json.dumps({"locale": sys.argv[1], "url": sys.argv[2], "scripts": sys.argv[3:]}))' "$@" >&"${DRIVE[1]}"
+    IFS= read -r answer <&"${DRIVE[0]}"
+    python3 -c 'import json, sys
+a = json.loads(sys.argv[1])
+v = a.get("value")
+sys.stdout.write("<" + a["error"] + ">" if "error" in a else v if isinstance(v, str) else json.dumps(v))' "$answer"
+}
+
 # The text of the element `id` in the page at `url`, as the browser of `locale` shows it.
 page_text() {  # page_text LOCALE URL ID
-    "$chromium" --headless --no-sandbox --disable-gpu --no-first-run \
-        --user-data-dir="$work/profile-$1" --accept-lang="$1" --lang="$1" --virtual-time-budget=15000 \
-        --dump-dom "$2" 2>/dev/null |
-        python3 -c '
-import html, re, sys
-dom = sys.stdin.read()
-m = re.search(r"<[a-z]+[^>]* id=\"" + sys.argv[1] + r"\"[^>]*>(.*?)</(pre|p)>", dom, re.S)
-sys.stdout.write(html.unescape(m.group(1)) if m else "<no element " + sys.argv[1] + ">")' "$3"
+    visit "$1" "$2" "document.getElementById('$3').textContent"
 }
 
 # meihua-cast's report of the case of `link`: the case kept, then shown (its id, the time it
@@ -66,20 +82,34 @@ cases=(
     "houtian 老人 东南 --at 2026-12-12 06:30"
     "characters 今日动静如何 --at 2026-12-11 15:30"
 )
+# Each locale opens the first link as the page is loaded, then the others as a link is opened
+# in a page already showing a case.
+links=()
 for c in "${cases[@]}"; do
     # shellcheck disable=SC2086
-    link=$(LANG=C.UTF-8 "$cast" $c --json --link | python3 -c 'import json,sys; print(json.load(sys.stdin)["link"])')
-    code=${link#*#c=}
-    for pair in "zh-CN C.UTF-8" "en-US en_US.UTF-8"; do
-        read -r locale lang <<<"$pair"
-        expected=$(native_report "$lang" "$link")
-        actual=$(page_text "$locale" "http://127.0.0.1:$port/index.html#c=$code" report)
+    links+=("$(LANG=C.UTF-8 "$cast" $c --json --link | python3 -c 'import json,sys; print(json.load(sys.stdin)["link"])')")
+done
+codes=$(python3 -c 'import json, sys; print(json.dumps([l.split("#c=", 1)[1] for l in sys.argv[1:]]))' "${links[@]}")
+nth() {  # nth JSON INDEX [KEY]: an item of a JSON array (or its KEY), as text
+    python3 -c 'import json, sys
+v = json.loads(sys.argv[1])[int(sys.argv[2])]
+v = v[sys.argv[3]] if len(sys.argv) > 3 else v
+sys.stdout.write(v if isinstance(v, str) else json.dumps(v))' "$@" 2>/dev/null
+}
+for pair in "zh-CN C.UTF-8" "en-US en_US.UTF-8"; do
+    read -r locale lang <<<"$pair"
+    reports=$(visit "$locale" "http://127.0.0.1:$port/index.html#c=${links[0]#*#c=}" \
+        "JSON.stringify($codes.map((code, n) => { if (n > 0) openLink('#c=' + code);
+           return document.getElementById('report').textContent; }))")
+    for n in "${!cases[@]}"; do
+        expected=$(native_report "$lang" "${links[$n]}")
+        actual=$(nth "$reports" "$n")
         # The page's report is the journal's, line for line, up to the journal's own rows.
         lines=$(($(printf '%s' "$actual" | wc -l) + 1))
         shown=$(printf '%s\n' "$expected" | head -n "$lines")
         rest=$(printf '%s\n' "$expected" | tail -n +"$((lines + 1))" | wc -l)
         if [[ "$actual" != "$shown" || $lines -lt 20 || $rest -gt 4 ]]; then
-            fail "$c under $locale: the page's report differs from meihua-cast's"
+            fail "${cases[$n]} under $locale: the page's report differs from meihua-cast's"
             diff <(printf '%s\n' "$expected") <(printf '%s\n' "$actual") | head -n 10
         fi
     done
@@ -87,22 +117,18 @@ done
 
 # Casting through the page's controls, by each method: the page's link is meihua-cast's for
 # the same cast, and its report the same report.
-drive=$(dirname "$0")/web_drive.py
-page_cast() {  # page_cast LOCALE SETTING...: "id=value" words, "now=false" for a checkbox
+# The page's answer to a cast through its controls: {report, link, ms}. SETTING: "id=value"
+# words, "now=false" for a checkbox.
+cast_script() {  # cast_script SETTING...
     local fill="" word value
-    for word in "${@:2}"; do
+    for word in "$@"; do
         value=${word#*=}
         [[ $value == true || $value == false ]] || value="'$value'"
         fill+="__set('${word%%=*}', $value);"
     done
-    python3 "$drive" "$chromium" "$work/profile-drive-$1" "$1" "http://127.0.0.1:$port/index.html" \
-        "window.__set = (id, v) => { const e = document.getElementById(id);
-           if (e.type === 'checkbox') e.checked = v; else e.value = v;
-           e.dispatchEvent(new Event('change')); }; 1" \
-        "$fill document.getElementById('go').click();
-         JSON.stringify({report: document.getElementById('report').textContent,
-                         link: document.getElementById('link').value,
-                         ms: document.body.dataset.castMs})"
+    printf '%s' "(() => { $fill document.getElementById('go').click();
+        return {report: document.getElementById('report').textContent,
+                link: document.getElementById('link').value, ms: document.body.dataset.castMs}; })()"
 }
 at() { echo "now=false date=$1 time=$2"; }
 controls=(
@@ -111,20 +137,31 @@ controls=(
     "count 16 --at 2026-12-11 12:58:30|method=count $(at 2026-12-11 12:58:30) count=16"
     "time 2026-12-10 09:05:07 --add 3|method=time $(at 2026-12-10 09:05:07) add=3"
     "houtian 老人 东南 --at 2026-12-12 06:30|method=houtian $(at 2026-12-12 06:30:00) image=老人 direction=东南"
-    "lunar 辰年十二月十七日申时|method=lunar lunar=辰年十二月十七日申时"
+    "lunar 辰年十二月十七日申时|method=lunar lunar=辰年十二月十七日申时 add="
     "characters 今日动静如何 --at 2026-12-11 15:30|method=characters $(at 2026-12-11 15:30:00) text=今日动静如何"
 )
+# All of them one after another in one page for each locale, as a user casts again and again.
+links=()
+scripts=()
 for c in "${controls[@]}"; do
-    command=${c%%|*}
     # shellcheck disable=SC2086
-    link=$(LANG=C.UTF-8 "$cast" $command --json --link | python3 -c 'import json,sys; print(json.load(sys.stdin)["link"])')
-    for pair in "zh-CN C.UTF-8" "en-US en_US.UTF-8"; do
-        read -r locale lang <<<"$pair"
-        read -ra settings <<<"${c#*|}"
-        answer=$(page_cast "$locale" "${settings[@]}")
-        page_link=$(python3 -c 'import json,sys; print(json.loads(sys.argv[1])["link"])' "$answer" 2>/dev/null)
-        report=$(python3 -c 'import json,sys; sys.stdout.write(json.loads(sys.argv[1])["report"])' "$answer" 2>/dev/null)
-        echo "web_test: $command in the page: $(python3 -c 'import json,sys; print(json.loads(sys.argv[1])["ms"])' "$answer" 2>/dev/null) ms"
+    links+=("$(LANG=C.UTF-8 "$cast" ${c%%|*} --json --link | python3 -c 'import json,sys; print(json.load(sys.stdin)["link"])')")
+    read -ra settings <<<"${c#*|}"
+    scripts+=("$(cast_script "${settings[@]}")")
+done
+all_casts="JSON.stringify([$(IFS=,; echo "${scripts[*]}")])"
+for pair in "zh-CN C.UTF-8" "en-US en_US.UTF-8"; do
+    read -r locale lang <<<"$pair"
+    answers=$(visit "$locale" "http://127.0.0.1:$port/index.html" \
+        "window.__set = (id, v) => { const e = document.getElementById(id);
+           if (e.type === 'checkbox') e.checked = v; else e.value = v;
+           e.dispatchEvent(new Event('change')); }; 1" "$all_casts")
+    for n in "${!controls[@]}"; do
+        command=${controls[$n]%%|*}
+        link=${links[$n]}
+        page_link=$(nth "$answers" "$n" link)
+        report=$(nth "$answers" "$n" report)
+        echo "web_test: $command in the page: $(nth "$answers" "$n" ms) ms"
         [[ "${page_link#*#c=}" == "${link#*#c=}" ]] ||
             fail "$command through the controls under $locale: link ${page_link#*#c=}, meihua-cast's ${link#*#c=}"
         expected=$(native_report "$lang" "$link" | head -n "$(($(printf '%s' "$report" | wc -l) + 1))")
@@ -132,6 +169,46 @@ for c in "${controls[@]}"; do
             fail "$command through the controls under $locale: the report differs from meihua-cast's"
     done
 done
+
+# The page's journal: a case cast and kept in the page, its notes written there, exported as
+# JSON Lines, imports into meihua-cast's journal field for field (journal export gives back
+# the page's lines byte for byte), and is the case meihua-cast keeps of the same cast, but
+# for its id and its times.
+exported=$(visit zh-CN "http://127.0.0.1:$port/index.html" \
+    "for (const [id, v] of [['method', 'numbers'], ['now', false], ['date', '2026-12-11'],
+        ['time', '12:00:00'], ['n1', '6'], ['n2', '4'], ['n3', '5'], ['reason', '出行可否 \"远\"']]) {
+       const e = document.getElementById(id);
+       if (e.type === 'checkbox') e.checked = v; else e.value = v;
+       e.dispatchEvent(new Event('change'));
+     }
+     document.getElementById('go').click(); 1" \
+    "keepShown()" \
+    "(async () => { const id = document.querySelector('#kept li').dataset.id;
+       const line = (await keptCases()).find((l) => JSON.parse(l).id === id);
+       const noted = await noteCase(await noteCase(line, 'signs', '东南方有老人来\\n再记一行'), 'judgement', '  宜行 ');
+       await noteCase(noted, 'notes', 'ok');
+       return journalText(); })()")
+printf '%s\n' "$exported" >"$work/page.jsonl"
+journal=$work/page-journal.sqlite3
+if [[ $(wc -l <"$work/page.jsonl") -ne 1 ]] || ! "$cast" journal import "$work/page.jsonl" --journal "$journal" >/dev/null; then
+    fail "the page's journal export does not import: $(head -c 300 "$work/page.jsonl")"
+else
+    "$cast" journal export --journal "$journal" >"$work/back.jsonl"
+    cmp -s "$work/page.jsonl" "$work/back.jsonl" ||
+        fail "the page's case changed on import: $(diff "$work/page.jsonl" "$work/back.jsonl" | head -n 4)"
+    native=$work/native-journal.sqlite3
+    "$cast" numbers 6 4 5 --at 2026-12-11 12:00 --reason '出行可否 "远"' --save --journal "$native" >/dev/null
+    "$cast" journal export --journal "$native" >"$work/native.jsonl"
+    python3 -c '
+import json, sys
+page, native = (json.loads(open(f, encoding="utf-8").read()) for f in sys.argv[1:])
+assert page["signs"] == "东南方有老人来\n再记一行" and page["judgement"]["text"] == "宜行" and page["notes"] == "ok", page
+assert page["judgement"]["at"] and page["updatedAt"] >= page["createdAt"], page
+for key in ("id", "castAt", "createdAt", "updatedAt", "judgement", "signs", "notes"):
+    page.pop(key); native.pop(key)
+assert page == native, (page, native)
+' "$work/page.jsonl" "$work/native.jsonl" || fail "the page keeps another case than meihua-cast keeps"
+fi
 
 # A link that gives no case: the page says why, in the words meihua-cast uses.
 expected=$(LANG=en_US.UTF-8 "$cast" open '#c=9AQEA' 2>&1 >/dev/null | sed 's/^meihua-cast: //; s/; see .*//')
@@ -142,11 +219,17 @@ expected=$(LANG=en_US.UTF-8 "$cast" open "$hostile" 2>&1 >/dev/null | sed 's/^me
 actual=$(page_text en-US "http://127.0.0.1:$port/index.html$hostile" error)
 [[ "$actual" == "$expected" ]] || fail "a damaged link: the page says \"$actual\", meihua-cast \"$expected\""
 
+# Two hundred random casts carried by their links to the page, in one browser session.
+python3 "$(dirname "$0")/web_roundtrip.py" "$chromium" "$work/profile-roundtrip" \
+    "http://127.0.0.1:$port/index.html" "$cast" "$work" 200 || fail "random casts carried by their links"
+
 # Offline: once the page has been opened, its service worker keeps every file, and with the
 # server gone the page opens again and casts.
 link=$(LANG=C.UTF-8 "$cast" lunar 辰年十二月十七日申时 --json --link | python3 -c 'import json,sys; print(json.load(sys.stdin)["link"])')
 url="http://127.0.0.1:$port/index.html#c=${link#*#c=}"
 online=$(page_text en-US "$url" report)
+# The service worker has kept every file before the server goes.
+visit en-US "http://127.0.0.1:$port/index.html" "navigator.serviceWorker.ready.then(() => 'kept')" >/dev/null
 kill "$server"
 wait "$server" 2>/dev/null
 offline=$(page_text en-US "$url" report)

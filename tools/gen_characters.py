@@ -11,9 +11,11 @@ Unihan_DictionaryLikeData.txt.bz2 (kFourCornerCode, kFrequency). The build runs 
     tools/gen_characters.py UNIHAN_DIR OUTPUT_HEADER
 
 What it writes, for characters/han_data.cpp (the layouts are in characters/han_table_types.h):
-- kHanBlocks / kHanRecords: one 16-bit record for every unified ideograph, in runs of
-  consecutive code points: strokes as written (the first kTotalStrokes value), the tone class
-  and the radical side row (0: the split of the character is not known).
+- kHanBlocks and three byte planes, kHanStrokes / kHanTones / kHanSideRows, each with one
+  entry for every unified ideograph, in runs of consecutive code points: strokes as written
+  (the first kTotalStrokes value), the tone class and the radical side row (0: the split of
+  the character is not known). Apart, each plane is a run of like bytes that compresses far
+  better than the fields packed together (the page downloads the table).
 - kTraditionalForms: (character, traditional form) pairs sorted by character, from
   kTraditionalVariant. A character that lists itself beside other forms keeps itself only
   when it has a Big Five code (a form that the traditional character set has: 后 beside 後,
@@ -229,11 +231,17 @@ def main():
         w(f"    {{0x{first:X}, 0x{last:X}, {offset}}},")
         offset += last - first + 1
     w("};\n")
-    w(f"inline constexpr std::uint16_t kHanRecords[{offset}] = {{")
     values = [records[cp] for cp in unified]
-    for i in range(0, len(values), 16):
-        w("    " + ",".join(str(v) for v in values[i : i + 16]) + ",")
-    w("};\n")
+    planes = (
+        ("kHanStrokes", lambda r: r & ((1 << STROKE_BITS) - 1)),
+        ("kHanTones", lambda r: (r >> STROKE_BITS) & ((1 << TONE_BITS) - 1)),
+        ("kHanSideRows", lambda r: r >> (STROKE_BITS + TONE_BITS)),
+    )
+    for name, field in planes:
+        w(f"inline constexpr std::uint8_t {name}[{offset}] = {{")
+        for i in range(0, len(values), 32):
+            w("    " + ",".join(str(field(v)) for v in values[i : i + 32]) + ",")
+        w("};\n")
     for name, pairs in (("kTraditionalForms", traditional), ("kCompatibilityForms", compatibility)):
         w(f"inline constexpr Pair {name}[] = {{")
         for i in range(0, len(pairs), 6):

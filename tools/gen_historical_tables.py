@@ -156,6 +156,7 @@ def main():
     out.append("#pragma once")
     out.append("")
     out.append("#include <array>")
+    out.append("#include <cstddef>")
     out.append("#include <cstdint>")
     out.append("")
     out.append("namespace meihua::historical_tables {")
@@ -202,17 +203,32 @@ def main():
     out.append("// clang-format on")
     out.append("")
     out.append("/// The true terms by modern astronomy, 24 a year in the order of kTermYears: the")
-    out.append("/// minutes from the midnight (UTC+8) that opens the calendar's day of the same term.")
-    out.append("// clang-format off")
-    out.append(f"inline constexpr std::array<std::int16_t, {len(terms) * 24}> kTrueTermMinutes{{{{")
-    for year, _, _, minutes in terms:
-        for i in range(0, 24, 12):
-            line = "    " + " ".join(f"{m}," for m in minutes[i:i + 12])
-            if i == 0:
-                line += f"  // {year}"
-            out.append(line)
-    out.append("}};")
-    out.append("// clang-format on")
+    out.append("/// minutes from the midnight (UTC+8) that opens the calendar's day of the same term,")
+    out.append("/// kept as two byte planes, the low byte of each value and its signed high byte (apart,")
+    out.append("/// the high bytes form runs that compress well: the page downloads this table).")
+    out.append("/// TrueTermMinutes(i) puts them together again.")
+    count = len(terms) * 24
+    values = [m for _, _, _, minutes in terms for m in minutes]
+    if any(not -32768 <= m < 32768 for m in values):
+        sys.exit("a true term lies too far from its day")
+    for name, kind, field in (
+        ("kTrueTermMinutesLow", "std::uint8_t", lambda m: m & 0xFF),
+        ("kTrueTermMinutesHigh", "std::int8_t", lambda m: m >> 8),
+    ):
+        out.append("// clang-format off")
+        out.append(f"inline constexpr std::array<{kind}, {count}> {name}{{{{")
+        for index, (year, _, _, minutes) in enumerate(terms):
+            for i in range(0, 24, 12):
+                line = "    " + " ".join(f"{field(m)}," for m in minutes[i:i + 12])
+                if i == 0:
+                    line += f"  // {year}"
+                out.append(line)
+        out.append("}};")
+        out.append("// clang-format on")
+        out.append("")
+    out.append("constexpr int TrueTermMinutes(std::size_t i) {")
+    out.append("    return kTrueTermMinutesHigh[i] * 256 + kTrueTermMinutesLow[i];")
+    out.append("}")
     out.append("")
     out.append("}  // namespace meihua::historical_tables")
     print("\n".join(out))

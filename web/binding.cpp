@@ -23,7 +23,10 @@
 #include "i18n/language.h"
 #include "journal/case_conventions.h"
 #include "journal/case_inputs.h"
+#include "journal/cast_case.h"
+#include "journal/journal_json.h"
 #include "reading/matters.h"
+#include "words/case_record.h"
 #include "words/cast_report.h"
 #include "words/refusal_text.h"
 #include "words/shown_names.h"
@@ -133,23 +136,19 @@ Json Outcome(const CastRequest& request, const CastTime& now, Language language,
     return j;
 }
 
-}  // namespace
+// The request of the page's form (see mh_cast), or the sentence that says why it has none.
+struct PageRequest {
+    CastRequest request;
+    Language language = Language::Simplified;
+    std::string error;
+    bool ok = false;
+};
 
-extern "C" {
-
-EMSCRIPTEN_KEEPALIVE void mh_free(char* text) { std::free(text); }
-
-/// A cast from the page's form: {"language", "now": {"ms", "date", "time"}, "method",
-/// "moment": null or {"date", "hour", "minute", "second"}, "inputs" (the journal's inputs:
-/// "count", "text", ... , "lunarText" for a lunar date written out), "conventions" (the
-/// journal's), "matter", "reason", "withQuestion", "forms": [{"index", "form"}]}.
-EMSCRIPTEN_KEEPALIVE char* mh_cast(const char* requestText) {
-    const Json j = Json::parse(requestText, nullptr, false);
-    if (!j.is_object()) {
-        return Answer({{"ok", false}, {"error", ""}});
-    }
-    const Language language = LanguageOf(Text(j, "language"));
-    CastRequest r;
+PageRequest RequestOf(const Json& j) {
+    PageRequest p;
+    p.language = LanguageOf(Text(j, "language"));
+    const Language language = p.language;
+    CastRequest& r = p.request;
     r.method = CastMethodFromKey(Text(j, "method")).value_or(CastMethod::Time);
     if (j.contains("moment") && j["moment"].is_object()) {
         const Json& m = j["moment"];
@@ -157,7 +156,8 @@ EMSCRIPTEN_KEEPALIVE char* mh_cast(const char* requestText) {
         r.moment = MomentInput{date.value_or(GregorianDate{}), Text(m, "hour"), Text(m, "minute"),
                                Text(m, "second")};
         if (!date) {
-            return Answer({{"ok", false}, {"error", std::string(Translated(language, "链接中的时刻无法读取"))}});
+            p.error = std::string(Translated(language, "链接中的时刻无法读取"));
+            return p;
         }
     }
     const Json inputs = j.contains("inputs") ? j["inputs"] : Json::object();
@@ -175,8 +175,8 @@ EMSCRIPTEN_KEEPALIVE char* mh_cast(const char* requestText) {
     if (r.method == CastMethod::Lunar) {
         const LunarInputParse parsed = ParseLunarCastText(Text(inputs, "lunarText"));
         if (!parsed.input) {
-            return Answer({{"ok", false},
-                           {"error", RefusalText({.kind = CastRefusal::Kind::LunarIncomplete}, language)}});
+            p.error = RefusalText({.kind = CastRefusal::Kind::LunarIncomplete}, language);
+            return p;
         }
         r.lunar = parsed.input;
     }
@@ -198,9 +198,62 @@ EMSCRIPTEN_KEEPALIVE char* mh_cast(const char* requestText) {
     }
     r.matter = ParseMatter(Text(j, "matter"));
     r.reason = Text(j, "reason");
+    p.ok = true;
+    return p;
+}
+
+// One line of the journal's export, as `meihua-cast journal export` writes it.
+std::string ExportLine(const JournalCase& c) {
+    return CaseToJson(c).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void mh_free(char* text) { std::free(text); }
+
+/// A cast from the page's form: {"language", "now": {"ms", "date", "time"}, "method",
+/// "moment": null or {"date", "hour", "minute", "second"}, "inputs" (the journal's inputs:
+/// "count", "text", ... , "lunarText" for a lunar date written out), "conventions" (the
+/// journal's), "matter", "reason", "withQuestion", "forms": [{"index", "form"}]}.
+EMSCRIPTEN_KEEPALIVE char* mh_cast(const char* requestText) {
+    const Json j = Json::parse(requestText, nullptr, false);
+    if (!j.is_object()) {
+        return Answer({{"ok", false}, {"error", ""}});
+    }
+    const PageRequest p = RequestOf(j);
+    if (!p.ok) {
+        return Answer({{"ok", false}, {"error", p.error}});
+    }
     const auto withQuestion = j.find("withQuestion");
-    return Answer(Outcome(r, NowOf(j), language,
+    return Answer(Outcome(p.request, NowOf(j), p.language,
                           withQuestion != j.end() && withQuestion->is_boolean() && withQuestion->get<bool>()));
+}
+
+/// The case the journal keeps of a cast (the request as mh_cast reads it, with "id", the
+/// case's UUID): {"ok", "line"}, the line as the journal exports it, kept, created and
+/// changed at the page's clock; {"ok": false} when the cast gives no chart to keep.
+EMSCRIPTEN_KEEPALIVE char* mh_keep(const char* requestText) {
+    const Json j = Json::parse(requestText, nullptr, false);
+    if (!j.is_object()) {
+        return Answer({{"ok", false}});
+    }
+    const PageRequest p = RequestOf(j);
+    const CastTime now = NowOf(j);
+    const std::string id = Text(j, "id");
+    if (!p.ok || !IsUuid(id)) {
+        return Answer({{"ok", false}});
+    }
+    const CastOutcome o = RunCast(p.request, now);
+    if (!o.charted) {
+        return Answer({{"ok", false}});
+    }
+    JournalCase c = CaseOfOutcome(o);
+    c.id = id;
+    c.createdAt = c.updatedAt = std::chrono::time_point_cast<std::chrono::milliseconds>(now.instant);
+    FillCaseFacts(c);
+    return Answer({{"ok", true}, {"line", ExportLine(c)}});
 }
 
 /// The case of a link, as mh_cast answers; {"ok": false, "error"} says why a link gives none.

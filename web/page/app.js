@@ -15,6 +15,8 @@ const CHROME = {
     go: '占測', link: '卦例連結', copy: '複製', withQuestion: '連結帶上所問之事',
     questionLeft: '連結未帶所問之事。', questionIn: '連結帶有所問之事。', ti: '體', yong: '用',
     form: '{1} 按', chart: '五卦：本卦、互卦、變卦、錯卦、綜卦',
+    keep: '記錄', journal: '卦例記錄', export: '匯出 JSONL', signs: '外應', judgement: '斷語',
+    notes: '筆記',
   },
   en: {
     title: 'Plum Blossom Numerology', language: 'Language', method: 'Method', 'm.time': 'Time',
@@ -29,12 +31,15 @@ const CHROME = {
     link: 'Case link', copy: 'Copy', withQuestion: 'Put the question in the link',
     questionLeft: 'The link leaves the question out.', questionIn: 'The link carries the question.',
     ti: 'Ti', yong: 'Yong', qr: 'QR code of the case link', form: '{1} counted as', chart: 'The five hexagrams: main, mutual, changed, opposite, reversed',
+    keep: 'Keep', journal: 'Journal', export: 'Export JSONL', signs: 'Signs (外应)',
+    judgement: 'Judgement', notes: 'Notes',
   },
 };
 const SIMPLIFIED = {
   questionLeft: '链接未带所问之事。', questionIn: '链接带有所问之事。', ti: '体', yong: '用',
   qr: '卦例链接的 QR 码',
   form: '{1} 按', chart: '五卦：本卦、互卦、变卦、错卦、综卦',
+  signs: '外应', judgement: '断语', notes: '笔记',
 };
 const IMAGES = ['乾', '兑', '离', '震', '巽', '坎', '艮', '坤', '老人', '少女', '牛', '马', '羊', '犬', '鸡', '雉'];
 
@@ -216,13 +221,16 @@ function show(answer, from) {
   $('error').textContent = answer.ok ? '' : answer.error;
   $('chart').hidden = !answer.ok;
   $('share').hidden = !answer.ok;
+  $('keep').hidden = !from;  // a case opened from a link is kept where its link came from
   $('report').textContent = answer.ok ? answer.report : '';
   if (!answer.ok) return;
   drawChart(answer);
   showChoices(answer);
   const link = location.href.split('#')[0] + '#c=' + answer.link;
   $('link').value = link;
-  drawQr(link);
+  // The QR code after the chart has been drawn: encoding it takes longer than the cast.
+  clearTimeout(drawQr.pending);
+  drawQr.pending = setTimeout(() => drawQr(link), 0);
   $('question-note').textContent = answer.question ? say('questionIn') : (from && from.reason ? say('questionLeft') : '');
   history.replaceState(null, '', '#c=' + answer.link);
 }
@@ -235,8 +243,7 @@ function cast(event) {
   document.body.dataset.castMs = (performance.now() - t0).toFixed(1);
 }
 
-function openLink() {
-  const hash = location.hash;
+function openLink(hash = location.hash) {
   if (!hash.includes('c=')) return false;
   const t0 = performance.now();
   const answer = call('mh_open', hash, language);
@@ -244,6 +251,112 @@ function openLink() {
   document.body.dataset.castMs = (performance.now() - t0).toFixed(1);
   if (answer.ok && answer.reason) $('reason').value = answer.reason;
   return true;
+}
+
+
+// The page's journal: each kept case is the line `meihua-cast journal export` would write of
+// it, made and changed by the module (the journal's own code), kept in IndexedDB under its
+// id. Exported, the lines are a file `meihua-cast journal import` reads.
+function journalStore(mode) {
+  return new Promise((resolve, reject) => {
+    const open = indexedDB.open('meihua', 1);
+    open.onupgradeneeded = () => open.result.createObjectStore('cases', { keyPath: 'id' });
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => resolve(open.result.transaction('cases', mode).objectStore('cases'));
+  });
+}
+
+function stored(requestOf) {
+  return new Promise((resolve, reject) => {
+    const r = requestOf();
+    r.onsuccess = () => resolve(r.result);
+    r.onerror = () => reject(r.error);
+  });
+}
+
+async function keptCases() {
+  const store = await journalStore('readonly');
+  const rows = await stored(() => store.getAll());
+  // Newest first, as the journal lists them.
+  return rows.map((row) => row.line).sort((a, b) => JSON.parse(b).castAt.localeCompare(JSON.parse(a).castAt));
+}
+
+async function keepLine(line) {
+  const store = await journalStore('readwrite');
+  await stored(() => store.put({ id: JSON.parse(line).id, line }));
+}
+
+// The journal's export: one case a line, newest first.
+async function journalText() {
+  return (await keptCases()).map((line) => line + '\n').join('');
+}
+
+async function keepShown() {
+  if (!lastCast || !shown || !shown.ok) return null;
+  const answer = call('mh_keep', JSON.stringify({ ...lastCast, now: lastCast.now || clockNow(), id: crypto.randomUUID() }));
+  if (!answer.ok) return null;
+  await keepLine(answer.line);
+  await showJournal();
+  return JSON.parse(answer.line).id;
+}
+
+// A note changed as the journal changes it: the judgement is replaced while no verdict has
+// frozen it and added to its history after; the case's updatedAt is the page's clock.
+async function noteCase(line, key, value) {
+  const c = JSON.parse(line);
+  const now = new Date().toISOString();
+  if (key === 'judgement') {
+    const text = value.replace(/^[ \t\r\n]+|[ \t\r\n]+$/g, '');
+    const history = c.judgementHistory;
+    const latest = history.length ? history[history.length - 1].text : c.judgement.text;
+    if (c.frozenAt) {
+      if (text !== latest) history.push({ text, at: now });
+    } else if (text !== c.judgement.text) {
+      c.judgement = { text, at: text ? now : null };
+    }
+  } else {
+    c[key] = value;
+  }
+  c.updatedAt = now;
+  const changed = JSON.stringify(c);
+  await keepLine(changed);
+  return changed;
+}
+
+async function showJournal() {
+  const list = $('kept');
+  const items = [];
+  for (let line of await keptCases()) {
+    const c = JSON.parse(line);
+    const item = document.createElement('li');
+    item.dataset.id = c.id;
+    const heading = document.createElement('p');
+    heading.textContent = `${c.momentUsed}  ${c.mainName}  ${c.reason}`;
+    item.append(heading);
+    for (const key of ['signs', 'judgement', 'notes']) {
+      const label = document.createElement('label');
+      const words = document.createElement('span');
+      words.textContent = say(key);
+      const box = document.createElement('textarea');
+      box.name = key;
+      box.rows = 2;
+      box.value = key === 'judgement' ? (c.judgementHistory.length ? c.judgementHistory[c.judgementHistory.length - 1].text : c.judgement.text) : c[key];
+      box.addEventListener('change', async () => { line = await noteCase(line, key, box.value); });
+      label.append(words, box);
+      item.append(label);
+    }
+    items.push(item);
+  }
+  list.replaceChildren(...items);
+}
+
+async function exportJournal() {
+  const blob = new Blob([await journalText()], { type: 'application/x-ndjson' });
+  const a = document.createElement('a');
+  a.href = URL.createObjectURL(blob);
+  a.download = 'meihua-journal.jsonl';
+  a.click();
+  setTimeout(() => URL.revokeObjectURL(a.href), 1000);
 }
 
 function start() {
@@ -262,22 +375,29 @@ function start() {
   $('method').addEventListener('change', () => showFieldsOf($('method').value));
   $('cast').addEventListener('submit', cast);
   for (const id of ['now', 'date', 'time']) $(id).addEventListener('change', showLunarDate);
+  $('keep').addEventListener('click', keepShown);
+  $('export').addEventListener('click', exportJournal);
   $('copy').addEventListener('click', () => navigator.clipboard && navigator.clipboard.writeText($('link').value));
   $('withQuestion').addEventListener('change', () => { if (shown && shown.ok && lastCast) cast(); });
   $('language').addEventListener('change', () => {
     language = $('language').value;
     applyChrome();
     showLunarDate();
+    showJournal().catch(() => {});
     if (lastCast) show(call('mh_cast', JSON.stringify({ ...lastCast, language })), { ...lastCast, language });
     else if (shown) openLink();
   });
   window.addEventListener('hashchange', () => { if (!shown || !location.hash.endsWith(shown.link)) openLink(); });
   MeihuaModule({ locateFile: (file) => file }).then((m) => {
     module = m;
+    // One cast nobody sees, at once: the browser compiles the module's code on its first
+    // call and the core reads its tables then, which made the first cast a user asked for
+    // several times slower than the next.
+    call('mh_cast', JSON.stringify({ ...request(), method: 'time', moment: undefined }));
     $('go').disabled = false;
     showLunarDate();
     openLink();
-    document.body.dataset.ready = 'true';
+    showJournal().catch(() => {}).then(() => { document.body.dataset.ready = 'true'; });
   });
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
     navigator.serviceWorker.register('sw.js').catch(() => {});
