@@ -100,10 +100,20 @@ for pair in "zh-CN C.UTF-8" "en-US en_US.UTF-8"; do
     read -r locale lang <<<"$pair"
     reports=$(visit "$locale" "http://127.0.0.1:$port/index.html#c=${links[0]#*#c=}" \
         "JSON.stringify($codes.map((code, n) => { if (n > 0) openLink('#c=' + code);
-           return document.getElementById('report').textContent; }))")
+           const names = [...document.querySelectorAll('#chart text.name')].map(t => t.getBoundingClientRect());
+           return {report: document.getElementById('report').textContent,
+                   method: document.getElementById('method').value,
+                   overlap: names.some((r, i) => i > 0 && r.left < names[i - 1].right)}; }))")
     for n in "${!cases[@]}"; do
         expected=$(native_report "$lang" "${links[$n]}")
-        actual=$(nth "$reports" "$n")
+        actual=$(nth "$reports" "$n" report)
+        # The form names the way the opened case was cast.
+        [[ "$(nth "$reports" "$n" method)" == "${cases[$n]%% *}" ]] ||
+            fail "${cases[$n]} under $locale: the form shows $(nth "$reports" "$n" method) for the opened case"
+        # The five names under the chart stand apart, in English too (each in the longest
+        # form that fits its column).
+        [[ "$(nth "$reports" "$n" overlap)" == false ]] ||
+            fail "${cases[$n]} under $locale: the names under the chart run into each other"
         # The page's report is the journal's, line for line, up to the journal's own rows.
         lines=$(($(printf '%s' "$actual" | wc -l) + 1))
         shown=$(printf '%s\n' "$expected" | head -n "$lines")

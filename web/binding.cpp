@@ -119,6 +119,7 @@ Json Outcome(const CastRequest& request, const CastTime& now, Language language,
         hexagrams.push_back({{"key", h.key},
                              {"title", std::string(Translated(language, h.title))},
                              {"name", ShownHexagramName(HexagramName(hexagram), language)},
+                             {"forms", ShownHexagramNameForms(HexagramName(hexagram), language)},
                              {"lines", hexagram.Pattern()}});
     }
     if (o.characters) {

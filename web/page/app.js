@@ -166,10 +166,21 @@ function drawChart(answer) {
       box.append(svg('text', { x: x0 - 4, y: 30 + 2 * (lineHeight + 6) - 4, 'text-anchor': 'end' }, tiUpper ? say('ti') : say('yong')));
       box.append(svg('text', { x: x0 - 4, y: 30 + 5 * (lineHeight + 6) - 4, 'text-anchor': 'end' }, tiUpper ? say('yong') : say('ti')));
     }
-    box.append(svg('text', { x: x0 + 35, y: 30 + 6 * (lineHeight + 6) + gap, 'text-anchor': 'middle', class: 'name' }, h.name));
+    const name = svg('text', { x: x0 + 35, y: 30 + 6 * (lineHeight + 6) + gap, 'text-anchor': 'middle', class: 'name' }, h.name);
+    name.append(svg('title', {}, h.name));  // the whole name, whichever form is shown
+    box.append(name);
   });
   box.style.color = 'var(--ink)';
   $('chart').replaceChildren(box);
+  // Each name in the longest of its forms that fits its column, as the window's panels do:
+  // "Ge · Revolution (Lake over Fire)", "Ge · Revolution", "Revolution", "Ge".
+  box.querySelectorAll('text.name').forEach((text, n) => {
+    const forms = answer.hexagrams[n].forms || [];
+    for (const form of forms) {
+      text.firstChild.textContent = form;
+      if (text.getComputedTextLength() <= width - 8) break;
+    }
+  });
 }
 
 // The link as a QR code, drawn from the modules the vendored encoder computes.
@@ -250,6 +261,11 @@ function openLink(hash = location.hash) {
   show(answer, null);
   document.body.dataset.castMs = (performance.now() - t0).toFixed(1);
   if (answer.ok && answer.reason) $('reason').value = answer.reason;
+  if (answer.ok) {
+    // The form names the way the case was cast, as the window does for a case it opens.
+    $('method').value = answer.method;
+    showFieldsOf(answer.method);
+  }
   return true;
 }
 
