@@ -2,6 +2,8 @@
 """Drives the page in headless chromium through the DevTools protocol on a pipe (no library):
 opens URL in a browser whose language is LOCALE, waits until the page is ready, runs each
 SCRIPT (a JavaScript expression; a promise is awaited) in turn and prints what the last gives.
+The script "@unnamed-controls" gives instead the controls the browser's accessibility tree
+holds without a name, as a screen reader would meet them.
 
     web_drive.py CHROMIUM PROFILE LOCALE URL SCRIPT...
 
@@ -89,14 +91,33 @@ class Browser:
                 time.sleep(0.05)
             value = None
             for script in scripts:
-                value = evaluate(script)
+                value = self.unnamed_controls(session) if script == UNNAMED else evaluate(script)
             return value
         finally:
             self.send("Target.closeTarget", {"targetId": target})
 
+    def unnamed_controls(self, session):
+        """The controls a screen reader would reach without a name: each as "role (tag)",
+        from the browser's own accessibility tree."""
+        self.send("Accessibility.enable", None, session)
+        nodes = self.send("Accessibility.getFullAXTree", None, session)["nodes"]
+        unnamed = []
+        for node in nodes:
+            role = node.get("role", {}).get("value", "")
+            name = node.get("name", {}).get("value", "")
+            if not node.get("ignored") and role in CONTROL_ROLES and not str(name).strip():
+                unnamed.append(f"{role} ({node.get('backendDOMNodeId')})")
+        return unnamed
+
     def close(self):
         self.process.kill()
         self.process.wait()
+
+
+# A script that is this asks for the page's unnamed controls (Browser.unnamed_controls).
+UNNAMED = "@unnamed-controls"
+CONTROL_ROLES = {"button", "checkbox", "combobox", "link", "listbox", "menuitem", "radio",
+                 "searchbox", "slider", "spinbutton", "switch", "tab", "textbox"}
 
 
 def main():

@@ -220,6 +220,18 @@ assert page == native, (page, native)
 ' "$work/page.jsonl" "$work/native.jsonl" || fail "the page keeps another case than meihua-cast keeps"
 fi
 
+# Every control a screen reader meets has a name, in both languages: the form, a case cast,
+# its link and QR code, and the page's journal with the case kept.
+for locale in zh-CN en-US; do
+    unnamed=$(visit "$locale" "http://127.0.0.1:$port/index.html" \
+        "document.getElementById('count').value = '7'; document.getElementById('method').value = 'count';
+         document.getElementById('method').dispatchEvent(new Event('change'));
+         document.getElementById('go').click(); document.getElementById('keep').click();
+         new Promise(done => setTimeout(done, 500))" \
+        "@unnamed-controls")
+    [[ "$unnamed" == "[]" ]] || fail "controls without a name under $locale: $unnamed"
+done
+
 # A link that gives no case: the page says why, in the words meihua-cast uses.
 expected=$(LANG=en_US.UTF-8 "$cast" open '#c=9AQEA' 2>&1 >/dev/null | sed 's/^meihua-cast: //; s/; see .*//')
 actual=$(page_text en-US "http://127.0.0.1:$port/index.html#c=9AQEA" error)
