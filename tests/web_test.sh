@@ -220,6 +220,15 @@ assert page == native, (page, native)
 ' "$work/page.jsonl" "$work/native.jsonl" || fail "the page keeps another case than meihua-cast keeps"
 fi
 
+# A case opened from its link fills the form: 占测 then casts it again as it stands (the casts
+# above whose form holds all they were cast from: not the lunar date).
+for n in 0 1 2 3 4; do
+    again=$(visit en-US "http://127.0.0.1:$port/index.html#c=${links[$n]#*#c=}" \
+        "document.getElementById('go').click(); document.getElementById('link').value")
+    [[ "${again#*#c=}" == "${links[$n]#*#c=}" ]] ||
+        fail "${controls[$n]%%|*}: opened, then cast again from the form, gives ${again#*#c=}, not ${links[$n]#*#c=}"
+done
+
 # Every control a screen reader meets has a name, in both languages: the form, a case cast,
 # its link and QR code, and the page's journal with the case kept.
 for locale in zh-CN en-US; do

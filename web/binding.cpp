@@ -5,6 +5,7 @@
 #include <emscripten/emscripten.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -264,8 +265,21 @@ EMSCRIPTEN_KEEPALIVE char* mh_open(const char* link, const char* languageCode) {
     if (!read.request) {
         return Answer({{"ok", false}, {"error", CaseLinkFaultText(read.fault, language)}});
     }
-    Json answer = Outcome(*read.request, ClockNow(), language, read.withQuestion);
-    answer["reason"] = read.request->reason;
+    const CastRequest& r = *read.request;
+    Json answer = Outcome(r, ClockNow(), language, read.withQuestion);
+    answer["reason"] = r.reason;
+    // What the form shows of the case: its moment and what it was cast from, as typed.
+    answer["inputs"] = {{"count", r.count},           {"text", r.text},
+                        {"firstLength", r.firstLength}, {"secondLength", r.secondLength},
+                        {"numbers", r.numbers},       {"image", r.image},
+                        {"direction", r.direction},   {"add", r.add}};
+    if (r.moment && r.method != CastMethod::Lunar) {
+        char date[16];
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d", r.moment->date.year, r.moment->date.month,
+                      r.moment->date.day);
+        answer["moment"] = {{"date", date}, {"hour", r.moment->hour}, {"minute", r.moment->minute},
+                            {"second", r.moment->second}};
+    }
     return Answer(answer);
 }
 

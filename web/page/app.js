@@ -254,6 +254,26 @@ function cast(event) {
   document.body.dataset.castMs = (performance.now() - t0).toFixed(1);
 }
 
+function fillForm(answer) {
+  const inputs = answer.inputs || {};
+  const fields = { count: 'count', text: 'text', firstLength: 'first', secondLength: 'second',
+                   image: 'image', add: 'add' };
+  for (const [key, id] of Object.entries(fields)) $(id).value = inputs[key] || '';
+  const numbers = inputs.numbers || [];
+  ['n1', 'n2', 'n3'].forEach((id, n) => { $(id).value = numbers[n] || ''; });
+  if (inputs.direction && [...$('direction').options].some(o => o.value === inputs.direction)) {
+    $('direction').value = inputs.direction;
+  }
+  const m = answer.moment;
+  const digits = text => /^[0-9]{1,2}$/.test(text || '');
+  if (m && /^[0-9]{4}-/.test(m.date) && digits(m.hour) && digits(m.minute)) {
+    $('now').checked = false;
+    $('date').value = m.date;
+    $('time').value = [m.hour, m.minute, digits(m.second) ? m.second : '00'].map(pad).join(':');
+    showLunarDate();
+  }
+}
+
 function openLink(hash = location.hash) {
   if (!hash.includes('c=')) return false;
   const t0 = performance.now();
@@ -262,9 +282,11 @@ function openLink(hash = location.hash) {
   document.body.dataset.castMs = (performance.now() - t0).toFixed(1);
   if (answer.ok && answer.reason) $('reason').value = answer.reason;
   if (answer.ok) {
-    // The form names the way the case was cast, as the window does for a case it opens.
+    // The form shows the case as the window does a case it opens: its way of casting, what
+    // it was cast from and its moment, so that 占测 casts it again as it stands.
     $('method').value = answer.method;
     showFieldsOf(answer.method);
+    fillForm(answer);
   }
   return true;
 }
