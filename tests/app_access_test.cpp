@@ -441,18 +441,6 @@ TEST(AppAccessTest, EscClosesTheReportJournalAndSettingsAndAsksBeforeEndingWithC
     EXPECT_FALSE(window.isVisible());
 }
 
-// Runs a poppler tool; its standard output, or nothing when it is not installed.
-std::optional<QByteArray> RunPoppler(const QString& tool, const QStringList& arguments) {
-    if (QStandardPaths::findExecutable(tool).isEmpty()) {
-        return std::nullopt;
-    }
-    QProcess process;
-    process.start(tool, arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    return process.readAllStandardOutput();
-}
-
 // Each line with its runs of spaces made one, and no empty lines: what survives any layout.
 QStringList Lines(const QString& text) {
     QStringList lines;
@@ -485,7 +473,7 @@ TEST(AppAccessTest, TheExportedPdfsTextIsTheReport) {
                     Qt::ControlModifier);
     ASSERT_TRUE(QFile::exists(path));
 
-    const std::optional<QByteArray> text = RunPoppler(
+    const std::optional<QByteArray> text = test::RunTool(
         QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
                                       QStringLiteral("UTF-8"), path, QStringLiteral("-")});
     if (!text) {
@@ -502,7 +490,7 @@ TEST(AppAccessTest, TheExportedPdfsTextIsTheReport) {
     EXPECT_EQ(Lines(extracted).join(u'\n').toStdString(), Lines(report).join(u'\n').toStdString());
 
     // The first page has the chart: the main panel's red bars and yellow ground.
-    const std::optional<QByteArray> page = RunPoppler(
+    const std::optional<QByteArray> page = test::RunTool(
         QStringLiteral("pdftoppm"),
         {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-f"),
          QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), path});

@@ -91,22 +91,15 @@ TEST(AppHiDpiTest, EnglishHexagramNamesFitTheirPanelsAtTwiceTheDensity) {
     {
         test::WindowFixture f;
         ASSERT_EQ(f.window->devicePixelRatio(), 2);
-        f.Click(form::kLengthRadio);
-        f.Get<QLineEdit>(form::kReasonEdit).setText(QStringLiteral("question"));
         QSet<QString> shown;
-        for (int upper = 1; upper <= 8; ++upper) {
-            for (int lower = 1; lower <= 8; ++lower) {
-                f.Get<QLineEdit>(form::kFirstLengthEdit).setText(QString::number(upper));
-                f.Get<QLineEdit>(form::kSecondLengthEdit).setText(QString::number(lower));
-                f.Click(form::kCastButton);
-                const auto& label = f.Get<QLabel>(form::kMainNameLabel);
-                EXPECT_LE(label.fontMetrics().horizontalAdvance(label.text()), label.contentsRect().width())
-                    << label.text().toStdString();
-                EXPECT_TRUE(label.toolTip().isEmpty() || label.toolTip().contains(label.text()))
-                    << label.toolTip().toStdString();
-                shown.insert(label.text());
-            }
-        }
+        test::CastEachOfTheSixtyFour(f, [&] {
+            const auto& label = f.Get<QLabel>(form::kMainNameLabel);
+            EXPECT_LE(label.fontMetrics().horizontalAdvance(label.text()), label.contentsRect().width())
+                << label.text().toStdString();
+            EXPECT_TRUE(label.toolTip().isEmpty() || label.toolTip().contains(label.text()))
+                << label.toolTip().toStdString();
+            shown.insert(label.text());
+        });
         EXPECT_EQ(shown.size(), 64);
         test::SettleJournal(*f.window);
     }

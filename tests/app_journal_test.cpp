@@ -929,12 +929,11 @@ TEST(AppJournalTest, TheTimingChosenInTheReportIsKeptWithItsCase) {
         QTemporaryDir folder;
         const QString pdf = folder.filePath(QStringLiteral("卦.pdf"));
         ASSERT_TRUE(SaveChartPdf(*f.window->LastCast(), pdf));
-        QProcess read;
-        read.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
-                                                 QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-        ASSERT_TRUE(read.waitForFinished(30000));
-        EXPECT_EQ(TimingLine(QString::fromUtf8(read.readAllStandardOutput())).simplified(),
-                  chosen.simplified());
+        const std::optional<QByteArray> read = test::RunTool(
+            QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
+                                          QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(TimingLine(QString::fromUtf8(*read)).simplified(), chosen.simplified());
     }
     ASSERT_TRUE(lock->Release());
     lock.reset();

@@ -216,31 +216,24 @@ TEST(AppLanguageTest, WindowsMadeBeforeAChangeOpenAgainInTheNewLanguage) {
 TEST(AppLanguageTest, EnglishHexagramNamesFitTheirPanels) {
     const SpeakingScope speaking(Language::English);
     WindowFixture f;
-    f.Click(form::kLengthRadio);
-    f.Get<QLineEdit>(form::kReasonEdit).setText(QStringLiteral("question"));
     const std::array<QStringView, 5> labels = {form::kMainNameLabel, form::kMutualNameLabel,
                                                form::kChangedNameLabel, form::kOppositeNameLabel,
                                                form::kReversedNameLabel};
     QSet<QString> mains;
-    for (int upper = 1; upper <= 8; ++upper) {
-        for (int lower = 1; lower <= 8; ++lower) {
-            f.Get<QLineEdit>(form::kFirstLengthEdit).setText(QString::number(upper));
-            f.Get<QLineEdit>(form::kSecondLengthEdit).setText(QString::number(lower));
-            f.Click(form::kCastButton);
-            for (QStringView name : labels) {
-                const auto& label = f.Get<QLabel>(name);
-                const QString text = label.text();
-                EXPECT_LE(label.fontMetrics().horizontalAdvance(text), label.contentsRect().width())
-                    << text.toStdString();
-                EXPECT_FALSE(text.isEmpty());
-                if (!label.toolTip().isEmpty()) {
-                    EXPECT_TRUE(label.toolTip().contains(text)) << label.toolTip().toStdString();
-                    EXPECT_TRUE(label.toolTip().contains(QStringLiteral(" over "))) << label.toolTip().toStdString();
-                }
+    test::CastEachOfTheSixtyFour(f, [&] {
+        for (QStringView name : labels) {
+            const auto& label = f.Get<QLabel>(name);
+            const QString text = label.text();
+            EXPECT_LE(label.fontMetrics().horizontalAdvance(text), label.contentsRect().width())
+                << text.toStdString();
+            EXPECT_FALSE(text.isEmpty());
+            if (!label.toolTip().isEmpty()) {
+                EXPECT_TRUE(label.toolTip().contains(text)) << label.toolTip().toStdString();
+                EXPECT_TRUE(label.toolTip().contains(QStringLiteral(" over "))) << label.toolTip().toStdString();
             }
-            mains.insert(f.Get<QLabel>(form::kMainNameLabel).text());
         }
-    }
+        mains.insert(f.Get<QLabel>(form::kMainNameLabel).text());
+    });
     EXPECT_EQ(mains.size(), 64);
     EXPECT_TRUE(mains.contains(QStringLiteral("Ge · Revolution"))) << QStringList(mains.values()).join(u'|').toStdString();
 }

@@ -22,22 +22,10 @@
 namespace meihua {
 namespace {
 
-// Runs `tool`; its standard output, or nothing when it is not installed.
-std::optional<QByteArray> RunTool(const QString& tool, const QStringList& arguments) {
-    if (QStandardPaths::findExecutable(tool).isEmpty()) {
-        return std::nullopt;
-    }
-    QProcess process;
-    process.start(tool, arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    return process.readAllStandardOutput();
-}
-
 // What zbarimg reads in each of `files`, one a line, in their order.
 std::optional<QStringList> Decoded(const QStringList& files) {
     const std::optional<QByteArray> out =
-        RunTool(QStringLiteral("zbarimg"), QStringList{QStringLiteral("--raw"), QStringLiteral("-q"),
+        test::RunTool(QStringLiteral("zbarimg"), QStringList{QStringLiteral("--raw"), QStringLiteral("-q"),
                                                    QStringLiteral("-Sdisable"), QStringLiteral("-Sqrcode.enable")} +
                                            files);
     if (!out) {
@@ -104,7 +92,7 @@ protected:
     // The page `number` of `pdf` as an image at `dpi`.
     QImage Page(const QString& pdf, int number, int dpi) {
         const QString stem = m_folder.filePath(QStringLiteral("page%1-%2").arg(number).arg(dpi));
-        RunTool(QStringLiteral("pdftoppm"),
+        test::RunTool(QStringLiteral("pdftoppm"),
             {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
              QString::number(number), QStringLiteral("-l"), QString::number(number),
              QStringLiteral("-singlefile"), pdf, stem});
@@ -169,7 +157,7 @@ TEST_F(AppPaperTest, ThePdfPaintsTheReportsBarsInLineAndEndsWithTheCasesLink) {
     }
 
     // The link, read by a camera's decoder from the last page.
-    const QByteArray pages = *RunTool(QStringLiteral("pdfinfo"), {path});
+    const QByteArray pages = *test::RunTool(QStringLiteral("pdfinfo"), {path});
     const int count = QString::fromUtf8(pages).section(QStringLiteral("Pages:"), 1).section(u'\n', 0, 0).trimmed().toInt();
     ASSERT_GE(count, 1);
     const QString last = m_folder.filePath(QStringLiteral("last.png"));

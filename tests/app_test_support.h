@@ -8,12 +8,17 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "app/forms/form_names.h"
 #include "app/windows/main_window.h"
 
 namespace meihua::test {
@@ -56,6 +61,34 @@ struct WindowFixture {
     int questions = 0;
     std::unique_ptr<MainWindow> window;
 };
+
+/// Runs `tool` (a poppler tool, zbarimg) to its end; its standard output, or nothing when it
+/// is not installed.
+inline std::optional<QByteArray> RunTool(const QString& tool, const QStringList& arguments) {
+    if (QStandardPaths::findExecutable(tool).isEmpty()) {
+        return std::nullopt;
+    }
+    QProcess process;
+    process.start(tool, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return process.readAllStandardOutput();
+}
+
+/// Casts each of the 64 hexagrams as the main one (by two lengths, 1..8 each) and calls
+/// `shown` after each cast.
+inline void CastEachOfTheSixtyFour(WindowFixture& f, const std::function<void()>& shown) {
+    f.Click(form::kLengthRadio);
+    f.Get<QLineEdit>(form::kReasonEdit).setText(QStringLiteral("question"));
+    for (int upper = 1; upper <= 8; ++upper) {
+        for (int lower = 1; lower <= 8; ++lower) {
+            f.Get<QLineEdit>(form::kFirstLengthEdit).setText(QString::number(upper));
+            f.Get<QLineEdit>(form::kSecondLengthEdit).setText(QString::number(lower));
+            f.Click(form::kCastButton);
+            shown();
+        }
+    }
+}
 
 /// Lets the window's journal finish what it was given (its thread answers through the event
 /// loop): every answer shown, and every cast stored or, when the journal fails, waiting with
